@@ -1,0 +1,336 @@
+// The frame loop and the lifecycle rules.
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace askisi {
+namespace {
+Engine* current = nullptr;
+
+std::vector<SceneObject*> Subtree(SceneObject* root) {
+  std::vector<SceneObject*> all{root};
+  for (size_t i = 0; i < all.size(); ++i)
+    for (auto* c : all[i]->Children()) all.push_back(c);
+  return all;
+}
+}  // namespace
+
+Engine::Engine() : scene_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("KeptAcrossLoads")) {
+  previous_ = current;
+  current = this;
+  scene_->live_ = true;
+  kept_->live_ = true;
+}
+
+// Members go in reverse order: systems and routines (whose frames may point into the scenes)
+// before the scenes.
+Engine::~Engine() {
+  if (current == this) current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!current) throw std::logic_error("no engine is running");
+  return *current;
+}
+Engine* Engine::CurrentOrNull() { return current; }
+
+void Engine::Guard(const Component* c, const char* step, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    std::string where = c && c->OwnerPtr() ? c->Owner().Path() : std::string("?");
+    Log::Error(std::string("Failure in the ") + step + " of a component on " + where + ": " + e.what());
+  }
+}
+
+// --- lifecycle
+
+void Engine::CreateAndEnable(Component* c) {
+  if (c->destroyed_) return;
+  bool isPlacement = dynamic_cast<Placement*>(c) != nullptr;
+  if (!c->created_) {
+    c->created_ = true;
+    c->creationOrder_ = nextCreationOrder_++;
+    if (isPlacement) {
+      c->started_ = true;
+    } else {
+      updateList_.push_back(c);
+      pendingStart_.push_back(c);
+    }
+    Guard(c, "creation step", [c] { c->OnCreate(); });
+  }
+  if (!c->enabledState_ && !c->destroyed_ && c->OwnerPtr()->ActiveInHierarchy()) {
+    c->enabledState_ = true;
+    Guard(c, "enable step", [c] { c->OnEnable(); });
+  }
+}
+
+void Engine::OnBecameActive(SceneObject* obj) {
+  std::vector<Ref<SceneObject>> order;
+  for (auto* o : Subtree(obj)) order.emplace_back(o);
+  for (auto& ref : order) {
+    SceneObject* o = ref.get();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) CreateAndEnable(o->components_[i].get());
+  }
+}
+
+void Engine::OnBecameInactive(SceneObject* obj) {
+  for (auto* o : Subtree(obj))
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->enabledState_) continue;
+      c->enabledState_ = false;
+      routines_.StopOwnedBy(c, true);
+      Guard(c, "disable step", [c] { c->OnDisable(); });
+    }
+}
+
+void Engine::OnComponentAdded(Component* c) {
+  if (c->OwnerPtr()->ActiveInHierarchy()) CreateAndEnable(c);
+}
+
+void Engine::RunPendingStarts() {
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    if (c->destroyed_ || c->started_) {
+      pendingStart_[i] = nullptr;
+      continue;
+    }
+    if (!c->enabledState_) continue;
+    c->started_ = true;
+    pendingStart_[i] = nullptr;
+    Guard(c, "start step", [c] { c->OnStart(); });
+  }
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+}
+
+// --- objects
+
+SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, bool uiRect) {
+  Scene* s = parent ? parent->GetScene() : scene_.get();
+  SceneObject* obj = s->Adopt(std::make_unique<SceneObject>(name, uiRect), parent);
+  if (s->Live() && obj->ActiveInHierarchy()) OnBecameActive(obj);
+  return obj;
+}
+
+void Engine::Destroy(SceneObject* obj) {
+  if (!obj || obj->destroyed_) return;
+  for (auto* o : Subtree(obj)) o->destroyed_ = true;
+  pendingDestroy_.push_back(obj);
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c || c->destroyed_ || dynamic_cast<Placement*>(c)) return;
+  pendingDestroyComponents_.push_back(c);
+}
+
+void Engine::KeepAcrossLoads(SceneObject* obj) {
+  if (!obj) return;
+  while (obj->Parent()) obj = obj->Parent();
+  Scene* s = obj->GetScene();
+  if (!s || s == kept_.get()) return;
+  s->Transfer(obj, *kept_, nullptr);
+}
+
+void Engine::DestroyPending() {
+  if (pendingDestroy_.empty() && pendingDestroyComponents_.empty()) return;
+  std::vector<Ref<SceneObject>> doomed;
+  std::vector<Component*> doomedComponents;
+  // Destroy steps may ask for more destructions; those happen in this same pass.
+  while (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()) {
+    std::vector<SceneObject*> batch;
+    batch.swap(pendingDestroy_);
+    std::vector<Component*> cbatch;
+    cbatch.swap(pendingDestroyComponents_);
+    std::vector<Component*> comps;
+    for (auto* root : batch) {
+      doomed.emplace_back(root);
+      for (auto* o : Subtree(root))
+        for (auto& c : o->components_) comps.push_back(c.get());
+    }
+    for (auto* c : cbatch) {
+      if (c->destroyed_) continue;
+      comps.push_back(c);
+      doomedComponents.push_back(c);
+    }
+    for (auto* c : comps)
+      if (c->enabledState_) {
+        c->enabledState_ = false;
+        Guard(c, "disable step", [c] { c->OnDisable(); });
+      }
+    for (auto* c : comps) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      routines_.StopOwnedBy(c, false);
+      routines_.CancelDelayedCalls(c, "");
+      if (c->created_) Guard(c, "destroy step", [c] { c->OnDestroy(); });
+    }
+  }
+  auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
+  updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), gone), updateList_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+  for (auto* c : doomedComponents) {
+    auto& list = c->owner_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+  }
+  for (auto& ref : doomed)
+    if (SceneObject* o = ref.get())
+      if (Scene* s = o->GetScene()) s->Delete(o);
+}
+
+// --- scenes
+
+void Engine::LoadScene(const std::string& name) {
+  if (!SceneExists(name)) {
+    Log::Error("There is no scene named '" + name + "' in the content folder.");
+    return;
+  }
+  pendingLoad_ = name;
+  loadRequested_ = true;
+}
+
+bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
+  std::string err;
+  std::unique_ptr<Scene> next;
+  if (!source_)
+    err = "no scene source is set";
+  else if (!source_->Has(name))
+    err = "there is no scene named '" + name + "' in the content folder";
+  else
+    next = source_->Build(name, err);
+  if (!next) {
+    Log::Error("Cannot load the scene '" + name + "': " + err);
+    if (error) *error = err;
+    return false;
+  }
+  InstallScene(std::move(next));
+  return true;
+}
+
+void Engine::TearDown(Scene& s) {
+  std::vector<SceneObject*> roots = s.Roots();
+  for (auto* r : roots) Destroy(r);
+  DestroyPending();
+}
+
+void Engine::Activate(Scene& s) {
+  s.live_ = true;
+  s.Visit([this](SceneObject* o) {
+    if (!o->ActiveSelf()) return false;
+    for (size_t i = 0; i < o->components_.size(); ++i) CreateAndEnable(o->components_[i].get());
+    return true;
+  });
+}
+
+void Engine::InstallScene(std::unique_ptr<Scene> scene) {
+  loadRequested_ = false;
+  TearDown(*scene_);
+  scene_ = std::move(scene);
+  Activate(*scene_);
+  RunPendingStarts();
+}
+
+// --- finding
+
+SceneObject* Engine::Find(const std::string& nameOrPath, bool includeInactive) const {
+  std::vector<std::string> segs;
+  bool rooted = !nameOrPath.empty() && nameOrPath[0] == '/';
+  size_t start = rooted ? 1 : 0;
+  while (true) {
+    size_t slash = nameOrPath.find('/', start);
+    segs.push_back(nameOrPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject* o) {
+    if (found) return false;
+    if (!includeInactive && !o->ActiveSelf()) return false;
+    if (o->name != segs.back()) return true;
+    const SceneObject* at = o;
+    for (size_t i = segs.size() - 1; i-- > 0;) {
+      at = at->Parent();
+      if (!at || at->name != segs[i]) return true;
+    }
+    if (rooted && at->Parent()) return true;
+    found = o;
+    return false;
+  });
+  return found;
+}
+
+SceneObject* Engine::FindWithTag(const std::string& tag) const {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject* o) {
+    if (found || !o->ActiveSelf()) return false;
+    if (o->tag == tag) found = o;
+    return !found;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  ForEachObject([&](SceneObject* o) {
+    if (!o->ActiveSelf()) return false;
+    if (o->tag == tag) out.push_back(o);
+    return true;
+  });
+  return out;
+}
+
+SceneObject* Engine::FindByPath(const std::string& path) const {
+  if (SceneObject* o = scene_->FindByPath(path)) return o;
+  return kept_->FindByPath(path);
+}
+
+// --- the frame loop
+
+void Engine::RunLayout() {
+  for (auto& s : systems_) s->LayoutPhase(*this);
+}
+
+void Engine::Step(float realDelta) {
+  // 0. time
+  clock.Advance(realDelta);
+  input.BeginFrame(clock.unscaledDeltaTime);
+  RunPendingStarts();
+  // 1. input and UI events, on laid-out rectangles
+  RunLayout();
+  for (auto& s : systems_) {
+    try {
+      s->InputPhase(*this);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Failure while handling input: ") + e.what());
+    }
+  }
+  // 2. frame steps, in creation order; what is created during this step waits for the next frame
+  RunPendingStarts();
+  size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->destroyed_ || !c->enabledState_ || !c->started_) continue;
+    try {
+      c->OnUpdate();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Failure in the frame step of a component on ") + c->Owner().Path() + ": " + e.what());
+    }
+  }
+  // 3. timed routines and delayed calls whose waits are over
+  routines_.ResumeDue(clock.time, clock.frameCount);
+  routines_.RunDueCalls(clock.time);
+  // 4. end of frame: destructions, then a requested scene load
+  DestroyPending();
+  if (loadRequested_) {
+    loadRequested_ = false;
+    LoadSceneNow(pendingLoad_);
+  }
+  input.EndFrame();
+}
+
+}  // namespace askisi

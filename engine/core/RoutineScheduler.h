@@ -1,0 +1,55 @@
+// The frame loop's list of suspended timed routines and delayed calls.
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace askisi {
+
+struct RoutineState {
+  std::coroutine_handle<> handle;
+  Component* owner = nullptr;
+  std::weak_ptr<char> ownerLife;
+  double wakeTime = 0;      // scaled engine time at which the wait is over
+  int64_t wakeFrame = 0;    // for NextFrame: first frame in which it may resume
+  bool suspended = false;   // waiting, as opposed to running inside a call
+  bool finished = false;
+  bool cancelled = false;
+  bool surviveHiding = false;
+};
+
+class RoutineScheduler {
+ public:
+  ~RoutineScheduler();
+  void Add(const std::shared_ptr<RoutineState>& s) { routines_.push_back(s); }
+  // Resumes every routine whose wait is over, in the order they were started.
+  void ResumeDue(double now, int64_t frame);
+  // Ends the routines of `owner`: all of them, or only those that do not survive hiding.
+  void StopOwnedBy(const Component* owner, bool onlyHidable);
+  void Cancel(RoutineState& s);
+
+  struct DelayedCall {
+    Component* target;
+    std::weak_ptr<char> life;
+    std::string operation;
+    double dueTime;
+    std::function<void()> run;
+    bool cancelled = false;
+  };
+  void AddDelayedCall(DelayedCall call) { calls_.push_back(std::move(call)); }
+  void RunDueCalls(double now);
+  bool HasDelayedCall(const Component* target, const std::string& op) const;
+  void CancelDelayedCalls(const Component* target, const std::string& op);
+  size_t RoutineCount() const { return routines_.size(); }
+
+ private:
+  void Compact();
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<DelayedCall> calls_;
+};
+
+}  // namespace askisi

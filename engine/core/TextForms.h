@@ -1,0 +1,52 @@
+// Text forms of the engine's values: numbers, dates, colours and UTF-8, written and read the same way
+// everywhere (scene files, scripts, dumps, records), independent of the C++ locale.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace askisi {
+
+// Plain decimal digits with a leading '-' for negatives: "-7", "42".
+std::string FormatInt(int32_t v);
+
+// The shortest text that reads back as the same float: plain digits for whole numbers ("3"), a
+// decimal point otherwise ("2.5", "0.1"), exponent form ("1E+20", "1.5E-07") when the decimal exponent
+// is >= 15 or < -5; "-0", "NaN", "Infinity", "-Infinity".
+std::string FormatFloat(float v);
+
+// An int32 written as optional ASCII whitespace, an optional sign, decimal digits, optional
+// whitespace; nullopt for anything else, including values out of range.
+std::optional<int32_t> ParseInt(std::string_view text);
+
+// Local date and time in the user's locale ("%x %X"), or the "C" form "12/22/26 20:38:12" when
+// that locale cannot be used. Never throws.
+std::string FormatDateTime(std::chrono::system_clock::time_point t);
+
+// The clock used for "now" in records; tests replace it.
+using NowFunction = std::function<std::chrono::system_clock::time_point()>;
+std::chrono::system_clock::time_point Now();
+// An empty function restores the system clock.
+void SetNowFunction(NowFunction f);
+
+// "RRGGBB", "#RRGGBB", "RRGGBBAA" or "#RRGGBBAA" (hex digits of either case), each pair / 255, alpha 1
+// when absent; nullopt on anything else.
+std::optional<Color> ParseHexColor(std::string_view text);
+// "#RRGGBB" when alpha is 1, else "#RRGGBBAA"; channels are clamped to [0, 1] and rounded.
+std::string FormatHexColor(Color c);
+
+// Code points of s; each ill-formed part (a maximal invalid subsequence) becomes one U+FFFD.
+std::vector<char32_t> DecodeUtf8(std::string_view s);
+// The UTF-8 bytes of c; surrogates and values past U+10FFFF give U+FFFD.
+std::string EncodeUtf8(char32_t c);
+// The number of code points DecodeUtf8 would return, without building them.
+size_t CountUtf8Chars(std::string_view s);
+
+}  // namespace askisi

@@ -1,0 +1,240 @@
+// The type registry: for each component class its designer settings (fields), its public
+// operations (for messages, delayed calls, event lists and scripts) and its shared operations.
+// Filled once by RegisterAllTypes(): each class lists itself in a static Describe function:
+//   static void Describe(TypeDescriber<ZRBGameController>& d) {
+//     d.Field("pairsCount", &ZRBGameController::pairsCount).Operation("Pause", &ZRBGameController::Pause);
+//   }
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/TimedRoutine.h"
+#include "engine/reflect/FieldTraits.h"
+
+namespace askisi {
+
+struct FieldDesc {
+  std::string name;
+  FieldKind kind;
+  std::string typeName;
+  std::optional<FieldKind> elementKind;  // for lists
+  std::function<Json(const Component&, ValueContext&)> get;
+  std::function<void(Component&, const Json&, ValueContext&)> set;
+  std::function<void(Component&, const RemapTable&)> remap;
+};
+
+struct OperationDesc {
+  std::string name;
+  std::optional<FieldKind> arg;  // none: takes no argument
+  std::string argTypeName;
+  std::function<void(Component&, const Json&, ValueContext&)> invoke;
+};
+
+struct StaticOperationDesc {
+  std::string name;
+  std::vector<FieldKind> params;
+  std::vector<std::string> paramTypeNames;
+  std::function<Json(const std::vector<Json>&, ValueContext&)> invoke;
+};
+
+struct TypeDesc {
+  std::string name;       // full, namespaces joined by dots: "Zorbel.ZRBGameController"
+  std::string shortName;  // after the last dot
+  std::type_index type = typeid(void);
+  const TypeDesc* base = nullptr;
+  std::function<std::unique_ptr<Component>()> create;                   // empty for abstract classes
+  std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
+  std::function<bool(const Component&)> isInstance;
+  std::vector<FieldDesc> fields;
+  std::vector<OperationDesc> operations;
+  std::vector<StaticOperationDesc> statics;
+
+  // Own fields first, then the bases'.
+  const FieldDesc* FindField(std::string_view n) const;
+  const OperationDesc* FindOperation(std::string_view n) const;
+  const StaticOperationDesc* FindStatic(std::string_view n) const;
+  bool IsA(const TypeDesc* other) const;
+  // Base fields first, in declaration order.
+  void ForEachField(const std::function<void(const FieldDesc&)>& f) const;
+};
+
+template <class T>
+class TypeDescriber;
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+
+  template <class T>
+  TypeDesc& Add(const std::string& fullName);
+  // By full name, or by short name when only one registered class has it.
+  const TypeDesc* Find(std::string_view name) const;
+  const TypeDesc* Of(const std::type_index& t) const;
+  const TypeDesc* Of(const Component& c) const { return Of(typeid(c)); }
+  template <class T>
+  const TypeDesc* Of() const {
+    return Of(typeid(T));
+  }
+  const std::vector<std::unique_ptr<TypeDesc>>& All() const { return types_; }
+  // The first component on `o` that is an instance of `type`.
+  static Component* FindOn(const SceneObject& o, const TypeDesc& type);
+
+ private:
+  TypeDesc& Insert(std::unique_ptr<TypeDesc> d);
+  std::vector<std::unique_ptr<TypeDesc>> types_;
+};
+
+namespace detail {
+template <class A>
+using ArgOf = std::remove_cvref_t<A>;
+template <class... A>
+struct FirstOf {
+  using type = void;
+};
+template <class A, class... Rest>
+struct FirstOf<A, Rest...> {
+  using type = A;
+};
+
+template <class A>
+ArgOf<A> ConvertArg(const Json& j, ValueContext& ctx) {
+  ArgOf<A> v{};
+  FieldTraits<ArgOf<A>>::FromJson(v, j, ctx);
+  return v;
+}
+
+template <class R>
+Json ConvertResult(R&& r, ValueContext& ctx) {
+  using T = std::remove_cvref_t<R>;
+  return FieldTraits<T>::ToJson(r, ctx);
+}
+}  // namespace detail
+
+template <class T>
+class TypeDescriber {
+ public:
+  explicit TypeDescriber(TypeDesc& d) : d_(d) {}
+
+  template <class B>
+  TypeDescriber& Base() {
+    d_.base = TypeRegistry::Get().Of<B>();
+    return *this;
+  }
+
+  template <class F>
+  TypeDescriber& Field(const std::string& name, F T::*member) {
+    using Tr = FieldTraits<F>;
+    FieldDesc f;
+    f.name = name;
+    f.kind = Tr::kind;
+    f.typeName = Tr::TypeName();
+    if constexpr (Tr::kind == FieldKind::List) f.elementKind = Tr::elementKind;
+    f.get = [member](const Component& c, ValueContext& ctx) {
+      return Tr::ToJson(static_cast<const T&>(c).*member, ctx);
+    };
+    f.set = [member](Component& c, const Json& j, ValueContext& ctx) { Tr::FromJson(static_cast<T&>(c).*member, j, ctx); };
+    f.remap = [member](Component& c, const RemapTable& t) { Tr::Remap(static_cast<T&>(c).*member, t); };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field read and written through accessors (a value that is computed, such as a position).
+  template <class F>
+  TypeDescriber& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
+    using Tr = FieldTraits<F>;
+    FieldDesc f;
+    f.name = name;
+    f.kind = Tr::kind;
+    f.typeName = Tr::TypeName();
+    f.get = [getter](const Component& c, ValueContext& ctx) { return Tr::ToJson((static_cast<const T&>(c).*getter)(), ctx); };
+    f.set = [getter, setter](Component& c, const Json& j, ValueContext& ctx) {
+      F v = (static_cast<T&>(c).*getter)();
+      Tr::FromJson(v, j, ctx);
+      (static_cast<T&>(c).*setter)(v);
+    };
+    f.remap = [](Component&, const RemapTable&) {};
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class R, class... A>
+  TypeDescriber& Operation(const std::string& name, R (T::*fn)(A...)) {
+    static_assert(sizeof...(A) <= 1, "an operation takes at most one argument");
+    OperationDesc op;
+    op.name = name;
+    if constexpr (sizeof...(A) == 1) {
+      using Arg = detail::ArgOf<typename detail::FirstOf<A...>::type>;
+      op.arg = FieldTraits<Arg>::kind;
+      op.argTypeName = FieldTraits<Arg>::TypeName();
+      op.invoke = [fn](Component& c, const Json& j, ValueContext& ctx) {
+        if (j.is_null()) throw ValueError("the operation needs an argument");
+        (static_cast<T&>(c).*fn)(detail::ConvertArg<typename detail::FirstOf<A...>::type>(j, ctx));
+      };
+    } else {
+      op.invoke = [fn](Component& c, const Json&, ValueContext&) { (static_cast<T&>(c).*fn)(); };
+    }
+    d_.operations.push_back(std::move(op));
+    return *this;
+  }
+
+  // A shared operation (a static function), with any number of arguments and an optional result.
+  template <class R, class... A>
+  TypeDescriber& Static(const std::string& name, R (*fn)(A...)) {
+    StaticOperationDesc op;
+    op.name = name;
+    (op.params.push_back(FieldTraits<detail::ArgOf<A>>::kind), ...);
+    (op.paramTypeNames.push_back(FieldTraits<detail::ArgOf<A>>::TypeName()), ...);
+    op.invoke = [fn](const std::vector<Json>& args, ValueContext& ctx) -> Json {
+      if (args.size() != sizeof...(A))
+        throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size()));
+      return Call(fn, args, ctx, std::index_sequence_for<A...>{});
+    };
+    d_.statics.push_back(std::move(op));
+    return *this;
+  }
+
+ private:
+  template <class R, class... A, size_t... I>
+  static Json Call(R (*fn)(A...), const std::vector<Json>& args, ValueContext& ctx, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>) {
+      fn(detail::ConvertArg<A>(args[I], ctx)...);
+      return nullptr;
+    } else {
+      return detail::ConvertResult(fn(detail::ConvertArg<A>(args[I], ctx)...), ctx);
+    }
+  }
+  TypeDesc& d_;
+};
+
+template <class T>
+TypeDesc& TypeRegistry::Add(const std::string& fullName) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto d = std::make_unique<TypeDesc>();
+  d->name = fullName;
+  auto dot = fullName.rfind('.');
+  d->shortName = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+  d->type = typeid(T);
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    d->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>)
+    d->clone = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+  d->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  TypeDesc& ref = Insert(std::move(d));
+  TypeDescriber<T> describer(ref);
+  T::Describe(describer);
+  return ref;
+}
+
+// Calls a registered operation by name on a component; false when it has no such operation.
+bool CallOperation(Component& c, const std::string& operation, const Json& arg = nullptr);
+// Sends a message: every component of `target` with that operation runs it. A message that no
+// component answers is logged as an error.
+void SendMessage(SceneObject& target, const std::string& operation, const Json& arg = nullptr);
+
+}  // namespace askisi

@@ -1,0 +1,261 @@
+// PreferenceStore on SQLite: table prefs(key, kind, value), WAL journal with synchronous=NORMAL so
+// that each autocommitted set survives a killed process without an fsync per set.
+#include "engine/storage/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace askisi {
+namespace {
+
+using Kind = PreferenceStore::Entry::Kind;
+
+// The kind column's values; they are on disk, so they never change.
+constexpr int kFloat = 0;
+constexpr int kInt = 1;
+constexpr int kString = 2;
+
+int KindCode(Kind kind) {
+  switch (kind) {
+    case Kind::Float: return kFloat;
+    case Kind::Int: return kInt;
+    case Kind::String: return kString;
+  }
+  return -1;
+}
+
+// Statements are reused, so each use ends with a reset; the bindings are cleared so that no
+// statement keeps pointing into a caller's string.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+  ~StatementUse() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+void BindKey(sqlite3_stmt* s, const std::string& key) {
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+float ReadFloat(sqlite3_stmt* s, int column) {
+  // SQLite stores a NaN as NULL.
+  if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(sqlite3_column_double(s, column));
+}
+
+std::string ReadText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  const int bytes = sqlite3_column_bytes(s, column);
+  return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+std::atomic<PreferenceStore*>& CurrentSlot() {
+  static std::atomic<PreferenceStore*> current{nullptr};
+  return current;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
+  // A missing data folder is made here rather than reported: the file is what the caller asked for.
+  if (file.has_parent_path()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+  }
+  Open(file.string(), file.string());
+}
+
+PreferenceStore::PreferenceStore() { Open(":memory:", ":memory:"); }
+
+void PreferenceStore::Open(const std::string& file, const std::string& shownName) {
+  name_ = shownName;
+  auto fail = [&](const std::string& message) {
+    for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw std::runtime_error("Could not open preference store '" + shownName + "': " + message);
+  };
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  sqlite3_extended_result_codes(db_, 1);
+  // Another instance of the game may hold the write lock for a moment.
+  sqlite3_busy_timeout(db_, 5000);
+
+  // journal_mode answers with the mode it ended up in, which is "memory" for an in-memory store and
+  // may stay "delete" on a file system without shared memory.
+  std::string mode;
+  char* error = nullptr;
+  auto keepMode = [](void* out, int columns, char** values, char**) {
+    if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+    return 0;
+  };
+  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", keepMode, &mode, &error) != SQLITE_OK ||
+      sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, &error) != SQLITE_OK ||
+      sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)",
+                   nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errmsg(db_);
+    sqlite3_free(error);
+    fail(message);
+  }
+  if (file != ":memory:" && mode != "wal")
+    Log::Warning("Preference store '" + shownName + "' runs in journal mode '" + mode + "', not WAL");
+
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&get_, "SELECT kind, value FROM prefs WHERE key = ?1"},
+      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&set_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM prefs"},
+      {&all_, "SELECT key, kind, value FROM prefs ORDER BY key"},
+  };
+  for (const auto& [slot, sql] : statements)
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
+      fail(sqlite3_errmsg(db_));
+}
+
+PreferenceStore::~PreferenceStore() {
+  // A store that is still the current one must not be reached after this.
+  PreferenceStore* self = this;
+  CurrentSlot().compare_exchange_strong(self, nullptr);
+  for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+  sqlite3_close_v2(db_);
+}
+
+void PreferenceStore::Fail(const std::string& what) const {
+  throw std::runtime_error("Preference store '" + name_ + "': " + what + " failed: " + sqlite3_errmsg(db_));
+}
+
+void PreferenceStore::Run(sqlite3_stmt* statement, const std::string& what) {
+  if (sqlite3_step(statement) != SQLITE_DONE) Fail(what);
+}
+
+template <class BindValue>
+void PreferenceStore::Set(const std::string& key, Entry::Kind kind, BindValue&& bindValue) {
+  std::lock_guard lock(mutex_);
+  StatementUse use(set_);
+  BindKey(set_, key);
+  sqlite3_bind_int(set_, 2, KindCode(kind));
+  bindValue(set_);
+  Run(set_, "setting '" + key + "'");
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+  Set(key, Kind::Float, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+}
+
+void PreferenceStore::SetInt(const std::string& key, int32_t value) {
+  Set(key, Kind::Int, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+  Set(key, Kind::String, [&value](sqlite3_stmt* s) {
+    sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  });
+}
+
+template <class Value, class ReadValue>
+Value PreferenceStore::Get(const std::string& key, int kind, ReadValue&& readValue, const Value& defaultValue) const {
+  std::lock_guard lock(mutex_);
+  StatementUse use(get_);
+  BindKey(get_, key);
+  const int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW && sqlite3_column_int(get_, 0) == kind) return readValue(get_, 1);
+  // A read that fails is reported and treated as a missing key: a game that cannot read a
+  // setting goes on with its default.
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
+  return defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+  return Get(key, kFloat, ReadFloat, defaultValue);
+}
+
+int32_t PreferenceStore::GetInt(const std::string& key, int32_t defaultValue) const {
+  return Get(key, kInt, sqlite3_column_int, defaultValue);
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  return Get(key, kString, ReadText, defaultValue);
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  StatementUse use(has_);
+  BindKey(has_, key);
+  const int rc = sqlite3_step(has_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
+  return rc == SQLITE_ROW;
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  StatementUse use(delete_);
+  BindKey(delete_, key);
+  Run(delete_, "deleting '" + key + "'");
+}
+
+void PreferenceStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  StatementUse use(deleteAll_);
+  Run(deleteAll_, "deleting all keys");
+}
+
+void PreferenceStore::Save() {
+  std::lock_guard lock(mutex_);
+  // TRUNCATE also empties the log file. A reader in another process can keep the checkpoint from
+  // finishing; nothing is lost then, the log is simply folded in later.
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+    Log::Warning("Preference store '" + name_ + "': checkpoint postponed: " + sqlite3_errmsg(db_));
+    return;
+  }
+  if (rc != SQLITE_OK) Fail("saving");
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::All() const {
+  std::lock_guard lock(mutex_);
+  StatementUse use(all_);
+  std::vector<Entry> entries;
+  int rc;
+  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    Entry e{ReadText(all_, 0), Kind::Float, 0.0f, 0, {}};
+    switch (sqlite3_column_int(all_, 1)) {
+      case kFloat: e.f = ReadFloat(all_, 2); break;
+      case kInt:
+        e.kind = Kind::Int;
+        e.i = sqlite3_column_int(all_, 2);
+        break;
+      case kString:
+        e.kind = Kind::String;
+        e.s = ReadText(all_, 2);
+        break;
+      default: continue;  // a kind no getter can read is invisible to the getters too
+    }
+    entries.push_back(std::move(e));
+  }
+  if (rc != SQLITE_DONE) Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
+  return entries;
+}
+
+PreferenceStore& PreferenceStore::Current() {
+  if (PreferenceStore* store = CurrentSlot().load()) return *store;
+  static PreferenceStore memory;
+  return memory;
+}
+
+void PreferenceStore::SetCurrent(PreferenceStore* store) { CurrentSlot().store(store); }
+
+}  // namespace askisi

@@ -1,0 +1,31 @@
+// Sets or unsets one environment variable for the length of a test and puts the old value back.
+#pragma once
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace askisi::testing {
+
+class ScopedEnv {
+ public:
+  // A value of nullopt unsets the variable.
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    Apply(value);
+  }
+  ~ScopedEnv() { Apply(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Apply(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace askisi::testing

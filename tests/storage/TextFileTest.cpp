@@ -1,0 +1,154 @@
+// TextFile: exact bytes written, appends, line splitting on every terminator, missing files.
+#include "engine/storage/TextFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/storage/TempDir.h"
+
+namespace askisi {
+namespace {
+
+using testing::TempDir;
+
+std::string RawBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+TEST(TextFileTest, CreateWritesExactUtf8BytesAndOverwrites) {
+  TempDir dir;
+  const std::string path = dir / "greeting.txt";
+  const std::string greek = "Καλημέρα κόσμε!\nΣωστό! Λάθος! ΐΰ ς";
+  CreateText(path, greek);
+  EXPECT_EQ(RawBytes(path), greek);  // byte-exact, no BOM
+  CreateText(path, "άλλο");
+  EXPECT_EQ(RawBytes(path), "άλλο");  // the longer old text is gone
+  CreateText(path, "");
+  EXPECT_EQ(RawBytes(path), "");
+}
+
+TEST(TextFileTest, AppendCreatesTheFileThenAddsToIt) {
+  TempDir dir;
+  const std::string path = dir / "Log.txt";
+  EXPECT_FALSE(FileExists(path));
+  AppendText(path, "πρώτη\n");
+  AppendText(path, "");
+  AppendText(path, "δεύτερη\n");
+  EXPECT_EQ(RawBytes(path), "πρώτη\nδεύτερη\n");
+  EXPECT_EQ(ReadAllLines(path), (std::vector<std::string>{"πρώτη", "δεύτερη"}));
+}
+
+TEST(TextFileTest, FileExistsOnlyForThingsThatAreNotDirectories) {
+  TempDir dir;
+  const std::string path = dir / "a.txt";
+  EXPECT_FALSE(FileExists(path));
+  CreateText(path, "x");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_FALSE(FileExists(dir.path().string()));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(TextFileTest, ReadAllLinesSplitsOnEveryTerminator) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"cr", "a\rb\r", {"a", "b"}},
+      {"no final terminator", "a\nb", {"a", "b"}},
+      {"empty lines kept", "a\n\nb\n\n", {"a", "", "b", ""}},
+      {"mixed", "a\r\n\r\nb\rc\n", {"a", "", "b", "c"}},
+      {"lf then cr is two ends", "x\n\r", {"x", ""}},
+      {"cr cr", "\r\r", {"", ""}},
+      {"empty file", "", {}},
+      {"one terminator", "\n", {""}},
+      {"bom skipped", "\xEF\xBB\xBFπρώτη\r\nδεύτερη", {"πρώτη", "δεύτερη"}},
+      {"only a bom", "\xEF\xBB\xBF", {}},
+      {"bom in the middle kept", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+  };
+  TempDir dir;
+  const std::string path = dir / "lines.txt";
+  for (const Case& c : cases) {
+    WriteRaw(path, c.bytes);
+    EXPECT_EQ(ReadAllLines(path), c.lines) << c.name;
+  }
+}
+
+TEST(TextFileTest, ReadAllLinesOfAMissingFileThrowsNamingIt) {
+  TempDir dir;
+  const std::string path = dir / "λείπει.txt";
+  try {
+    ReadAllLines(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Could not find file '" + path + "'");
+  }
+}
+
+TEST(TextFileTest, FailuresThrowNamingThePath) {
+  TempDir dir;
+  const std::string inMissingFolder = dir / "no/such/folder/file.txt";
+  for (auto operation : {CreateText, AppendText}) {
+    try {
+      operation(inMissingFolder, "x");
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(inMissingFolder), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(FileExists(inMissingFolder));
+  // A directory is not a readable text file, and that is not "missing".
+  try {
+    ReadAllLines(dir.path().string());
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).find("Could not find"), std::string::npos) << e.what();
+  }
+}
+
+// The file-size limit makes the kernel accept only part of an append; the file must end up as it
+// was before the call. Run in a child so the limit never touches the test process.
+TEST(TextFileTest, AFailedAppendLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string path = dir / "Log.txt";
+  const std::string before = "0123456789";
+  CreateText(path, before);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    try {
+      AppendText(path, "this is far more than six bytes");
+    } catch (const std::runtime_error&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the append did not throw, 2: setrlimit failed";
+  EXPECT_EQ(RawBytes(path), before);
+}
+
+}  // namespace
+}  // namespace askisi
