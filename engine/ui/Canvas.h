@@ -1,0 +1,33 @@
+// Canvas: the root of a UI tree and how it meets the screen. An overlay canvas spans the screen
+// (world x, y are screen pixels); a camera canvas spans the main camera's view at planeDistance;
+// a world canvas is placed by its own rectangle.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/FieldTraits.h"
+
+namespace askisi {
+
+enum class RenderMode { overlay = 0, camera = 1, world = 2 };
+const EnumNames& DescribeEnum(RenderMode);
+
+class Canvas : public Component {
+ public:
+  RenderMode renderMode = RenderMode::overlay;
+  float planeDistance = 100.0f;
+  // The layout's design resolution; the canvas scales to fit it on the screen. 0 0: no scaling.
+  Vec2 referenceSize{0, 0};
+  // Canvases draw in this order (higher on top), then in scene order.
+  int32_t sortOrder = 0;
+
+  // The root canvas above (or on) an object, nullptr when it is not in a UI tree.
+  static Canvas* RootOf(const SceneObject& o);
+  float ScaleFactor() const;
+  // Sets a root canvas's rectangle from the screen (or camera); run by the layout and on creation.
+  void FitToScreen();
+  void OnCreate() override { FitToScreen(); }
+
+  static void Describe(TypeDescriber<Canvas>& d);
+};
+
+}  // namespace askisi

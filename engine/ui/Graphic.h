@@ -1,0 +1,22 @@
+// Graphic: what UI widgets that draw share: a colour, a shown flag and whether the pointer can hit them.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/FieldTraits.h"
+
+namespace askisi {
+
+class Graphic : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  bool enabled = true;
+  // Whether this graphic takes pointer hits (and so blocks what lies below it).
+  bool raycastTarget = true;
+
+  static void Describe(TypeDescriber<Graphic>& d);
+
+ protected:
+  Graphic() = default;
+};
+
+}  // namespace askisi

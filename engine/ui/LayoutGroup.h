@@ -1,0 +1,43 @@
+// Layout groups arrange their active children (inactive ones take no cell) every frame, before
+// input is hit-tested and before drawing.
+//   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many as fit)
+//   VerticalLayout  children top to bottom at their own height (or cellSize when set); fitContent
+//                   makes the group's own height follow its content (scrolling lists)
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/FieldTraits.h"
+
+namespace askisi {
+
+class LayoutGroup : public Component {
+ public:
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{0, 0};
+  std::vector<float> padding{0, 0, 0, 0};  // left, right, top, bottom
+  int32_t columns = 0;
+  bool centre = true;  // centre the block of cells in the group
+
+  virtual void Arrange() = 0;
+  static void Describe(TypeDescriber<LayoutGroup>& d);
+
+ protected:
+  LayoutGroup() = default;
+};
+
+class GridLayout : public LayoutGroup {
+ public:
+  void Arrange() override;
+  static void Describe(TypeDescriber<GridLayout>& d);
+};
+
+class VerticalLayout : public LayoutGroup {
+ public:
+  bool fitContent = false;
+  void Arrange() override;
+  static void Describe(TypeDescriber<VerticalLayout>& d);
+};
+
+}  // namespace askisi
