@@ -1,0 +1,21 @@
+// RegisterAllTypes: the explicit list (no self-registering statics, which a static library drops).
+#include "game/GameTypes.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/EngineTypes.h"
+#include "game/dragdrop/DragDropTypes.h"
+#include "game/highscore/HighscoreTypes.h"
+#include "game/matching/MatchingTypes.h"
+#include "game/records/RecordsTypes.h"
+
+void RegisterAllTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  askisi::TypeRegistry& r = askisi::TypeRegistry::Get();
+  askisi::RegisterEngineTypes(r);
+  Zorbel::RegisterMatchingTypes(r);
+  RegisterDragDropTypes(r);
+  RegisterRecordsTypes(r);
+  RegisterHighscoreTypes(r);
+}

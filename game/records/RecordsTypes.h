@@ -1,0 +1,6 @@
+// Registration of this subsystem's classes (called from RegisterAllTypes).
+#pragma once
+
+namespace askisi { class TypeRegistry; }
+
+void RegisterRecordsTypes(askisi::TypeRegistry& r);
