@@ -3,6 +3,6 @@
 
 #include "engine/reflect/TypeRegistry.h"
 
-:RegisterMatchingTypes:namespace Zorbel {
-void Zorbel(askisi::TypeRegistry& r) { (void)r; }
-}
+namespace Zorbel {
+void RegisterMatchingTypes(askisi::TypeRegistry& r) { (void)r; }
+}  // namespace Zorbel

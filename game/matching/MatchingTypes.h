@@ -1,8 +1,10 @@
 // Registration of this subsystem's classes (called from RegisterAllTypes).
 #pragma once
 
-namespace askisi { class TypeRegistry; }
+namespace askisi {
+class TypeRegistry;
+}
 
-:RegisterMatchingTypes:namespace Zorbel {
-void Zorbel(askisi::TypeRegistry& r);
+namespace Zorbel {
+void RegisterMatchingTypes(askisi::TypeRegistry& r);
 }
