@@ -103,7 +103,7 @@ TEST(TextFormsTest, ParseIntCases) {
   for (const Case& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << "for '" << c.text << "'";
 }
 
-class LocalTimeTest : public ::testing::Test {
+class TextFormsDateTimeTest : public ::testing::Test {
  protected:
   void SetUp() override { tzset(); }
   // Declared first so that it is destroyed last, after TZ has its old value again.
@@ -117,17 +117,17 @@ class LocalTimeTest : public ::testing::Test {
       std::chrono::minutes{38} + std::chrono::seconds{12};
 };
 
-TEST_F(LocalTimeTest, FormatDateTimeInTheCLocale) {
+TEST_F(TextFormsDateTimeTest, FormatDateTimeInTheCLocale) {
   ScopedEnv all("LC_ALL", "C");
   EXPECT_EQ(FormatDateTime(when), "12/22/26 20:38:12");
 }
 
-TEST_F(LocalTimeTest, FormatDateTimeFallsBackWhenTheLocaleIsMissing) {
+TEST_F(TextFormsDateTimeTest, FormatDateTimeFallsBackWhenTheLocaleIsMissing) {
   ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");
   EXPECT_EQ(FormatDateTime(when), "12/22/26 20:38:12");
 }
 
-TEST_F(LocalTimeTest, FormatDateTimeUsesTheLocalTimeZone) {
+TEST_F(TextFormsDateTimeTest, FormatDateTimeUsesTheLocalTimeZone) {
   ScopedEnv all("LC_ALL", "C");
   ScopedEnv athens("TZ", "EET-2");  // a fixed UTC+2, so no zone database is needed
   tzset();
@@ -179,7 +179,8 @@ TEST(TextFormsTest, FormatHexColorWritesAlphaOnlyWhenItIsNotOne) {
   EXPECT_EQ(FormatHexColor({2, -1, std::nanf(""), 1}), "#FF0000");  // clamped
   for (int v = 0; v < 256; ++v) {
     const float x = static_cast<float>(v) / 255.0f;
-    const Color c{x, 1 - x, x, x};
+    const float y = static_cast<float>(255 - v) / 255.0f;
+    const Color c{x, y, x, x};
     EXPECT_EQ(ParseHexColor(FormatHexColor(c)), c) << v;
   }
 }
