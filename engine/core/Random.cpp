@@ -4,7 +4,8 @@
 namespace askisi {
 namespace {
 uint64_t draws = 0;
-}
+float RandomUnit(uint64_t r) { return static_cast<float>((r >> 40) * (1.0 / 16777215.0)); }
+}  // namespace
 
 std::mt19937_64& Random::Engine() {
   static std::mt19937_64 engine{std::random_device{}()};
@@ -18,8 +19,6 @@ int32_t Random::Range(int32_t min, int32_t max) {
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
   return static_cast<int32_t>(min + static_cast<int64_t>(r % span));
 }
-
-float RandomUnit(uint64_t r) { return static_cast<float>((r >> 40) * (1.0 / 16777215.0)); }
 
 float Random::RangeFloat(float min, float max) {
   ++draws;

@@ -97,7 +97,7 @@ void Input::BeginFrame(float unscaledDelta) {
   for (const char* name : {"Horizontal", "Vertical"}) {
     float target = RawAxis(name, false);
     float& v = smoothed_[name];
-    if (target == 0 || (target > 0) != (v > 0)) v = target == 0 ? 0 : 0;
+    if (target == 0 || (target > 0) != (v > 0)) v = 0;
     float step = 3.0f * unscaledDelta;
     if (v < target) v = std::min(target, v + step);
     if (v > target) v = std::max(target, v - step);
