@@ -25,12 +25,16 @@ class AudioSource : public Component {
   void SetVolume(float v);
 
   void OnEnable() override;
+  // Follows the volume field and notices when a clip that does not loop has ended.
+  void OnUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
   static void Describe(TypeDescriber<AudioSource>& d);
 
  private:
   int voice_ = -1;
+  float voiceVolume_ = -1;  // the volume the live voice was last given
+  float playedFor_ = 0;     // real seconds since Play, for ending a clip that has no voice
 };
 
 class TypeRegistry;

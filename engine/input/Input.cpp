@@ -91,6 +91,8 @@ void Input::BeginFrame(float unscaledDelta) {
   }
   typedThisFrame_ = std::move(typed_);
   typed_.clear();
+  wheelThisFrame_ = wheel_;
+  wheel_ = 0;
   mouseDelta_ = mouse_ - prevMouse_;
   // Smoothed axes move toward the raw value at 3 units a second, snapping through zero, which
   // is how keyboard axes usually feel.

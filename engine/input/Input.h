@@ -37,6 +37,8 @@ class Input {
   void SetTouchDown(int fingerId, Vec2 position);
   void SetTouchUp(int fingerId);
   void AddTypedText(const std::string& utf8) { typed_ += utf8; }
+  // Adds wheel notches turned since the last frame (positive: away from the user, scrolling up).
+  void SetWheel(float notches) { wheel_ += notches; }
   // A named axis held at a value until set again (the runner's `axis`, a gamepad stick).
   void SetAxisValue(const std::string& name, float value);
   // Turns a named button (or a key name) on for the next frame and off again after it.
@@ -63,6 +65,7 @@ class Input {
   const std::vector<Touch>& Touches() const { return touches_; }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const std::string& TypedText() const { return typedThisFrame_; }
+  float Wheel() const { return wheelThisFrame_; }
   bool multiTouchEnabled = true;
 
  private:
@@ -78,6 +81,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<int> liftedFingers_;
   std::string typed_, typedThisFrame_;
+  float wheel_ = 0, wheelThisFrame_ = 0;
   std::map<std::string, float> axisValues_;
   std::map<std::string, float> smoothed_;
   std::vector<std::string> taps_, tapsThisFrame_;

@@ -15,7 +15,9 @@ struct PointerEventData {
   // Touches: the finger id (0 for the first finger). Mouse: -1 left, -2 right, -3 middle.
   int pointerId = -1;
   PointerButton button = PointerButton::Left;
-  Vec2 position;  // screen pixels
+  Vec2 position;       // screen pixels
+  Vec2 pressPosition;  // where the press began, screen pixels
+  Vec2 delta;          // movement since the previous frame (OnPointerDrag), screen pixels
 };
 
 class PointerEvents : public Component {
@@ -27,6 +29,8 @@ class PointerEvents : public Component {
   virtual void OnPointerDown(const PointerEventData&) { onPointerDown.Invoke(); }
   virtual void OnPointerUp(const PointerEventData&) { onPointerUp.Invoke(); }
   virtual void OnPointerClick(const PointerEventData&) { onPointerClick.Invoke(); }
+  // Each frame in which a pointer that pressed this element moves, until its release.
+  virtual void OnPointerDrag(const PointerEventData&) {}
 
   static void Describe(TypeDescriber<PointerEvents>& d);
 };

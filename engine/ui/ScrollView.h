@@ -15,7 +15,12 @@ class ScrollView : public Component {
   float scrollPosition = 0;  // 0 top .. 1 bottom
   float wheelStep = 60;      // pixels per wheel notch
 
+  // Scrolls toward the bottom by `pixels` of the content (negative: toward the top).
   void ScrollBy(float pixels);
+  // How far the content reaches below the view (0 when it fits).
+  float Overflow() const;
+  // Clamps scrollPosition and moves the content to it; run by the layout every frame.
+  void Apply();
   static void Describe(TypeDescriber<ScrollView>& d);
 };
 

@@ -11,7 +11,8 @@ class Selectable : public Component {
  public:
   bool interactable = true;
 
-  // The selectables that are live now (created and not destroyed), in creation order.
+  // The selectables that are live now (created and not destroyed), in creation order. The list
+  // is rebuilt by each call, so take a copy before running code that may call it again.
   static const std::vector<Selectable*>& All();
   // Whether the event system may select it: interactable, active and enabled.
   bool IsSelectable() const { return interactable && IsActiveAndEnabled(); }
@@ -20,11 +21,14 @@ class Selectable : public Component {
 
   void OnCreate() override;
   void OnDestroy() override;
+  ~Selectable() override;
   static void Describe(TypeDescriber<Selectable>& d);
 
  protected:
-  Selectable() = default;
-  Selectable(const Selectable& o) : Component(o), interactable(o.interactable) {}
+  // Every selectable is known from construction to destruction, so that All() never depends on
+  // a subclass remembering to call the base's lifecycle steps.
+  Selectable();
+  Selectable(const Selectable& o);
 };
 
 }  // namespace askisi

@@ -34,8 +34,14 @@ class TextInputField : public Selectable {
   void SetText(const std::string& t);
 
   void OnUpdate() override;
+  // Hiding a field ends its editing.
+  void OnDisable() override;
   void OnSubmit() override { ActivateInputField(); }
   static void Describe(TypeDescriber<TextInputField>& d);
+
+ private:
+  // Shows the text in textComponent and the placeholder while it is empty.
+  void Refresh();
 };
 
 }  // namespace askisi

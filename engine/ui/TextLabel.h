@@ -2,6 +2,7 @@
 // &lt; and &amp;). RichText::Escape makes any text show as typed in a rich label.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -24,6 +25,17 @@ class TextLabel : public Graphic {
 };
 
 namespace RichText {
+// A stretch of text in one style, as the renderer draws it.
+struct Run {
+  std::string text;  // entities decoded
+  bool bold = false;
+  bool italic = false;
+  bool hasColor = false;
+  Color color;
+  float size = 0;  // 0: the label's own font size
+};
+// The runs of a rich text; anything that is not one of the tags above shows as typed.
+std::vector<Run> Parse(const std::string& rich);
 // Escapes markup so that the text shows exactly as given in a rich text label.
 std::string Escape(const std::string& plain);
 // The text with markup removed and entities decoded: what a reader sees.

@@ -2,6 +2,7 @@
 //   InstallUi(engine)          adds the UI frame system (layout, pointer, clicks, navigation, typing)
 //   RectContainsScreenPoint    the screen-point-in-rectangle test, for any canvas mode
 //   RaycastTopmost             the topmost visible element under a screen point
+//   PointerOverUi              whether the UI takes a press at a screen point (the game then should not)
 #pragma once
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -18,6 +19,8 @@ bool RectContainsScreenPoint(const UiRect& rect, Vec2 screenPoint, const Camera*
 // The object of the topmost shown graphic with raycastTarget under the point (drawing order:
 // canvases by sortOrder then scene order, children over parents, later siblings on top).
 SceneObject* RaycastTopmost(Engine& engine, Vec2 screenPoint);
+// True when a press at the point would land on the UI (some graphic takes it).
+bool PointerOverUi(Engine& engine, Vec2 screenPoint);
 // Screen rectangle of a UI rectangle (overlay: its world rect; camera/world: through the main camera).
 Rect2 ScreenRectOf(const UiRect& rect);
 
