@@ -1,0 +1,36 @@
+// ZRBToggleSound: a sound on/off button that switches an audio source between two volumes, keeps the
+// volume in the preference store and dims its own image while the sound is not at the on level.
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Placement.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace Zorbel::Types {
+
+class ZRBToggleSound : public askisi::Component {
+ public:
+  std::string soundObjectTag = "Sound";
+  askisi::Ref<askisi::Placement> soundObject;
+  std::string playerPref = "SoundVolume";
+  float currentState = 1.0f;
+  float volumeOn = 1.0f;
+  float volumeOff = 0.0f;
+
+  // Stores currentState under playerPref, tints the image and sets the audio source's volume.
+  void SetSound();
+  // volumeOn becomes volumeOff and anything else becomes volumeOn; then SetSound().
+  void ToggleSound();
+  // Plays the controlled audio source's own clip, when there is an audio object.
+  void StartSound();
+
+  void OnCreate() override;
+  static void Describe(askisi::TypeDescriber<ZRBToggleSound>& d);
+
+ private:
+  void FindSoundObject();
+};
+
+}  // namespace Zorbel::Types
