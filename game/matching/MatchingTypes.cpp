@@ -3,13 +3,31 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/matching/Types/ZRBToggleSound.h"
+#include "game/matching/ZRBButton.h"
+#include "game/matching/ZRBGameController.h"
 #include "game/matching/ZRBGlobalMusic.h"
 #include "game/matching/ZRBLoadLevel.h"
+#include "game/matching/ZRBPairsImageImage.h"
+#include "game/matching/ZRBPairsImageSound.h"
+#include "game/matching/ZRBPairsImageText.h"
+#include "game/matching/ZRBPairsSoundText.h"
+#include "game/matching/ZRBPairsTextText.h"
+#include "game/matching/ZRBPairsTextTextMulti.h"
+#include "game/matching/ZRBPlaySound.h"
 #include "game/matching/ZRBSelectButton.h"
 
 namespace Zorbel {
 void RegisterMatchingTypes(askisi::TypeRegistry& r) {
-  // The matching game's own classes go above this line.
+  // The matching game: the controller, the pair holders and the pair button's two components.
+  r.Add<ZRBGameController>("Zorbel.ZRBGameController");
+  r.Add<ZRBPairsImageText>("Zorbel.ZRBPairsImageText");
+  r.Add<ZRBPairsTextText>("Zorbel.ZRBPairsTextText");
+  r.Add<ZRBPairsImageSound>("Zorbel.ZRBPairsImageSound");
+  r.Add<ZRBPairsImageImage>("Zorbel.ZRBPairsImageImage");
+  r.Add<ZRBPairsTextTextMulti>("Zorbel.ZRBPairsTextTextMulti");
+  r.Add<ZRBPairsSoundText>("Zorbel.ZRBPairsSoundText");
+  r.Add<ZRBPlaySound>("Zorbel.ZRBPlaySound");
+  r.Add<::ZRBButton>("ZRBButton");
 
   // Template services: scene navigation, music, the sound toggle, the menu selection keeper.
   r.Add<ZRBLoadLevel>("Zorbel.ZRBLoadLevel");

@@ -1,0 +1,146 @@
+// ZRBGameController: runs a matching-pairs scene: builds each level's pair buttons from the pair list
+// in play, judges the learner's two picks, scores, runs the clock and the level-up, game-over and
+// victory sequences, pauses, and keeps the scene's high score.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Placement.h"
+#include "engine/core/TimedRoutine.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/matching/Types/PairImageImage.h"
+#include "game/matching/Types/PairImageSound.h"
+#include "game/matching/Types/PairTextText.h"
+#include "game/matching/Types/PairTextTextMulti.h"
+
+namespace askisi {
+class EventSystem;
+class TextLabel;
+class Image;
+}  // namespace askisi
+
+namespace Zorbel {
+
+class ZRBGameController : public askisi::Component {
+ public:
+  askisi::Ref<askisi::EventSystem> eventSystem;
+  std::string pairsType;
+  std::vector<askisi::PictureRef> pairs;
+  std::vector<Types::PairTextText> pairsTextText;
+  std::vector<Types::PairTextTextMulti> pairsTextTextMulti;
+  std::vector<Types::PairImageSound> pairsImageSound;
+  std::vector<Types::PairImageImage> pairsImageImage;
+  askisi::Ref<askisi::UiRect> defaultButton;
+  askisi::Ref<askisi::UiRect> firstGroup;
+  askisi::Ref<askisi::UiRect> secondGroup;
+  bool randomizePairs = true;
+  int32_t currentLevel = 1;
+  askisi::Ref<askisi::TextLabel> levelText;
+  std::string levelNamePrefix = "Level";
+  std::vector<askisi::Ref<askisi::Placement>> pairsArray;
+  std::vector<askisi::Ref<askisi::Placement>> pairsWrongList;
+  int32_t currentPair = 0;
+  int32_t pairsLeft = 0;
+  int32_t pairsCount = 4;
+  int32_t pairsIncrease = 2;
+  int32_t pairsMaximum = 8;
+  bool firstOfPair = true;
+  askisi::Ref<askisi::Placement> firstObject;
+  float score = 0;
+  float scoreCount = 0;
+  askisi::Ref<askisi::TextLabel> scoreText;
+  float highScore = 0;
+  float time = 10;
+  float timeLeft = 0;
+  float timeBonus = 2;
+  askisi::Ref<askisi::SceneObject> timerIcon;
+  askisi::Ref<askisi::Image> timerBar;
+  askisi::Ref<askisi::TextLabel> timerText;
+  askisi::Ref<askisi::UiRect> cursor;
+  askisi::Ref<askisi::Placement> pauseCanvas;
+  askisi::Ref<askisi::Placement> gameOverCanvas;
+  askisi::Ref<askisi::Placement> victoryCanvas;
+  bool isGameOver = false;
+  std::string mainMenuLevelName = "CS_StartMenu";
+  askisi::SoundClipRef soundSelect;
+  askisi::SoundClipRef soundCorrect;
+  askisi::SoundClipRef soundWrong;
+  askisi::SoundClipRef soundTimeUp;
+  askisi::SoundClipRef soundLevelUp;
+  askisi::SoundClipRef soundGameOver;
+  askisi::SoundClipRef soundVictory;
+  std::string soundSourceTag = "Sound";
+  askisi::Ref<askisi::SceneObject> soundSource;
+  std::string confirmButton = "Submit";
+  std::string pauseButton = "Cancel";
+  bool isPaused = false;
+  askisi::Ref<askisi::SceneObject> buttonBeforePause;
+  int32_t index = 0;
+
+  // Freezes game time; with showMenu also shows the pause menu and hides the controller's object.
+  void Pause(bool showMenu);
+  // Resumes game time at scale 1, hides the pause menu, shows the controller again and gives the
+  // selection from before the pause back.
+  void Unpause();
+  // One pick of a pair button: the first marks it, the second is judged against the first.
+  void SelectObject(askisi::Ref<askisi::Placement> selectedObject);
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+  static void Describe(askisi::TypeDescriber<ZRBGameController>& d);
+
+ private:
+  void UpdateScore();
+  void UpdateTime();
+  askisi::TimedRoutine LevelUp(float delay);
+  askisi::TimedRoutine GameOver(float delay);
+  askisi::TimedRoutine Victory(float delay);
+  void Restart();
+  void MainMenu();
+
+  void UpdateLevel();
+  void UpdateLevelTextText();
+  void UpdateLevelImageSound();
+  void UpdateLevelImageImage();
+  void UpdateLevelTextTextMulti();
+
+  std::vector<askisi::PictureRef>& ShuffleSpritePairs(std::vector<askisi::PictureRef>& list);
+  std::vector<Types::PairTextText>& ShuffleTextTextPairs(std::vector<Types::PairTextText>& list);
+  std::vector<Types::PairImageSound>& ShuffleImageSoundPairs(std::vector<Types::PairImageSound>& list);
+  std::vector<Types::PairImageImage>& ShuffleImageImagePairs(std::vector<Types::PairImageImage>& list);
+  std::vector<Types::PairTextTextMulti>& ShuffleTextTextMultiPairs(
+      std::vector<Types::PairTextTextMulti>& list);
+
+  // The forward Fisher-Yates shuffle all five share; the running position is `index`.
+  template <class T>
+  std::vector<T>& ShuffleList(std::vector<T>& list);
+
+  // What the one-to-one builders differ in: how the first and the second button of the pair at
+  // `index` are filled (naming included).
+  using FillButton = std::function<void(askisi::SceneObject& button)>;
+  void BuildOneToOneLevel(size_t listLength, const FillButton& fillFirst, const FillButton& fillSecond);
+  void WriteLevelLabel();
+  // A clone of the template with the click listener; not yet in a group, inactive like the template.
+  askisi::SceneObject* CloneTemplate();
+  void PlaceInGroup(askisi::SceneObject& button, const askisi::Ref<askisi::UiRect>& group);
+  void MixSiblings();
+  void MixWrongAnswers();
+  // Passes over unusable multiple-choice items from `currentPair` on, logging each once.
+  int32_t SkipUnusableItems();
+  // The number of pairs a level holds: pairsCount, but never less than one.
+  int32_t LevelSize() const;
+
+  void RunLevelBuilder();
+  size_t ListInPlayLength() const;
+  void ShowEndScores(askisi::Placement& canvas);
+  void PlayClip(const askisi::SoundClipRef& clip);
+  std::string HighScoreKey() const;
+};
+
+}  // namespace Zorbel

@@ -1,0 +1,20 @@
+// ZRBPairsTextText: keeps a list of text-and-text pairs apart from the game controller and puts it into
+// the controller on the same object when created, before the controller starts.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/matching/ZRBGameController.h"
+
+namespace Zorbel {
+
+class ZRBPairsTextText : public askisi::Component {
+ public:
+  std::vector<Types::PairTextText> pairsTextText;
+
+  void OnCreate() override;
+  static void Describe(askisi::TypeDescriber<ZRBPairsTextText>& d);
+};
+
+}  // namespace Zorbel
