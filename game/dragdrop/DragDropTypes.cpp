@@ -2,5 +2,16 @@
 #include "game/dragdrop/DragDropTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/dragdrop/AIManager.h"
+#include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/ObjectEvents.h"
+#include "game/dragdrop/ObjectSettings.h"
+#include "game/dragdrop/PanelSettings.h"
 
-void RegisterDragDropTypes(askisi::TypeRegistry& r) { (void)r; }
+void RegisterDragDropTypes(askisi::TypeRegistry& r) {
+  r.Add<DragDropManager>("DragDropManager");
+  r.Add<PanelSettings>("PanelSettings");
+  r.Add<ObjectSettings>("ObjectSettings");
+  r.Add<ObjectEvents>("ObjectEvents");
+  r.Add<AIManager>("AIManager");
+}

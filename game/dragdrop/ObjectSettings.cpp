@@ -1,0 +1,332 @@
+// Draggable objects: taking hold, the pick-up test, following the pointer, and the drop resolution
+// (placement, replacement or switch of an occupant, stacks, registry, storage, events).
+#include "game/dragdrop/ObjectSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
+#include "game/dragdrop/AIManager.h"
+#include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/PanelSettings.h"
+
+using askisi::Vec3;
+
+void ObjectSettings::OnCreate() {
+  thisRT = Owner().GetUiRect();
+  thisParent = GetPlacement().Parent();
+  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM")) DDM = ddm->GetComponent<DragDropManager>();
+}
+
+void ObjectSettings::OnUpdate() { DragObject(); }
+
+void ObjectSettings::PointerDown(std::string state, std::string AIPanel) {
+  if (!DDM || !thisRT) return;
+  if ((state == "User" && UserControl) || state == "AI") PointerDownActions(state, AIPanel);
+}
+
+void ObjectSettings::PointerUp(std::string state) {
+  if (!DDM || !thisRT) return;
+  if ((state == "User" && UserControl) || state == "AI") PointerUpActions();
+}
+
+PanelSettings* ObjectSettings::Panel(int i) const { return DDM->AllPanels[static_cast<size_t>(i)].get(); }
+
+int ObjectSettings::ObjectPanel() const {
+  const auto& ids = DDM->IdManager;
+  auto it = std::find(ids.begin(), ids.end(), Id);
+  return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+}
+
+//  Dropped | registered | panel's LockObject  | own LockObject | test
+//  false   |     -      |        -            |       -        | passes
+//  true    |    no      |        -            |       -        | fails
+//  true    |    yes     | LockObject          |      any       | fails
+//  true    |    yes     | DoNotLockObject     |      any       | passes
+//  true    |    yes     | UseObjectSettings   |      true      | fails
+//  true    |    yes     | UseObjectSettings   |      false     | passes
+bool ObjectSettings::PickUpTestPasses() const {
+  if (!Dropped) return true;
+  int p = ObjectPanel();
+  if (p < 0) return false;
+  PanelSettings* panel = Panel(p);
+  if (!panel) return false;
+  switch (panel->LockObject) {
+    case ObjectLockStates::LockObject:
+      return false;
+    case ObjectLockStates::DoNotLockObject:
+      return true;
+    case ObjectLockStates::UseObjectSettings:
+      break;
+  }
+  return !LockObject;
+}
+
+void ObjectSettings::PointerDownActions(const std::string& state, const std::string& AIPanel) {
+  if (PickUpTestPasses()) BeginDragging(state, AIPanel);
+}
+
+void ObjectSettings::PointerUpActions() {
+  if (PickUpTestPasses()) CheckObjectPos();
+}
+
+void ObjectSettings::BeginDragging(const std::string& state, const std::string& AIPanel) {
+  askisi::UiRect& rect = *thisRT;
+  CurrentPos = rect.WorldPosition();
+  if (ScaleOnDrag) rect.localScale = DragScale;
+  if (DDM->SecondCanvas) rect.SetParent(&DDM->SecondCanvas->GetPlacement(), true);
+  if (state == "User") {
+    if (DDM->DraggingModes == DragModes::DoNotChange) {
+      SetMousePos();
+      differenceX = rect.WorldPosition().x - MousePos.x;
+      differenceY = rect.WorldPosition().y - MousePos.y;
+    }
+    PDown = true;
+  } else {
+    AIManager* ai = DDM->Owner().GetComponent<AIManager>();
+    float speed = ai ? ai->MovementSpeed : 1.0f;
+    for (auto& ref : DDM->AllPanels)
+      if (ref && ref->Id == AIPanel)
+        DDM->SmoothMoveStarter(state, thisRT, ref->GetPlacement().WorldPosition(), speed);
+  }
+  OnBeginDragging.Invoke();
+}
+
+bool ObjectSettings::SetMousePos() {
+  askisi::Input& input = askisi::Engine::Current().input;
+  Vec3 screen;
+  if (DDM->TargetPlatform == Platforms::PC) {
+    screen = input.MousePosition();
+  } else {
+    // A held object with no touch has no pointer this frame; it stays where it is.
+    if (input.Touches().empty()) return false;
+    askisi::Vec2 t = input.Touches().front().position;
+    screen = {t.x, t.y, 0};
+  }
+  askisi::Canvas* canvas = DDM->FirstCanvas.get();
+  if (!canvas || canvas->renderMode == askisi::RenderMode::overlay) {
+    MousePos = screen;
+    return true;
+  }
+  askisi::Camera* camera = askisi::Camera::Main();
+  if (!camera) return false;
+  MousePos = camera->ScreenToWorldPoint({screen.x, screen.y, canvas->planeDistance});
+  return true;
+}
+
+void ObjectSettings::DragObject() {
+  if (!PDown || !thisRT || !DDM) return;
+  if (!SetMousePos()) return;
+  float x = MousePos.x;
+  float y = MousePos.y;
+  if (DDM->DraggingModes == DragModes::DoNotChange) {
+    x += differenceX;
+    y += differenceY;
+  }
+  thisRT->SetWorldPosition({x, y, thisRT->WorldPosition().z});
+}
+
+// --- drop resolution
+
+void ObjectSettings::CheckObjectPos() {
+  PDown = false;
+  CheckStatus = false;
+  // Every panel that contains the object where the accepted drops so far have put it is tried;
+  // the loop does not stop at the first acceptance.
+  for (size_t i = 0; i < DDM->AllPanels.size(); ++i) {
+    PanelSettings* panel = Panel(static_cast<int>(i));
+    if (!panel || !panel->Contains(thisRT->WorldPosition())) continue;
+    if (FilterPanels && std::find(AllowedPanels.begin(), AllowedPanels.end(), panel->Id) == AllowedPanels.end())
+      continue;
+    PanelDropTools(static_cast<int>(i));
+  }
+  if (!CheckStatus) {
+    if (ReturnSmoothly) {
+      DDM->SmoothMoveStarter("User", thisRT, CurrentPos, ReturnSpeed);
+    } else {
+      thisRT->SetWorldPosition(CurrentPos);
+      if (DDM->SaveStates) SavePosition(Id, CurrentPos.x, CurrentPos.y);
+    }
+    thisRT->localScale = FirstScale;
+    OnDragDropFailed.Invoke();
+  }
+  // After the events, so their handlers still see the object under the drag canvas.
+  thisRT->SetParent(thisParent.get(), true);
+}
+
+//  registry entry of i | occupant in a smooth move | ObjectReplacement | result
+//  ""                  |            -              |       any         | accepted
+//  own Id              |            -              |       any         | accepted
+//  another Id          |           yes             |       any         | refused
+//  another Id          |           no              |   NotAllowed      | refused
+//  another Id          |           no              | Allowed / Multi   | accepted
+void ObjectSettings::PanelDropTools(int i) {
+  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  if (!occupant.empty() && occupant != Id) {
+    for (auto& ref : DDM->AllObjects)
+      if (ref && ref->Id == occupant && ref->OnReturning) return;
+    if (Panel(i)->ObjectReplacement == ObjectReplace::NotAllowed) return;
+  }
+  CheckStatus = true;
+  DropActions(i);
+}
+
+void ObjectSettings::PutAtPanelPosition(int i) {
+  Vec3 panelPos = Panel(i)->GetPlacement().WorldPosition();
+  thisRT->SetWorldPosition({panelPos.x, panelPos.y, thisRT->WorldPosition().z});
+}
+
+void ObjectSettings::DropActions(int i) {
+  PanelSettings& panel = *Panel(i);
+  ReturnObjectTool();
+  thisRT->localScale = FirstScale;
+  if (!StayDroppedPos && !ReturnObject && panel.ObjectPosition != ObjectPosStates::DroppedPosition)
+    PutAtPanelPosition(i);
+
+  bool isSwitch = false;
+  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  if (!occupant.empty() && occupant != Id && panel.ObjectReplacement == ObjectReplace::Allowed) {
+    bool occupantIsDefault = false;
+    for (auto& ref : DDM->AllObjects)
+      if (ref && ref->Id == occupant && ref->DefaultPanel) occupantIsDefault = true;
+    if (SwitchObjects || occupantIsDefault || DefaultPanel) isSwitch = ObjectsSwitching(i);
+    if (!isSwitch) ObjectsReplacement(i);
+  }
+
+  int p = ObjectPanel();
+  if (p >= 0 && Panel(p) && Panel(p)->ObjectReplacement == ObjectReplace::MultiObjectMode) {
+    if (!isSwitch) Panel(p)->RemoveMultiObject(Id);
+    SetPrevPanelId();
+  }
+
+  if (panel.ObjectReplacement == ObjectReplace::MultiObjectMode) {
+    SetPrevPanelId();
+    panel.SetMultiObject(Id);
+  }
+
+  ScaleOnDroppedTool();
+  if ((!SwitchObjects && !DefaultPanel) || DDM->IdManager[static_cast<size_t>(i)].empty()) SetPrevPanelId();
+  DDM->SetPanelObject(i, Id);
+  if (panel.ObjectPosition == ObjectPosStates::PanelPosition) PutAtPanelPosition(i);
+  if (DDM->SaveStates) SavePosition(Id, thisRT->WorldPosition().x, thisRT->WorldPosition().y);
+  panel.OnObjectDropped.Invoke();
+  OnDroppedSuccessfully.Invoke();
+}
+
+void ObjectSettings::SetPrevPanelId() {
+  int p = ObjectPanel();
+  if (p < 0) return;
+  PanelSettings* panel = Panel(p);
+  if (panel && panel->ObjectReplacement == ObjectReplace::MultiObjectMode && !panel->PanelIdManager.empty())
+    DDM->SetPanelObject(p, panel->PanelIdManager.back());
+  else
+    DDM->SetPanelObject(p, "");
+}
+
+bool ObjectSettings::ObjectsSwitching(int i) {
+  int p = ObjectPanel();
+  if (p < 0) return false;
+  PanelSettings* from = Panel(p);
+  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  for (auto& ref : DDM->AllObjects) {
+    ObjectSettings* b = ref.get();
+    if (!b || b->Id != occupant) continue;
+    if (from && from->ObjectReplacement == ObjectReplace::MultiObjectMode) {
+      from->RemoveMultiObject(Id);
+      from->SetMultiObject(b->Id);
+    }
+    DDM->SetPanelObject(p, b->Id);
+    askisi::Placement& bPlacement = b->GetPlacement();
+    bPlacement.SetAsLastSibling();
+    if (MoveSmoothly) {
+      DDM->SmoothMoveStarter("User", b->Owner().GetUiRect(), CurrentPos, MovementSpeed);
+    } else {
+      bPlacement.SetWorldPosition({CurrentPos.x, CurrentPos.y, bPlacement.WorldPosition().z});
+      if (DDM->SaveStates) SavePosition(b->Id, CurrentPos.x, CurrentPos.y);
+    }
+  }
+  return true;
+}
+
+// The speed and smoothness of the displaced object's way home are this object's settings.
+void ObjectSettings::ObjectsReplacement(int i) {
+  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  for (auto& ref : DDM->AllObjects) {
+    ObjectSettings* b = ref.get();
+    if (!b || b->Id != occupant || !b->Dropped) continue;
+    b->Dropped = false;
+    askisi::Placement& bPlacement = b->GetPlacement();
+    bPlacement.localScale = b->FirstScale;
+    if (ReplaceSmoothly) {
+      DDM->SmoothMoveStarter("User", b->Owner().GetUiRect(), b->FirstPos, ReplacementSpeed);
+    } else {
+      bPlacement.SetWorldPosition(b->FirstPos);
+      if (DDM->SaveStates) SavePosition(b->Id, b->FirstPos.x, b->FirstPos.y);
+    }
+  }
+}
+
+void ObjectSettings::ReturnObjectTool() {
+  if (ReturnObject)
+    thisRT->SetWorldPosition(CurrentPos);
+  else
+    Dropped = true;
+}
+
+void ObjectSettings::ScaleOnDroppedTool() {
+  if (Dropped && ScaleOnDropped) thisRT->localScale = DropScale;
+}
+
+void ObjectSettings::SavePosition(const std::string& id, float x, float y) const {
+  askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+  store.SetFloat(id + "X", x);
+  store.SetFloat(id + "Y", y);
+}
+
+// PointerDown takes two arguments, so it is registered as a shared operation taking the object first.
+void ObjectSettings::Describe(askisi::TypeDescriber<ObjectSettings>& d) {
+  d.Field("DDM", &ObjectSettings::DDM)
+      .Field("thisRT", &ObjectSettings::thisRT)
+      .Field("thisParent", &ObjectSettings::thisParent)
+      .Field("CurrentPos", &ObjectSettings::CurrentPos)
+      .Field("MousePos", &ObjectSettings::MousePos)
+      .Field("FirstPos", &ObjectSettings::FirstPos)
+      .Field("FirstScale", &ObjectSettings::FirstScale)
+      .Field("PDown", &ObjectSettings::PDown)
+      .Field("CheckStatus", &ObjectSettings::CheckStatus)
+      .Field("DefaultPanel", &ObjectSettings::DefaultPanel)
+      .Field("Dropped", &ObjectSettings::Dropped)
+      .Field("OnReturning", &ObjectSettings::OnReturning)
+      .Field("differenceX", &ObjectSettings::differenceX)
+      .Field("differenceY", &ObjectSettings::differenceY)
+      .Field("Id", &ObjectSettings::Id)
+      .Field("UserControl", &ObjectSettings::UserControl)
+      .Field("ReturnSmoothly", &ObjectSettings::ReturnSmoothly)
+      .Field("ReturnSpeed", &ObjectSettings::ReturnSpeed)
+      .Field("ScaleOnDrag", &ObjectSettings::ScaleOnDrag)
+      .Field("DragScale", &ObjectSettings::DragScale)
+      .Field("StayDroppedPos", &ObjectSettings::StayDroppedPos)
+      .Field("ScaleOnDropped", &ObjectSettings::ScaleOnDropped)
+      .Field("DropScale", &ObjectSettings::DropScale)
+      .Field("LockObject", &ObjectSettings::LockObject)
+      .Field("ReturnObject", &ObjectSettings::ReturnObject)
+      .Field("ReplaceSmoothly", &ObjectSettings::ReplaceSmoothly)
+      .Field("ReplacementSpeed", &ObjectSettings::ReplacementSpeed)
+      .Field("SwitchObjects", &ObjectSettings::SwitchObjects)
+      .Field("MoveSmoothly", &ObjectSettings::MoveSmoothly)
+      .Field("MovementSpeed", &ObjectSettings::MovementSpeed)
+      .Field("FilterPanels", &ObjectSettings::FilterPanels)
+      .Field("AllowedPanels", &ObjectSettings::AllowedPanels)
+      .Field("OnBeginDragging", &ObjectSettings::OnBeginDragging)
+      .Field("OnDragDropFailed", &ObjectSettings::OnDragDropFailed)
+      .Field("OnDroppedSuccessfully", &ObjectSettings::OnDroppedSuccessfully)
+      .Static("PointerDown",
+              +[](ObjectSettings* object, std::string state, std::string AIPanel) {
+                if (object) object->PointerDown(std::move(state), std::move(AIPanel));
+              })
+      .Operation("PointerUp", &ObjectSettings::PointerUp);
+}

@@ -1,0 +1,86 @@
+// Drop panels: the multi-object stack and its stored copy, one store entry per stack entry.
+#include "game/dragdrop/PanelSettings.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/ObjectSettings.h"
+
+using askisi::PreferenceStore;
+
+std::string PanelSettings::StackKey(const std::string& panelId, int k) { return panelId + "&&" + std::to_string(k); }
+
+bool PanelSettings::Contains(askisi::Vec3 position) const {
+  const askisi::UiRect* rect = Owner().GetUiRect();
+  return rect && askisi::RectContainsScreenPoint(*rect, {position.x, position.y}, nullptr);
+}
+
+void PanelSettings::SetupPanelEvents() { OnObjectDropped.Invoke(); }
+
+void PanelSettings::SetMultiObject(std::string ObjectId) {
+  PanelIdManager.push_back(std::move(ObjectId));
+  DragDropManager* m = DragDropManager::DDM.get();
+  if (m && m->SaveStates) SaveObjectsList();
+}
+
+// The stored stack is kept equal to the stack whichever entry leaves it: the entries from the
+// removed one up are written again and the keys past the new end are deleted. For the top entry,
+// the only one the drop rules take off, that is just the deletion of its key.
+void PanelSettings::RemoveMultiObject(std::string ObjectId) {
+  size_t before = PanelIdManager.size();
+  auto it = std::find(PanelIdManager.begin(), PanelIdManager.end(), ObjectId);
+  if (it == PanelIdManager.end()) return;
+  size_t removed = static_cast<size_t>(it - PanelIdManager.begin());
+  PanelIdManager.erase(it);
+  DragDropManager* m = DragDropManager::DDM.get();
+  if (!m || !m->SaveStates) return;
+  PreferenceStore& store = PreferenceStore::Current();
+  for (size_t k = removed; k < PanelIdManager.size(); ++k)
+    store.SetString(StackKey(Id, static_cast<int>(k)), PanelIdManager[k]);
+  for (size_t k = PanelIdManager.size(); k < before; ++k) store.DeleteKey(StackKey(Id, static_cast<int>(k)));
+}
+
+void PanelSettings::SaveObjectsList() {
+  PreferenceStore& store = PreferenceStore::Current();
+  for (size_t k = 0; k < PanelIdManager.size(); ++k)
+    store.SetString(StackKey(Id, static_cast<int>(k)), PanelIdManager[k]);
+}
+
+void PanelSettings::LoadObjectsList() {
+  PanelIdManager.clear();
+  DragDropManager* m = DragDropManager::DDM.get();
+  if (!m) return;
+  PreferenceStore& store = PreferenceStore::Current();
+  // A missing index is a gap, not the end; no more indices are read than there are objects.
+  for (size_t k = 0; k < m->AllObjects.size(); ++k) {
+    std::string key = StackKey(Id, static_cast<int>(k));
+    if (store.HasKey(key)) PanelIdManager.push_back(store.GetString(key));
+  }
+  for (const std::string& entry : PanelIdManager)
+    for (auto& ref : m->AllObjects) {
+      ObjectSettings* o = ref.get();
+      if (!o || o->Id != entry) continue;
+      // Bottom to top: the top object ends up drawn in front.
+      o->GetPlacement().SetAsLastSibling();
+      for (size_t p = 0; p < m->AllPanels.size(); ++p)
+        if (m->AllPanels[p] && m->AllPanels[p]->Id == Id) m->SetPanelObject(static_cast<int>(p), o->Id);
+    }
+}
+
+void PanelSettings::Describe(askisi::TypeDescriber<PanelSettings>& d) {
+  d.Field("Id", &PanelSettings::Id)
+      .Field("ObjectPosition", &PanelSettings::ObjectPosition)
+      .Field("LockObject", &PanelSettings::LockObject)
+      .Field("ObjectReplacement", &PanelSettings::ObjectReplacement)
+      .Field("OnObjectDropped", &PanelSettings::OnObjectDropped)
+      .Field("PanelIdManager", &PanelSettings::PanelIdManager)
+      .Operation("SetupPanelEvents", &PanelSettings::SetupPanelEvents)
+      .Operation("SetMultiObject", &PanelSettings::SetMultiObject)
+      .Operation("RemoveMultiObject", &PanelSettings::RemoveMultiObject)
+      .Operation("SaveObjectsList", &PanelSettings::SaveObjectsList)
+      .Operation("LoadObjectsList", &PanelSettings::LoadObjectsList);
+}
