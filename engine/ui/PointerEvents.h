@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/EventList.h"
+#include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
 

@@ -1,0 +1,68 @@
+// Canvas: how a root canvas's rectangle follows the screen or the main camera.
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace askisi {
+
+const EnumNames& DescribeEnum(RenderMode) {
+  static const EnumNames n{"RenderMode", {{"overlay", 0}, {"camera", 1}, {"world", 2}}};
+  return n;
+}
+
+Canvas* Canvas::RootOf(const SceneObject& o) {
+  Canvas* root = nullptr;
+  for (const SceneObject* at = &o; at; at = at->Parent())
+    if (Canvas* c = at->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+static Vec2 ScreenSize() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->screenSize : Vec2{1280, 720};
+}
+
+float Canvas::ScaleFactor() const {
+  Vec2 screen = ScreenSize();
+  if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1.0f;
+  float s = std::min(screen.x / referenceSize.x, screen.y / referenceSize.y);
+  return s > 0 ? s : 1.0f;
+}
+
+void Canvas::FitToScreen() {
+  if (renderMode == RenderMode::world || !OwnerPtr()) return;
+  UiRect* rect = Owner().GetUiRect();
+  if (!rect || RootOf(Owner()) != this) return;
+  Vec2 screen = ScreenSize();
+  float scale = ScaleFactor();
+  Camera* camera = renderMode == RenderMode::camera ? Camera::Main() : nullptr;
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+  rect->sizeDelta = {screen.x / scale, screen.y / scale};
+  // A camera canvas without a camera falls back to the screen, so it still shows and takes clicks.
+  Vec3 centre{screen.x / 2, screen.y / 2, 0};
+  float worldPerUnit = scale;
+  if (camera) {
+    centre = camera->Position() + Vec3{0, 0, planeDistance};
+    worldPerUnit = camera->UnitsPerPixel() * scale;
+  }
+  // A canvas under a plain (non-UI) object still meets the screen: undo the parent's scale.
+  Vec3 parentScale{1, 1, 1};
+  if (Placement* p = rect->Parent()) parentScale = p->WorldScale();
+  auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+  rect->localScale = {div(worldPerUnit, parentScale.x), div(worldPerUnit, parentScale.y),
+                      div(worldPerUnit, parentScale.z)};
+  rect->SetWorldPosition(centre);
+}
+
+void Canvas::Describe(TypeDescriber<Canvas>& d) {
+  d.Field("renderMode", &Canvas::renderMode)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Field("referenceSize", &Canvas::referenceSize)
+      .Field("sortOrder", &Canvas::sortOrder);
+}
+
+}  // namespace askisi

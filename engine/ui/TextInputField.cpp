@@ -1,0 +1,82 @@
+// TextInputField: editing a one-line text character by character (UTF-8 aware).
+#include "engine/ui/TextInputField.h"
+
+#include "engine/core/TextForms.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TextLabel.h"
+
+namespace askisi {
+
+void TextInputField::ActivateInputField() {
+  // One field takes the typing at a time.
+  for (Selectable* s : std::vector<Selectable*>(All()))
+    if (auto* other = dynamic_cast<TextInputField*>(s); other && other != this && other->focused)
+      other->DeactivateInputField();
+  focused = true;
+  if (EventSystem* es = EventSystem::Current()) es->SetSelected(OwnerPtr());
+}
+
+void TextInputField::DeactivateInputField() {
+  if (!focused) return;
+  focused = false;
+  onEndEdit.Invoke();
+}
+
+void TextInputField::AppendText(const std::string& utf8) {
+  size_t count = CountUtf8Chars(text);
+  for (char32_t c : DecodeUtf8(utf8)) {
+    // Control characters come from keys (Return, Backspace, Tab) that have their own meaning.
+    if (c < 0x20 || c == 0x7F) continue;
+    if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
+    if (onValidateInput) c = onValidateInput(text, static_cast<int>(count), c);
+    if (c == 0) continue;
+    text += EncodeUtf8(c);
+    ++count;
+    Refresh();
+    onValueChanged.Invoke();
+  }
+}
+
+void TextInputField::Backspace() {
+  if (text.empty()) return;
+  size_t end = text.size();
+  // Step back over continuation bytes (10xxxxxx) to the sequence's first byte.
+  while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+  text.erase(end > 0 ? end - 1 : 0);
+  Refresh();
+  onValueChanged.Invoke();
+}
+
+void TextInputField::SetText(const std::string& t) {
+  if (t == text) return;
+  text = t;
+  Refresh();
+  onValueChanged.Invoke();
+}
+
+void TextInputField::Refresh() {
+  if (TextLabel* label = textComponent.get()) label->text = text;
+  if (SceneObject* p = placeholder.get()) p->SetActive(text.empty());
+}
+
+// Scripts and scene code may write `text` directly; the display follows it every frame.
+void TextInputField::OnUpdate() { Refresh(); }
+
+void TextInputField::OnDisable() { DeactivateInputField(); }
+
+void TextInputField::Describe(TypeDescriber<TextInputField>& d) {
+  d.Base<Selectable>()
+      .Field("text", &TextInputField::text)
+      .Field("characterLimit", &TextInputField::characterLimit)
+      .Field("focused", &TextInputField::focused)
+      .Field("textComponent", &TextInputField::textComponent)
+      .Field("placeholder", &TextInputField::placeholder)
+      .Field("onValueChanged", &TextInputField::onValueChanged)
+      .Field("onEndEdit", &TextInputField::onEndEdit)
+      .Operation("ActivateInputField", &TextInputField::ActivateInputField)
+      .Operation("DeactivateInputField", &TextInputField::DeactivateInputField)
+      .Operation("SetText", &TextInputField::SetText);
+}
+
+}  // namespace askisi

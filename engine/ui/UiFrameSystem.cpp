@@ -1,0 +1,308 @@
+// The UI frame system: layout before input, then pointer, navigation, Submit and typing.
+#include "engine/ui/UiFrameSystem.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextInputField.h"
+#include "engine/ui/UiSystem.h"
+
+namespace askisi {
+namespace {
+
+SceneObject* NearestWithPointerEvents(SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (o->GetComponent<PointerEvents>()) return o;
+  return nullptr;
+}
+
+Selectable* NearestSelectable(SceneObject* o) {
+  for (; o; o = o->Parent())
+    if (Selectable* s = o->GetComponent<Selectable>()) return s;
+  return nullptr;
+}
+
+// Runs `handler` on every live PointerEvents of `receiver`. Handlers may destroy or hide
+// anything, so each is looked up again through a Ref before it runs.
+template <class F>
+void ForEachReceiver(Engine& engine, SceneObject* receiver, const char* step, F handler) {
+  if (!receiver) return;
+  std::vector<Ref<PointerEvents>> list;
+  for (PointerEvents* pe : receiver->GetComponents<PointerEvents>()) list.emplace_back(pe);
+  for (auto& ref : list)
+    if (PointerEvents* pe = ref.get(); pe && pe->IsActiveAndEnabled()) engine.Guard(pe, step, [&] { handler(*pe); });
+}
+
+TextInputField* FocusedField() {
+  for (Selectable* s : std::vector<Selectable*>(Selectable::All()))
+    if (auto* f = dynamic_cast<TextInputField*>(s); f && f->focused && f->IsActiveAndEnabled()) return f;
+  return nullptr;
+}
+
+Vec2 ScreenCentre(const UiRect& r) {
+  Rect2 s = ScreenRectOf(r);
+  return {s.x + s.width / 2, s.y + s.height / 2};
+}
+
+}  // namespace
+
+// --- layout
+
+void UiFrameSystem::LayoutPhase(Engine& engine) {
+  std::vector<Canvas*> canvases;
+  std::vector<LayoutGroup*> groups;
+  std::vector<ScrollView*> scrolls;
+  // Depth first, so a group is arranged before the groups inside it.
+  engine.ForEachObject([&](SceneObject* o) {
+    if (!o->ActiveSelf()) return false;
+    for (auto& c : o->Components()) {
+      if (!c->Created()) continue;
+      if (auto* cv = dynamic_cast<Canvas*>(c.get())) canvases.push_back(cv);
+      if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) groups.push_back(g);
+      if (auto* s = dynamic_cast<ScrollView*>(c.get())) scrolls.push_back(s);
+    }
+    return true;
+  });
+  for (Canvas* c : canvases) c->FitToScreen();
+  for (LayoutGroup* g : groups) g->Arrange();
+  for (ScrollView* s : scrolls) s->Apply();
+}
+
+// --- input
+
+void UiFrameSystem::InputPhase(Engine& engine) {
+  Pointers(engine);
+  Wheel(engine);
+  // While a text field is being edited, keys belong to it: no navigation, Submit is its Return.
+  TextInputField* editing = FocusedField();
+  EventSystem* es = EventSystem::Current();
+  if (!editing) {
+    if (es && es->sendNavigationEvents) {
+      Navigate(engine, *es);
+      if (engine.input.GetButtonDown("Submit"))
+        if (SceneObject* sel = es->Selected())
+          if (Selectable* s = sel->GetComponent<Selectable>(); s && s->IsSelectable())
+            engine.Guard(s, "submit", [s] { s->OnSubmit(); });
+    }
+    return;
+  }
+  Ref<TextInputField> field(editing);
+  const Input& in = engine.input;
+  if (!in.TypedText().empty()) engine.Guard(editing, "typing", [&] { editing->AppendText(in.TypedText()); });
+  if (field && in.GetKeyDown(Key::Backspace)) engine.Guard(editing, "typing", [&] { editing->Backspace(); });
+  if (field && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::KeypadEnter)))
+    engine.Guard(editing, "end of editing", [&] { editing->DeactivateInputField(); });
+}
+
+// The pointer rule, for each pointer (a mouse button, a finger), frame by frame:
+//
+//   in this frame the pointer   the UI does
+//   ------------------------    ------------------------------------------------------------------
+//   goes down at P              hit = RaycastTopmost(P). A focused text field that hit is not in
+//                               loses focus. The PointerEvents of hit, or of its nearest ancestor
+//                               that has some, get OnPointerDown and become the press's receiver.
+//                               The nearest Selectable on or above hit is the press's target
+//                               (left button and touches only).
+//   is held and moves by D      the receiver gets OnPointerDrag. Inside a scroll view, once it is
+//                               more than kDragThreshold from P, the press is a drag: it scrolls
+//                               the view by D and will click nothing.
+//   goes up at Q                the receiver gets OnPointerUp, wherever Q is. Unless it was a
+//                               drag, with hit' = RaycastTopmost(Q): when hit' leads to the same
+//                               receiver, that gets OnPointerClick; when it leads to the same
+//                               target, still interactable and active, the target becomes the
+//                               selection and is clicked (a Button's Click, a text field's focus).
+//   went down and up between    both rows above, in that order (a quick tap).
+//     two frames
+//   is cancelled (touch)        the receiver gets OnPointerUp; nothing is clicked.
+//
+// So a click is a press and a release on the same element; a blocker drawn over a button takes
+// the press, and the button under it never becomes a target.
+void UiFrameSystem::Pointers(Engine& engine) {
+  const Input& in = engine.input;
+  Vec2 mouse{in.MousePosition().x, in.MousePosition().y};
+  for (int b = 0; b < 3; ++b) {
+    int id = -1 - b;
+    if (in.GetMouseButtonDown(b))
+      Down(engine, id, static_cast<PointerButton>(b), mouse);
+    else if (in.GetMouseButton(b))
+      Moved(engine, id, mouse);
+    else if (in.GetMouseButtonUp(b))
+      Up(engine, id, mouse, true);
+  }
+  std::vector<Touch> touches = in.Touches();
+  if (!in.multiTouchEnabled && touches.size() > 1) touches.resize(1);
+  for (const Touch& t : touches) {
+    bool pressed = presses_.count(t.fingerId) > 0;
+    switch (t.phase) {
+      case TouchPhase::Began:
+        if (!pressed) Down(engine, t.fingerId, PointerButton::Left, t.position);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (pressed) Moved(engine, t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        if (!pressed) Down(engine, t.fingerId, PointerButton::Left, t.position);
+        Up(engine, t.fingerId, t.position, true);
+        break;
+      case TouchPhase::Canceled:
+        if (pressed) Up(engine, t.fingerId, t.position, false);
+        break;
+    }
+  }
+  // A finger that vanished without a release (a backend lost it) ends like a cancel.
+  std::vector<int> lost;
+  for (auto& [id, press] : presses_) {
+    if (id < 0) continue;
+    bool seen = false;
+    for (const Touch& t : touches) seen = seen || t.fingerId == id;
+    if (!seen) lost.push_back(id);
+  }
+  for (int id : lost) Up(engine, id, presses_[id].lastPosition, false);
+}
+
+void UiFrameSystem::Down(Engine& engine, int id, PointerButton button, Vec2 pos) {
+  SceneObject* hit = RaycastTopmost(engine, pos);
+  Ref<SceneObject> hitRef(hit);
+  if (TextInputField* f = FocusedField())
+    if (!hit || (hit != f->OwnerPtr() && !hit->IsDescendantOf(f->OwnerPtr())))
+      engine.Guard(f, "end of editing", [f] { f->DeactivateInputField(); });
+  hit = hitRef.get();
+  Press p;
+  p.button = button;
+  p.pressPosition = p.lastPosition = pos;
+  p.receiver = NearestWithPointerEvents(hit);
+  if (button == PointerButton::Left) p.target = NearestSelectable(hit);
+  if (hit) p.scroll = hit->GetComponentInParent<ScrollView>();
+  presses_[id] = p;
+  PointerEventData data{id, button, pos, pos, {}};
+  ForEachReceiver(engine, p.receiver.get(), "pointer-down handler", [&](PointerEvents& pe) { pe.OnPointerDown(data); });
+}
+
+void UiFrameSystem::Moved(Engine& engine, int id, Vec2 pos) {
+  auto it = presses_.find(id);
+  if (it == presses_.end()) return;
+  Press& p = it->second;
+  Vec2 delta = pos - p.lastPosition;
+  if (delta.x == 0 && delta.y == 0) return;
+  p.lastPosition = pos;
+  ScrollView* sv = p.scroll.get();
+  if (sv && sv->IsActiveAndEnabled()) {
+    Vec2 moved = pos - p.pressPosition;
+    if (!p.dragging && std::hypot(moved.x, moved.y) > kDragThreshold) p.dragging = true;
+    if (p.dragging) {
+      // Screen pixels to the content's own units: the view's screen height over its own height.
+      UiRect* view = sv->Owner().GetUiRect();
+      float perUnit = view && view->Size().y > 0 ? ScreenRectOf(*view).height / view->Size().y : 1.0f;
+      engine.Guard(sv, "scrolling", [&] { sv->ScrollBy(perUnit > 0 ? delta.y / perUnit : delta.y); });
+    }
+  }
+  PointerEventData data{id, p.button, pos, p.pressPosition, delta};
+  ForEachReceiver(engine, p.receiver.get(), "pointer-drag handler", [&](PointerEvents& pe) { pe.OnPointerDrag(data); });
+}
+
+void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, bool mayClick) {
+  auto it = presses_.find(id);
+  if (it == presses_.end()) return;
+  Press p = it->second;
+  presses_.erase(it);
+  PointerEventData data{id, p.button, pos, p.pressPosition, pos - p.lastPosition};
+  ForEachReceiver(engine, p.receiver.get(), "pointer-up handler", [&](PointerEvents& pe) { pe.OnPointerUp(data); });
+  if (!mayClick || p.dragging) return;
+  SceneObject* hit = RaycastTopmost(engine, pos);
+  Ref<SceneObject> hitRef(hit);
+  if (p.receiver && NearestWithPointerEvents(hit) == p.receiver.get())
+    ForEachReceiver(engine, p.receiver.get(), "pointer-click handler",
+                    [&](PointerEvents& pe) { pe.OnPointerClick(data); });
+  Selectable* target = p.target.get();
+  if (!target || !target->IsSelectable() || NearestSelectable(hitRef.get()) != target) return;
+  // Select first, so that a click handler that moves the selection has the last word.
+  if (EventSystem* es = EventSystem::Current()) es->SetSelected(target->OwnerPtr());
+  if (auto* b = dynamic_cast<Button*>(target))
+    engine.Guard(b, "click handler", [b] { b->Click(); });
+  else if (auto* f = dynamic_cast<TextInputField*>(target))
+    engine.Guard(f, "focus", [f] { f->ActivateInputField(); });
+}
+
+void UiFrameSystem::Wheel(Engine& engine) {
+  float notches = engine.input.Wheel();
+  if (notches == 0) return;
+  Vec2 mouse{engine.input.MousePosition().x, engine.input.MousePosition().y};
+  ScrollView* sv = nullptr;
+  if (SceneObject* hit = RaycastTopmost(engine, mouse)) sv = hit->GetComponentInParent<ScrollView>();
+  if (!sv)
+    for (ScrollView* s : engine.FindComponents<ScrollView>())
+      if (UiRect* r = s->Owner().GetUiRect(); r && s->IsActiveAndEnabled() && RectContainsScreenPoint(*r, mouse))
+        sv = s;
+  if (sv && sv->IsActiveAndEnabled()) engine.Guard(sv, "scrolling", [&] { sv->ScrollBy(-notches * sv->wheelStep); });
+}
+
+// --- navigation
+
+void UiFrameSystem::Navigate(Engine& engine, EventSystem& es) {
+  const Input& in = engine.input;
+  float h = in.GetAxisRaw("Horizontal"), v = in.GetAxisRaw("Vertical");
+  Vec2 dir{};
+  // A stick counts once it is past half way; the stronger axis wins.
+  if (std::fabs(h) >= 0.5f && std::fabs(h) >= std::fabs(v))
+    dir = {h > 0 ? 1.0f : -1.0f, 0};
+  else if (std::fabs(v) >= 0.5f)
+    dir = {0, v > 0 ? 1.0f : -1.0f};
+  if (!(dir == heldDirection_)) {
+    heldDirection_ = dir;
+    heldFor_ = 0;
+    nextRepeat_ = kRepeatDelay;
+    if (dir.x != 0 || dir.y != 0) Step(es, dir);
+    return;
+  }
+  if (dir.x == 0 && dir.y == 0) return;
+  // Menus must work while the game is paused, so this counts real time.
+  heldFor_ += engine.clock.unscaledDeltaTime;
+  if (heldFor_ + 1e-5f >= nextRepeat_) {
+    nextRepeat_ += kRepeatInterval;
+    Step(es, dir);
+  }
+}
+
+// Moves the selection to the selectable whose centre lies ahead in `dir`, preferring the
+// nearest one and, among equally near ones, the one most in line.
+void UiFrameSystem::Step(EventSystem& es, Vec2 dir) {
+  std::vector<Selectable*> all = Selectable::All();
+  SceneObject* cur = es.Selected();
+  UiRect* curRect = cur ? cur->GetUiRect() : nullptr;
+  if (!curRect) {
+    SceneObject* first = es.firstSelected.get();
+    Selectable* fs = first ? first->GetComponent<Selectable>() : nullptr;
+    if (fs && fs->IsSelectable()) return es.SetSelected(first);
+    for (Selectable* s : all)
+      if (s->IsSelectable() && s->Owner().GetUiRect()) return es.SetSelected(s->OwnerPtr());
+    return;
+  }
+  Vec2 from = ScreenCentre(*curRect);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : all) {
+    if (s->OwnerPtr() == cur || !s->IsSelectable()) continue;
+    UiRect* r = s->Owner().GetUiRect();
+    if (!r || !Canvas::RootOf(s->Owner())) continue;
+    Vec2 d = ScreenCentre(*r) - from;
+    float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 0.5f) continue;
+    float across = std::fabs(d.x * dir.y - d.y * dir.x);
+    float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  if (best) es.SetSelected(best->OwnerPtr());
+}
+
+}  // namespace askisi

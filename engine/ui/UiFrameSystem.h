@@ -1,0 +1,51 @@
+// UiFrameSystem: the UI kit's part of each frame: layout, then pointer presses and clicks,
+// keyboard and controller navigation, Submit, and typing into the focused text field.
+#pragma once
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace askisi {
+
+class Selectable;
+class ScrollView;
+class EventSystem;
+
+class UiFrameSystem : public FrameSystem {
+ public:
+  // Seconds an arrow (or stick) is held before the selection moves again, then between moves.
+  static constexpr float kRepeatDelay = 0.4f;
+  static constexpr float kRepeatInterval = 0.1f;
+  // Screen pixels a press inside a scroll view may move before it becomes a drag (and no click).
+  static constexpr float kDragThreshold = 10.0f;
+
+  void LayoutPhase(Engine& engine) override;
+  void InputPhase(Engine& engine) override;
+
+ private:
+  struct Press {
+    PointerButton button = PointerButton::Left;
+    Vec2 pressPosition, lastPosition;
+    Ref<SceneObject> receiver;  // the object whose PointerEvents took the press
+    Ref<Selectable> target;     // what a click would click
+    Ref<ScrollView> scroll;
+    bool dragging = false;
+  };
+
+  void Pointers(Engine& engine);
+  void Down(Engine& engine, int id, PointerButton button, Vec2 pos);
+  void Moved(Engine& engine, int id, Vec2 pos);
+  void Up(Engine& engine, int id, Vec2 pos, bool mayClick);
+  void Wheel(Engine& engine);
+  void Navigate(Engine& engine, EventSystem& es);
+  void Step(EventSystem& es, Vec2 dir);
+
+  std::map<int, Press> presses_;  // by pointer id
+  Vec2 heldDirection_;
+  float heldFor_ = 0;
+  float nextRepeat_ = 0;
+};
+
+}  // namespace askisi
