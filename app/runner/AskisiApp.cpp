@@ -1,0 +1,158 @@
+// The subcommands of the askisi executable.
+#include "app/runner/AskisiApp.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/RunnerSession.h"
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptRunner.h"
+#include "engine/core/Log.h"
+
+namespace askisi {
+namespace {
+
+constexpr int kError = 2;
+
+SessionOptions OptionsOf(const CommandLine& cl) {
+  SessionOptions o;
+  o.content = cl.content;
+  o.start = cl.start;
+  o.data = cl.data;
+  o.seed = cl.seed;
+  o.width = cl.width;
+  o.height = cl.height;
+  return o;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return !in.bad();
+}
+
+// Opens the session and loads the start scene; prints why not and returns false on failure.
+bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err) {
+  std::string error;
+  if (!session.Open(OptionsOf(cl), error)) {
+    err << "askisi " << cl.command << ": " << error << "\n";
+    return false;
+  }
+  if (!session.LoadStart(error)) {
+    err << "askisi " << cl.command << ": cannot load the start scene '" << cl.start << "':\n" << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Parses and runs the script of `cl` on a started session; returns the runner's exit code.
+int RunScript(RunnerSession& session, const std::vector<ScriptCommand>& commands, const CommandLine& cl,
+              std::ostream& out, std::ostream& err) {
+  ScriptRunner runner(session.GetEngine(), cl.script, out, err);
+  int code = runner.Run(commands);
+  if (code == ScriptRunner::kPassed)
+    out << "ok: " << cl.script << ": " << commands.size() << " commands, " << runner.ExpectationsHeld()
+        << " expectations held\n";
+  return code;
+}
+
+bool LoadScript(const CommandLine& cl, std::vector<ScriptCommand>& commands, std::ostream& err) {
+  std::string text;
+  if (!ReadFile(cl.script, text)) {
+    err << "askisi " << cl.command << ": cannot read the script '" << cl.script << "'\n";
+    return false;
+  }
+  ParsedScript parsed = ParseScript(text);
+  if (!parsed.ok) {
+    err << cl.script << ":" << parsed.error.line << ": error: " << parsed.error.message << "\n";
+    return false;
+  }
+  commands = std::move(parsed.commands);
+  return true;
+}
+
+int Run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptCommand> commands;
+  if (!LoadScript(cl, commands, err)) return kError;
+  RunnerSession session;
+  if (!Start(session, cl, err)) return kError;
+  return RunScript(session, commands, cl, out, err);
+}
+
+bool HaveDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* s = std::getenv(v);
+    if (s && *s) return true;
+  }
+  return false;
+}
+
+int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
+  if (!backends.play || !HaveDisplay()) {
+    err << "askisi play: there is no display here" << (backends.play ? "" : " (this build has no window support)")
+        << "; use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture\n";
+    return 1;
+  }
+  RunnerSession session;
+  if (!Start(session, cl, err)) return kError;
+  Log::SetEcho(true);
+  return backends.play(session.GetEngine(), cl, err);
+}
+
+int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std::ostream& err) {
+  if (!backends.shot) {
+    err << "askisi shot: this build has no offscreen renderer (it was built without SDL)\n";
+    return 1;
+  }
+  std::vector<ScriptCommand> commands;
+  if (!cl.script.empty() && !LoadScript(cl, commands, err)) return kError;
+  RunnerSession session;
+  if (!Start(session, cl, err)) return kError;
+  if (!cl.script.empty()) {
+    int code = RunScript(session, commands, cl, out, err);
+    if (code != 0) return code;
+  }
+  session.GetEngine().RunLayout();
+  std::string error = backends.shot(session.GetEngine(), cl, cl.out);
+  if (!error.empty()) {
+    err << "askisi shot: " << error << "\n";
+    return kError;
+  }
+  out << "wrote " << cl.out << "\n";
+  return 0;
+}
+
+int Check(const CommandLine& cl, std::ostream& out, std::ostream& err);
+
+}  // namespace
+
+int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out, std::ostream& err) {
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(args, cl, error)) {
+    err << error << "\n";
+    return kError;
+  }
+  if (cl.command == "help") {
+    out << UsageText();
+    return 0;
+  }
+  if (cl.command == "run") return Run(cl, out, err);
+  if (cl.command == "play") return Play(cl, backends, err);
+  if (cl.command == "shot") return Shot(cl, backends, out, err);
+  return Check(cl, out, err);
+}
+
+namespace {
+int Check(const CommandLine& cl, std::ostream&, std::ostream& err) {
+  err << "askisi check " << (cl.positional.empty() ? "content" : cl.positional[0])
+      << ": the content checker is not in this build\n";
+  return kError;
+}
+}  // namespace
+
+}  // namespace askisi

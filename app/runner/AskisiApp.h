@@ -1,0 +1,28 @@
+// RunAskisi: the askisi executable's subcommands (run, play, shot, check, help) over a headless
+// engine; the window and the offscreen renderer come in through Backends, so this library never
+// needs SDL and tests can run every subcommand in-process.
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/runner/CommandLine.h"
+
+namespace askisi {
+
+class Engine;
+
+struct Backends {
+  // Plays in a window from the loaded start scene until the player quits; returns the exit code.
+  // Empty when this build has no window support.
+  std::function<int(Engine&, const CommandLine&, std::ostream& err)> play;
+  // Renders the current screen of `engine` offscreen to the PNG file `path`; "" on success, else
+  // what went wrong. Empty when this build has no offscreen renderer.
+  std::function<std::string(Engine&, const CommandLine&, const std::string& path)> shot;
+};
+
+// `args` are the arguments after the program's name. Returns the process exit code.
+int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out, std::ostream& err);
+
+}  // namespace askisi

@@ -1,0 +1,141 @@
+// Subcommand and option parsing for the askisi executable.
+#include "app/runner/CommandLine.h"
+
+#include <charconv>
+#include <set>
+
+namespace askisi {
+namespace {
+
+struct CommandSpec {
+  const char* name;
+  std::set<std::string> options;
+  std::set<std::string> required;
+  size_t maxPositional;
+};
+
+const CommandSpec* FindSpec(const std::string& name) {
+  static const CommandSpec specs[] = {
+      {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
+      {"play", {"content", "start", "data", "seed", "size"}, {"content", "start"}, 0},
+      {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0},
+      {"check", {}, {}, 1},
+      {"help", {}, {}, 0},
+  };
+  for (auto& s : specs)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+bool ParseSize(const std::string& v, int& w, int& h) {
+  auto x = v.find('x');
+  if (x == std::string::npos) return false;
+  auto parse = [](const char* b, const char* e, int& out) {
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && out > 0 && out <= 16384;
+  };
+  return parse(v.data(), v.data() + x, w) && parse(v.data() + x + 1, v.data() + v.size(), h);
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  out = CommandLine{};
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    out.command = "help";
+    return true;
+  }
+  const CommandSpec* spec = FindSpec(args[0]);
+  if (!spec) {
+    error = "unknown command '" + args[0] + "' (commands: run, play, shot, check; see askisi --help)";
+    return false;
+  }
+  out.command = spec->name;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      out.command = "help";
+      return true;
+    }
+    if (a.rfind("--", 0) != 0) {
+      if (out.positional.size() >= spec->maxPositional) {
+        error = "askisi " + out.command + ": unexpected argument '" + a + "'";
+        return false;
+      }
+      out.positional.push_back(a);
+      continue;
+    }
+    std::string name = a.substr(2), value;
+    auto eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = "askisi " + out.command + ": --" + name + " needs a value";
+      return false;
+    }
+    if (!spec->options.count(name)) {
+      error = "askisi " + out.command + ": unknown option --" + name;
+      return false;
+    }
+    if (name == "content") out.content = value;
+    else if (name == "start") out.start = value;
+    else if (name == "data") out.data = value;
+    else if (name == "script") out.script = value;
+    else if (name == "out") out.out = value;
+    else if (name == "seed") {
+      uint64_t s = 0;
+      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
+      if (ec != std::errc() || p != value.data() + value.size() || value.empty()) {
+        error = "askisi " + out.command + ": --seed needs a whole number, got '" + value + "'";
+        return false;
+      }
+      out.seed = s;
+    } else if (name == "size") {
+      if (!ParseSize(value, out.width, out.height)) {
+        error = "askisi " + out.command + ": --size needs WIDTHxHEIGHT (such as 1280x720), got '" + value + "'";
+        return false;
+      }
+    }
+  }
+  auto valueOf = [&](const std::string& name) -> const std::string& {
+    return name == "content" ? out.content : name == "start" ? out.start : name == "script" ? out.script : out.out;
+  };
+  for (const std::string& r : spec->required)
+    if (valueOf(r).empty()) {
+      error = "askisi " + out.command + ": --" + r + " is required (see askisi --help)";
+      return false;
+    }
+  return true;
+}
+
+const char* UsageText() {
+  return R"(askisi: Greek learning games
+
+usage:
+  askisi play  --content DIR --start SCENE [--data DIR] [--size WxH]
+      play in a window from the start scene
+  askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
+      run a scenario script headless (no window, no sound); exit 0 when every expect holds,
+      1 when one fails, 2 on an error in the script or the content
+  askisi shot  --content DIR --start SCENE --out FILE.png [--script FILE] [--data DIR] [--size WxH]
+      run the optional script headless, then render the screen to a PNG
+  askisi check [DIR]
+      check every scene file under DIR (default: content) and list the problems
+  askisi --help
+
+options:
+  --content DIR   the content folder (scene files, pictures, sounds)
+  --start SCENE   the scene name to start with
+  --data DIR      the data directory (preferences, logs); default $ASKISI_DATA_DIR, else the XDG data
+                  directory + /askisi
+  --seed N        seed the shared random generator
+  --size WxH      the screen size in pixels (default 1280x720)
+Options may be written --name=VALUE and may repeat; the last one wins.
+The script format is described in docs/scenarios.md.
+)";
+}
+
+}  // namespace askisi

@@ -1,0 +1,26 @@
+// CommandLine: the askisi executable's arguments: a subcommand and its options. Every option is
+// `--name VALUE` or `--name=VALUE`, may repeat, and the last one wins.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace askisi {
+
+struct CommandLine {
+  std::string command;  // "run", "play", "shot", "check" or "help"
+  std::string content, start, data, script, out;
+  std::optional<uint64_t> seed;
+  int width = 1280, height = 720;
+  std::vector<std::string> positional;  // check: the content folder
+};
+
+// Parses the arguments after the program's name; false with `error` for an unknown subcommand or
+// option, a missing value or required option, or a malformed number or size.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// The text of `askisi --help`.
+const char* UsageText();
+
+}  // namespace askisi

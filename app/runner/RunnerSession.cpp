@@ -1,0 +1,55 @@
+// Set-up and tear-down of the runner's engine, in the order their dependencies need.
+#include "app/runner/RunnerSession.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scenefile/ContentFolder.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+
+namespace askisi {
+
+RunnerSession::RunnerSession() = default;
+
+RunnerSession::~RunnerSession() {
+  content_.reset();
+  engine_.reset();
+  PreferenceStore::SetCurrent(nullptr);
+  store_.reset();
+}
+
+bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
+  options_ = options;
+  Log::SetEcho(false);
+  RegisterAllTypes();
+  if (!options.data.empty()) SetDataDirectory(options.data);
+  try {
+    store_ = std::make_unique<PreferenceStore>(DataDirectory() / "preferences.sqlite");
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  PreferenceStore::SetCurrent(store_.get());
+  if (options.seed) Random::Seed(*options.seed);
+
+  engine_ = std::make_unique<Engine>();
+  engine_->screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
+  content_ = std::make_unique<ContentFolder>(options.content);
+  engine_->SetSceneSource(content_.get());
+  AssetResolver::SetCurrent(content_.get());
+  InstallUi(*engine_);
+  return true;
+}
+
+bool RunnerSession::LoadStart(std::string& error) {
+  if (engine_->LoadSceneNow(options_.start, &error)) return true;
+  std::string index = JoinProblems(content_->IndexProblems());
+  if (!index.empty()) error += (error.empty() ? "" : "\n") + index;
+  return false;
+}
+
+}  // namespace askisi

@@ -1,0 +1,48 @@
+// RunnerSession: a headless engine set up the way `askisi run`, `shot` and `play` start one:
+// registered types, data directory, preference store, seed, screen size, content folder and UI.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace askisi {
+
+class PreferenceStore;
+class ContentFolder;
+
+struct SessionOptions {
+  std::string content;  // the content folder
+  std::string start;    // the scene to load first
+  std::string data;     // the data directory ("" = the default)
+  std::optional<uint64_t> seed;
+  int width = 1280, height = 720;
+};
+
+class RunnerSession {
+ public:
+  RunnerSession();
+  ~RunnerSession();
+  RunnerSession(const RunnerSession&) = delete;
+  RunnerSession& operator=(const RunnerSession&) = delete;
+
+  // Everything but the start scene. False with `error` when the preference store cannot open.
+  bool Open(const SessionOptions& options, std::string& error);
+  // Loads the start scene at once; false with `error` (every problem of the scene) on failure.
+  bool LoadStart(std::string& error);
+
+  Engine& GetEngine() { return *engine_; }
+  ContentFolder& Content() { return *content_; }
+
+ private:
+  SessionOptions options_;
+  // Declared so that they go in reverse: the content folder (which unhooks itself from the
+  // engine), then the engine (whose components may still write preferences), then the store.
+  std::unique_ptr<PreferenceStore> store_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ContentFolder> content_;
+};
+
+}  // namespace askisi
