@@ -1,7 +1,7 @@
 // The subcommands of the askisi executable.
 #include "app/runner/AskisiApp.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +9,10 @@
 #include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
+#include "engine/scenefile/ContentCheck.h"
+#include "engine/scenefile/ContentFolder.h"
+#include "game/GameTypes.h"
 
 namespace askisi {
 namespace {
@@ -83,24 +87,23 @@ int Run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   return RunScript(session, commands, cl, out, err);
 }
 
-bool HaveDisplay() {
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* s = std::getenv(v);
-    if (s && *s) return true;
-  }
-  return false;
+void NoDisplay(const std::string& reason, std::ostream& err) {
+  err << "askisi play: no display (" << reason
+      << "); use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture\n";
 }
 
 int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
-  if (!backends.play || !HaveDisplay()) {
-    err << "askisi play: there is no display here" << (backends.play ? "" : " (this build has no window support)")
-        << "; use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture\n";
+  if (!backends.play) {
+    NoDisplay("this build has no window support", err);
     return 1;
   }
   RunnerSession session;
   if (!Start(session, cl, err)) return kError;
   Log::SetEcho(true);
-  return backends.play(session.GetEngine(), cl, err);
+  std::string error;
+  int code = backends.play(session.GetEngine(), cl, error);
+  if (code != 0 && !error.empty()) NoDisplay(error, err);
+  return code;
 }
 
 int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std::ostream& err) {
@@ -126,7 +129,33 @@ int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std
   return 0;
 }
 
-int Check(const CommandLine& cl, std::ostream& out, std::ostream& err);
+
+// Pads to `width` characters (not bytes: Greek letters take two bytes and one column).
+std::string Pad(const std::string& s, size_t width) {
+  size_t n = CountUtf8Chars(s);
+  return n >= width ? s : s + std::string(width - n, ' ');
+}
+
+int Check(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  const std::string dir = cl.positional.empty() ? "content" : cl.positional[0];
+  RegisterAllTypes();
+  Log::SetEcho(false);
+  std::vector<ContentProblem> problems = CheckContent(dir);
+  if (problems.empty()) {
+    ContentFolder folder(dir);
+    out << "ok: " << folder.SceneNames().size() << " scenes\n";
+    return 0;
+  }
+  size_t fileWidth = 4, placeWidth = 5;
+  for (auto& p : problems) {
+    fileWidth = std::max(fileWidth, CountUtf8Chars(p.file));
+    placeWidth = std::max(placeWidth, CountUtf8Chars(p.place));
+  }
+  out << Pad("file", fileWidth) << "  " << Pad("place", placeWidth) << "  message\n";
+  for (auto& p : problems) out << Pad(p.file, fileWidth) << "  " << Pad(p.place, placeWidth) << "  " << p.message << "\n";
+  err << "askisi check " << dir << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+  return 1;
+}
 
 }  // namespace
 
@@ -147,12 +176,5 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
   return Check(cl, out, err);
 }
 
-namespace {
-int Check(const CommandLine& cl, std::ostream&, std::ostream& err) {
-  err << "askisi check " << (cl.positional.empty() ? "content" : cl.positional[0])
-      << ": the content checker is not in this build\n";
-  return kError;
-}
-}  // namespace
 
 }  // namespace askisi

@@ -15,8 +15,9 @@ class Engine;
 
 struct Backends {
   // Plays in a window from the loaded start scene until the player quits; returns the exit code.
-  // Empty when this build has no window support.
-  std::function<int(Engine&, const CommandLine&, std::ostream& err)> play;
+  // When no window can be opened it returns non-zero with a one-line reason in `error`. Empty
+  // when this build has no window support.
+  std::function<int(Engine&, const CommandLine&, std::string& error)> play;
   // Renders the current screen of `engine` offscreen to the PNG file `path`; "" on success, else
   // what went wrong. Empty when this build has no offscreen renderer.
   std::function<std::string(Engine&, const CommandLine&, const std::string& path)> shot;

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/ContentInstall.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 namespace askisi {
@@ -38,10 +38,7 @@ bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
 
   engine_ = std::make_unique<Engine>();
   engine_->screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
-  content_ = std::make_unique<ContentFolder>(options.content);
-  engine_->SetSceneSource(content_.get());
-  AssetResolver::SetCurrent(content_.get());
-  InstallUi(*engine_);
+  content_ = InstallContent(*engine_, options.content);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/StateDump.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/TextFile.h"
@@ -253,6 +254,12 @@ void ScriptRunner::Type(const ScriptCommand& c) {
 
 void ScriptRunner::Call(const ScriptCommand& c) {
   SceneObject& obj = Object(c.target);
+  // The scene object itself answers SetActive, as it does in event lists.
+  if (c.component == "SceneObject") {
+    if (c.member != "SetActive") Fail("SceneObject answers only SetActive (true or false)");
+    obj.SetActive(ScriptValueToJson(c.text, FieldKind::Bool).get<bool>());
+    return;
+  }
   const TypeDesc& named = TypeNamed(c.component);
   Component& comp = ComponentOn(obj, c.target, named);
   const OperationDesc* op = named.FindOperation(c.member);
@@ -469,6 +476,20 @@ ScriptRunner::Expectation ScriptRunner::ExpectFile(const ScriptCommand& c) {
   return e;
 }
 
-void ScriptRunner::Dump(const ScriptCommand&) { Fail("dump: the state dump is not available in this build"); }
+void ScriptRunner::Dump(const ScriptCommand& c) {
+  std::string text = DumpState(engine_).dump(2) + "\n";
+  if (c.target.empty()) {
+    out_ << text;
+    return;
+  }
+  std::string path = DataFile(c.target);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  try {
+    CreateText(path, text);
+  } catch (const std::exception& e) {
+    Fail(std::string("dump: ") + e.what());
+  }
+}
 
 }  // namespace askisi
