@@ -1,0 +1,34 @@
+// PictureCache: the textures of pictures, loaded once per file for one SDL renderer.
+#pragma once
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace askisi {
+
+class PictureCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // nullptr: the file could not be loaded (logged once)
+    int width = 0, height = 0;
+  };
+
+  explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  // The texture of a PNG file, loading it on first use. A file that fails is remembered, so the
+  // error is logged once and the disk is not tried again every frame.
+  const Entry& Get(const std::string& file);
+  size_t Size() const { return entries_.size(); }
+  void Clear();
+
+ private:
+  SDL_Renderer* renderer_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace askisi

@@ -1,0 +1,327 @@
+// Drawing the UI trees: root canvases by sort order then scene order, each object's image, then
+// its text, then its children (later siblings on top), clipped by scroll views, moved and tinted
+// by animations. Nothing here allocates per frame once the caches are warm.
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/AnimationLook.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextInputField.h"
+#include "engine/ui/TextLabel.h"
+
+namespace askisi {
+namespace {
+
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+uint32_t Rgb(Color c) {
+  return (static_cast<uint32_t>(Byte(c.r)) << 16) | (static_cast<uint32_t>(Byte(c.g)) << 8) | Byte(c.b);
+}
+
+Color Times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories)
+    : target_(target), texts_(target, std::move(fontDirectories)), pictures_(target) {
+  roots_.reserve(8);
+  clips_.reserve(8);
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::Draw(Engine& engine) {
+  engine_ = &engine;
+  engine.RunLayout();
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(target_, &outW, &outH);
+  Vec2 screen = engine.screenSize;
+  sx_ = screen.x > 0 ? outW / screen.x : 1;
+  sy_ = screen.y > 0 ? outH / screen.y : 1;
+  screenHeight_ = screen.y;
+  SDL_RenderSetClipRect(target_, nullptr);
+  clips_.clear();
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(target_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+  SDL_RenderClear(target_);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+
+  camera_ = Camera::Main();
+  EventSystem* events = showSelection ? EventSystem::Current() : nullptr;
+  selected_ = events ? events->Selected() : nullptr;
+  caretLabel_ = nullptr;
+  // The usual text-field blink: on a little longer than off.
+  caretOn_ = std::fmod(engine.clock.unscaledTime, 1.0) < 0.6;
+
+  roots_.clear();
+  engine.ForEachObject([&](SceneObject* o) {
+    if (!o->ActiveSelf()) return false;
+    if (Canvas* c = o->GetComponent<Canvas>()) {
+      roots_.push_back(c);
+      return false;  // a canvas inside a canvas is drawn as part of its root's tree
+    }
+    return true;
+  });
+  std::stable_sort(roots_.begin(), roots_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* c : roots_) {
+    mode_ = c->renderMode;
+    selectedSeen_ = false;
+    DrawObject(c->Owner(), Transform{});
+    // On top of its own canvas, so a dialog on a later canvas still covers it.
+    if (selectedSeen_) DrawOutline(selectedRect_);
+  }
+  texts_.Sweep(frame_);
+  ++frame_;
+  engine_ = nullptr;
+}
+
+SDL_FRect SdlRenderer::ScreenRect(const UiRect& rect, const Transform& t) const {
+  auto corners = rect.WorldCorners();
+  Vec3 a = corners[0], b = corners[2];
+  if (mode_ != RenderMode::overlay && camera_) {
+    a = camera_->WorldToScreenPoint(a);
+    b = camera_->WorldToScreenPoint(b);
+  }
+  // Engine y grows upward from the bottom; output pixels grow downward from the top.
+  float x0 = std::min(a.x, b.x) * sx_, x1 = std::max(a.x, b.x) * sx_;
+  float y0 = (screenHeight_ - std::max(a.y, b.y)) * sy_, y1 = (screenHeight_ - std::min(a.y, b.y)) * sy_;
+  return {t.k * x0 + t.tx, t.k * y0 + t.ty, t.k * (x1 - x0), t.k * (y1 - y0)};
+}
+
+float SdlRenderer::UnitPixels(const UiRect& rect) const {
+  float s = std::fabs(rect.WorldScale().y);
+  if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
+  return s * sy_;
+}
+
+void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
+  if (!o.ActiveSelf()) return;
+  const Image* image = nullptr;
+  const TextLabel* label = nullptr;
+  const ScrollView* scroll = nullptr;
+  const Animator* animator = nullptr;
+  const LegacyAnimation* legacy = nullptr;
+  const TextInputField* field = nullptr;
+  for (const auto& owned : o.Components()) {
+    const Component* c = owned.get();
+    if (!image && (image = dynamic_cast<const Image*>(c))) continue;
+    if (!label && (label = dynamic_cast<const TextLabel*>(c))) continue;
+    if (!scroll && (scroll = dynamic_cast<const ScrollView*>(c))) continue;
+    if (!animator && (animator = dynamic_cast<const Animator*>(c))) continue;
+    if (!legacy && (legacy = dynamic_cast<const LegacyAnimation*>(c))) continue;
+    if (!field && (field = dynamic_cast<const TextInputField*>(c))) continue;
+  }
+  UiRect* rect = o.GetUiRect();
+
+  Transform local = t;
+  if (animator || legacy) {
+    AnimationLook look = animator ? AnimationLook::Of(*animator) : AnimationLook{};
+    if (legacy && legacy->playing) {
+      AnimationLook clip = AnimationLook::Of(*legacy);
+      look.scale *= clip.scale;
+      look.offsetX += clip.offsetX;
+      clip.TintWithin(look.tint, look.tintAmount);
+    }
+    if (!look.IsNone()) {
+      if (rect) {
+        // Scale about the object's own centre, so a pulsing button stays where it is.
+        SDL_FRect r = ScreenRect(*rect, t);
+        float cx = r.x + r.w / 2, cy = r.y + r.h / 2, s = look.scale;
+        float shake = look.offsetX * UnitPixels(*rect) * t.k;
+        local.k = t.k * s;
+        local.tx = s * t.tx + (1 - s) * cx + shake;
+        local.ty = s * t.ty + (1 - s) * cy;
+      }
+      look.TintWithin(local.tint, local.tintAmount);
+    }
+  }
+
+  bool clipped = false;
+  if (rect) {
+    SDL_FRect r = ScreenRect(*rect, local);
+    if (image) DrawImage(*image, r, local);
+    if (field && field->focused) {
+      caretLabel_ = field->textComponent.get();
+      if (!caretLabel_) DrawCaretInEmptyField(*rect, r);
+    }
+    if (label) DrawLabel(*label, *rect, r, local);
+    if (&o == selected_) {
+      selectedSeen_ = true;
+      selectedRect_ = r;
+    }
+    if (scroll) {
+      if (!PushClip(r)) return;  // nothing of the content can show
+      clipped = true;
+    }
+  }
+  const auto& children = o.Children();
+  for (size_t i = 0; i < children.size(); ++i)
+    DrawObject(*children[i], local);
+  if (clipped) PopClip();
+}
+
+void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transform& t) {
+  if (!image.enabled) return;
+  Color c = AnimationLook::Tinted(Times(image.color, image.materialColor), t.tint, t.tintAmount);
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (c.a <= 0 || fill <= 0 || r.w <= 0 || r.h <= 0) return;
+  SDL_FRect dst = r;
+  const PictureCache::Entry* pic = nullptr;
+  if (image.picture && !image.picture->file.empty()) pic = &pictures_.Get(image.picture->file);
+  if (pic && !pic->texture) {
+    dst.w *= fill;
+    DrawPlaceholder(dst);
+    return;
+  }
+  if (!pic) {
+    // No picture: a plain rectangle of the colour (panels, bars, blockers).
+    dst.w *= fill;
+    SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRectF(target_, &dst);
+    return;
+  }
+  if (image.preserveAspect && pic->width > 0 && pic->height > 0) {
+    float aspect = static_cast<float>(pic->width) / pic->height;
+    if (dst.w / dst.h > aspect) {
+      float w = dst.h * aspect;
+      dst.x += (dst.w - w) / 2;
+      dst.w = w;
+    } else {
+      float h = dst.w / aspect;
+      dst.y += (dst.h - h) / 2;
+      dst.h = h;
+    }
+  }
+  SDL_Rect src{0, 0, pic->width, pic->height};
+  if (fill < 1) {
+    // The left part of the picture, not a squeezed whole one: the timer bar empties.
+    dst.w *= fill;
+    src.w = std::max(1, static_cast<int>(std::lround(pic->width * fill)));
+  }
+  SDL_SetTextureColorMod(pic->texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(pic->texture, Byte(c.a));
+  SDL_RenderCopyF(target_, pic->texture, &src, &dst);
+}
+
+void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r,
+                            const Transform& t) {
+  if (!label.enabled) return;
+  bool caret = caretLabel_ == &label;
+  Color c = label.color;
+  if (c.a <= 0 && !caret) return;
+  if (label.text.empty() && !caret) return;
+  float unit = UnitPixels(rect);
+  int px = static_cast<int>(std::lround(label.fontSize * unit));
+  if (px < 1) return;
+
+  TextCache::Request req;
+  req.text = &label.text;
+  req.rich = label.richText;
+  req.bold = label.bold;
+  req.pixelSize = px;
+  req.scale = unit;
+  // The wrap width is the unanimated one, so a pulsing label keeps its texture.
+  req.wrapWidth = label.wrap ? static_cast<int>(std::lround(r.w / t.k)) : 0;
+  int h = static_cast<int>(label.alignment) % 3, v = static_cast<int>(label.alignment) / 3;
+  req.align = h;
+  // Colour tags need the label's colour under them in the pixels; other texts are drawn white
+  // and tinted, so a colour change or a fade costs no new texture.
+  bool baked = label.richText && label.text.find("<color=") != std::string::npos;
+  Color mod = AnimationLook::Tinted(c, t.tint, t.tintAmount);
+  if (baked) {
+    req.rgb = Rgb(c);
+    mod = AnimationLook::Tinted(Color{1, 1, 1, c.a}, t.tint, t.tintAmount);
+  }
+  const TextCache::Entry* e = texts_.Get(req, frame_);
+  if (!e) {
+    DrawPlaceholder(r);
+    return;
+  }
+  float tw = e->width * t.k, th = e->height * t.k;
+  float x = r.x + (h == 0 ? 0 : h == 1 ? (r.w - tw) / 2 : r.w - tw);
+  float y = r.y + (v == 0 ? 0 : v == 1 ? (r.h - th) / 2 : r.h - th);
+  if (t.k == 1) {
+    // Whole pixels keep unscaled glyphs sharp.
+    x = std::round(x);
+    y = std::round(y);
+  }
+  if (e->texture && c.a > 0) {
+    SDL_SetTextureColorMod(e->texture, Byte(mod.r), Byte(mod.g), Byte(mod.b));
+    SDL_SetTextureAlphaMod(e->texture, Byte(mod.a));
+    SDL_FRect dst{x, y, tw, th};
+    SDL_RenderCopyF(target_, e->texture, nullptr, &dst);
+  }
+  if (caret && caretOn_) {
+    SDL_FRect bar{x + e->caretX * t.k, y + e->caretY * t.k, std::max(2.0f, px / 14.0f) * t.k,
+                  e->caretHeight * t.k};
+    SDL_SetRenderDrawColor(target_, Byte(mod.r), Byte(mod.g), Byte(mod.b), 255);
+    SDL_RenderFillRectF(target_, &bar);
+  }
+}
+
+void SdlRenderer::DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r) {
+  if (!caretOn_) return;
+  float h = std::min(r.h * 0.7f, 40.0f * UnitPixels(rect));
+  SDL_FRect bar{r.x + 8 * UnitPixels(rect), r.y + (r.h - h) / 2, 2, h};
+  SDL_SetRenderDrawColor(target_, 30, 30, 30, 255);
+  SDL_RenderFillRectF(target_, &bar);
+}
+
+void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
+  // Unmistakable for a designer, harmless for a player: a grey box with a cross.
+  SDL_SetRenderDrawColor(target_, 200, 200, 200, 160);
+  SDL_RenderFillRectF(target_, &r);
+  SDL_SetRenderDrawColor(target_, 200, 40, 120, 255);
+  SDL_RenderDrawRectF(target_, &r);
+  SDL_RenderDrawLineF(target_, r.x, r.y, r.x + r.w, r.y + r.h);
+  SDL_RenderDrawLineF(target_, r.x, r.y + r.h, r.x + r.w, r.y);
+}
+
+void SdlRenderer::DrawOutline(const SDL_FRect& r) {
+  // A light ring inside a dark one reads on light and dark buttons alike.
+  float grow = 3 * sy_;
+  for (int i = 0; i < 4; ++i) {
+    float g = grow + i;
+    SDL_FRect o{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};
+    if (i < 2)
+      SDL_SetRenderDrawColor(target_, 255, 255, 255, 220);
+    else
+      SDL_SetRenderDrawColor(target_, 20, 40, 90, 150);
+    SDL_RenderDrawRectF(target_, &o);
+  }
+}
+
+bool SdlRenderer::PushClip(const SDL_FRect& r) {
+  SDL_Rect box{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+               static_cast<int>(std::ceil(r.x + r.w) - std::floor(r.x)),
+               static_cast<int>(std::ceil(r.y + r.h) - std::floor(r.y))};
+  if (!clips_.empty()) {
+    SDL_Rect inner;
+    if (!SDL_IntersectRect(&clips_.back(), &box, &inner)) return false;
+    box = inner;
+  }
+  if (box.w <= 0 || box.h <= 0) return false;
+  clips_.push_back(box);
+  SDL_RenderSetClipRect(target_, &box);
+  return true;
+}
+
+void SdlRenderer::PopClip() {
+  clips_.pop_back();
+  SDL_RenderSetClipRect(target_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace askisi

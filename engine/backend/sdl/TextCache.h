@@ -1,0 +1,72 @@
+// TextCache: the fonts (DejaVu Sans by size and style) and laid-out texts as textures, keyed by
+// everything that changes their pixels, so an unchanged label is never rendered twice.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace askisi {
+
+class TextCache {
+ public:
+  // A text to lay out. Runs without their own colour take `rgb`; the renderer passes white and
+  // tints the texture when it can, so a colour change alone costs no new texture.
+  struct Request {
+    const std::string* text = nullptr;
+    bool rich = false;
+    bool bold = false;
+    int pixelSize = 32;  // the label's font size in pixels
+    float scale = 1;     // pixels per label unit, for <size=N> runs
+    int wrapWidth = 0;   // pixels; 0: lines break only at newlines
+    int align = 0;       // lines inside the block: 0 left, 1 centre, 2 right
+    uint32_t rgb = 0xFFFFFF;
+  };
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // nullptr for a text with nothing to draw (spaces)
+    int width = 0, height = 0;
+    // Where a caret after the last character goes, in the texture's pixels (top of the line).
+    float caretX = 0, caretY = 0, caretHeight = 0;
+    uint64_t lastUsed = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The laid-out text, rendered on first use; nullptr when there is no font at all.
+  const Entry* Get(const Request& request, uint64_t frame);
+  // False when no regular font file was found (logged once, on the first call).
+  bool HasFont();
+  // A font at a pixel size; falls back to the regular face with a synthetic style. nullptr: no font.
+  TTF_Font* Font(int pixelSize, bool bold, bool italic);
+  // The distance between lines of the regular face at a size (for a caret in an empty field).
+  int LineHeight(int pixelSize);
+  const std::string& RegularFontPath();
+
+  // Drops texts not drawn for a while, so a changing label (a timer) does not fill memory.
+  void Sweep(uint64_t frame);
+  size_t Size() const { return entries_.size(); }
+  // How many texts have been laid out and rendered since the cache was made.
+  int64_t Renders() const { return renders_; }
+
+ private:
+  void ResolveFonts();
+  Entry Render(const Request& request);
+
+  SDL_Renderer* renderer_;
+  std::vector<std::string> directories_;
+  bool resolved_ = false;
+  std::string regular_, bold_, italic_, boldItalic_;
+  std::unordered_map<uint32_t, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused for lookups so a cached text costs no allocation
+  int64_t renders_ = 0;
+};
+
+}  // namespace askisi
