@@ -1,0 +1,248 @@
+// The controller's random draws and level sizes, where a scene file would hide the point: the
+// shuffle's swaps, how many numbers each build draws and what the mixing does with them, and the
+// clamp of the pairs per level.
+#include <algorithm>
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+#include "tests/matching/MatchingFixture.h"
+
+namespace matching_test {
+namespace {
+
+using askisi::Random;
+using Zorbel::Types::PairTextTextMulti;
+
+TEST_F(MatchingTest, ShuffleSwapsEachPositionWithADrawFromTheRestOfTheList) {
+  struct Case {
+    int length;
+    bool randomize;
+  };
+  for (Case k : {Case{0, true}, Case{1, true}, Case{2, true}, Case{5, true}, Case{9, true}, Case{5, false}}) {
+    SCOPED_TRACE("length " + std::to_string(k.length) + (k.randomize ? " shuffled" : " in order"));
+    // The forward Fisher-Yates with draws over [i, n), replayed on the same seed.
+    std::vector<int> expected(static_cast<size_t>(k.length));
+    std::iota(expected.begin(), expected.end(), 0);
+    if (k.randomize) {
+      Random::Seed(7);
+      for (int i = 0; i < k.length; ++i)
+        std::swap(expected[i], expected[Random::Range(i, k.length)]);
+    }
+    // Without a template no level is built, so the shuffle makes every draw of the start-up.
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairsTextText = TextPairs(k.length);
+          p.controller->randomizePairs = k.randomize;
+          p.controller->defaultButton = nullptr;
+        },
+        "MP_Shuffle", 7);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Random::Draws(), static_cast<uint64_t>(k.randomize ? k.length : 0));
+    ASSERT_EQ(c->pairsTextText.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(c->pairsTextText[i].firstText, "A" + std::to_string(expected[i])) << "position " << i;
+    }
+    if (k.randomize) {
+      EXPECT_EQ(c->index, k.length);
+    }
+  }
+}
+
+TEST_F(MatchingTest, TwoPairsComeOutInBothOrdersAndTheLastDrawIsAlwaysTheLastPosition) {
+  bool seen[2] = {false, false};
+  for (uint64_t seed = 1; seed <= 40 && !(seen[0] && seen[1]); ++seed) {
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairsTextText = TextPairs(2);
+          p.controller->randomizePairs = true;
+          p.controller->defaultButton = nullptr;
+        },
+        "MP_Two", seed);
+    seen[c->pairsTextText[0].firstText == "A1"] = true;
+    EXPECT_EQ(Random::Draws(), 2u);
+  }
+  EXPECT_TRUE(seen[0]) << "[A, B] never kept its order";
+  EXPECT_TRUE(seen[1]) << "[A, B] never became [B, A]";
+}
+
+TEST_F(MatchingTest, OnlyTheChosenListIsShuffled) {
+  std::vector<askisi::PictureRef> pictures;
+  for (const char* name : {"μήλο", "μπανάνα", "κεράσι", "λεμόνι", "σύκο", "αχλάδι"}) {
+    auto pic = std::make_shared<askisi::Picture>();
+    pic->name = name;
+    pictures.push_back(pic);
+  }
+  std::vector<PairTextTextMulti> items;
+  for (int i = 0; i < 6; ++i)
+    items.push_back({"Q" + std::to_string(i), {"x", "y"}, 0});
+  bool anyMoved = false;
+  for (uint64_t seed = 1; seed <= 5; ++seed) {
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairs = pictures;
+          p.controller->pairsTextTextMulti = items;
+          p.controller->randomizePairs = true;
+        },
+        "MP_Both", seed);
+    EXPECT_EQ(c->pairsType, "ImageText");
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(c->pairsTextTextMulti[i].firstText, items[i].firstText);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+      anyMoved = anyMoved || c->pairs[i] != pictures[i];
+  }
+  EXPECT_TRUE(anyMoved) << "the picture list was never reordered in five seeded runs";
+}
+
+// Each one-to-one build draws 2 x (slots - 1) numbers; the multiple-choice build adds 2 x (c - 1)
+// per mixing of its c wrong answers, twice per item.
+TEST_F(MatchingTest, EachBuildDrawsTheNumbersItsMixingNeeds) {
+  struct Case {
+    const char* what;
+    int items;
+    int choices;  // 0: a text-and-text list
+    int pairsCount;
+    uint64_t draws;
+  };
+  const Case cases[] = {
+      {"6 text pairs, 4 a level: 8 slots", 6, 0, 4, 14},
+      {"3 text pairs, 4 a level: still 8 slots", 3, 0, 4, 14},
+      {"one pair a level: 2 slots, one pass", 5, 0, 1, 2},
+      // Item 1: 0 + 2 draws (c = 0, then 2); item 2: 2 + 6 (c = 2, then 4); slots: 6.
+      {"2 items of 3 choices, 2 a level", 2, 3, 2, 16},
+      // 0 + 2 for the wrong answers, 2 for the two slots.
+      {"1 item of 3 choices", 1, 3, 1, 4},
+      {"items of one choice make no wrong answers", 4, 1, 4, 14},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairsCount = k.pairsCount;
+          if (k.choices == 0) {
+            p.controller->pairsTextText = TextPairs(k.items);
+          } else {
+            for (int i = 0; i < k.items; ++i) {
+              PairTextTextMulti item{"Q" + std::to_string(i), {}, 0};
+              for (int j = 0; j < k.choices; ++j)
+                item.multiText.push_back("c" + std::to_string(j));
+              p.controller->pairsTextTextMulti.push_back(item);
+            }
+          }
+        },
+        "MP_Draws");
+    EXPECT_EQ(Random::Draws(), k.draws);
+    EXPECT_EQ(c->pairsArray.size(), static_cast<size_t>(2 * k.pairsCount));
+  }
+}
+
+// Replays the mixing on the build order: for j from L - 1 down to 1, the slot drawn first goes to
+// the front of its group and the slot drawn second to the back.
+TEST_F(MatchingTest, SiblingMixingMovesTheDrawnSlotsToTheFrontThenTheBackOfTheirOwnGroup) {
+  for (uint64_t seed : {3u, 11u, 29u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<std::string> first, second;
+    for (int i = 0; i < 4; ++i) {
+      first.push_back("Pair" + std::to_string(i));
+      second.push_back("Pair" + std::to_string(i));
+    }
+    std::vector<std::pair<std::vector<std::string>*, std::string>> slots;
+    for (int i = 0; i < 4; ++i) {
+      slots.push_back({&first, "Pair" + std::to_string(i)});
+      slots.push_back({&second, "Pair" + std::to_string(i)});
+    }
+    auto move = [](std::vector<std::string>& group, const std::string& name, bool toFront) {
+      group.erase(std::find(group.begin(), group.end(), name));
+      group.insert(toFront ? group.begin() : group.end(), name);
+    };
+    Random::Seed(seed);
+    for (int j = 7; j >= 1; --j) {
+      auto& a = slots[Random::Range(0, j)];
+      move(*a.first, a.second, true);
+      auto& b = slots[Random::Range(0, j)];
+      move(*b.first, b.second, false);
+    }
+
+    SceneParts parts;
+    Start(
+        [&](SceneParts& p) {
+          p.controller->pairsTextText = TextPairs(6);
+          parts = p;
+        },
+        "MP_Mix", seed);
+    EXPECT_EQ(ChildNames(*parts.firstGroup), first);
+    EXPECT_EQ(ChildNames(*parts.secondGroup), second);
+  }
+}
+
+TEST_F(MatchingTest, OnePairALevelDrawsZeroTwiceSoTheFirstButtonEndsLastInItsGroup) {
+  SceneParts parts;
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsTextText = TextPairs(3);
+        p.controller->pairsCount = 1;
+        parts = p;
+      },
+      "MP_One");
+  EXPECT_EQ(Random::Draws(), 2u);
+  ASSERT_EQ(c->pairsArray.size(), 2u);
+  EXPECT_EQ(c->pairsArray[0]->Owner().Parent(), parts.firstGroup);
+  EXPECT_EQ(c->pairsArray[0]->GetSiblingIndex(), static_cast<int>(parts.firstGroup->Children().size()) - 1);
+}
+
+// pairsCount + pairsIncrease, held within 0 to pairsMaximum; a level never holds fewer than one pair.
+TEST_F(MatchingTest, LevelUpClampsThePairsPerLevelAndALevelHoldsAtLeastOnePair) {
+  struct Case {
+    int32_t count, increase, maximum;
+    int32_t firstLevelPairs, nextCount, secondLevelPairs;
+  };
+  const Case cases[] = {
+      {4, 2, 8, 4, 6, 6},    // the defaults
+      {8, 2, 8, 8, 8, 8},    // at the ceiling
+      {4, 2, 3, 4, 3, 3},    // a maximum below the first count applies from level 2 on
+      {2, 0, 8, 2, 2, 2},    // no increase
+      {4, -10, 8, 4, 0, 1},  // a sum below 0 gives 0, played as one pair
+      {4, 2, 0, 4, 0, 1},    // a maximum of 0, played as one pair
+      {0, 2, 8, 1, 2, 2},    // a first count of 0 is played as one pair
+      {-3, 0, 8, 1, 0, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("count " + std::to_string(k.count) + ", increase " + std::to_string(k.increase) +
+                 ", maximum " + std::to_string(k.maximum));
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairsTextText = TextPairs(30);
+          p.controller->pairsCount = k.count;
+          p.controller->pairsIncrease = k.increase;
+          p.controller->pairsMaximum = k.maximum;
+          p.controller->time = 100;
+        },
+        "MP_Clamp");
+    EXPECT_EQ(c->pairsLeft, k.firstLevelPairs);
+    EXPECT_EQ(c->pairsArray.size(), static_cast<size_t>(2 * k.firstLevelPairs));
+    MatchLevel(*c);
+    Run(0.6f);
+    EXPECT_EQ(c->currentLevel, 2);
+    EXPECT_EQ(c->pairsCount, k.nextCount);
+    EXPECT_EQ(c->pairsLeft, k.secondLevelPairs);
+    EXPECT_EQ(c->currentPair, k.firstLevelPairs + k.secondLevelPairs);
+    EXPECT_EQ(askisi::Log::Count(askisi::LogLevel::Error), 0);
+  }
+}
+
+TEST_F(MatchingTest, AMultipleChoiceLevelOfPairsCountZeroHoldsOneItem) {
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsCount = 0;
+        p.controller->pairsTextTextMulti = {{"1 + 1", {"2", "3"}, 0}, {"2 + 2", {"4", "5"}, 0}};
+      },
+      "MP_MultiZero");
+  EXPECT_EQ(c->pairsLeft, 1);
+  EXPECT_EQ(c->currentPair, 1);
+  ASSERT_EQ(c->pairsArray.size(), 2u);
+  EXPECT_EQ(c->pairsWrongList.size(), 1u);
+}
+
+}  // namespace
+}  // namespace matching_test
