@@ -39,8 +39,19 @@ void ZRBLoadLevel::LoadURL() { Prepare("ExecuteLoadURL"); }
 void ZRBLoadLevel::LoadLevel() { Prepare("ExecuteLoadLevel"); }
 void ZRBLoadLevel::RestartLevel() { Prepare("ExecuteRestartLevel"); }
 
+// A ZRBLoadLevel on the GameController object answers the message itself and would forward it
+// again without end; a forward already under way is therefore the only one.
 void ZRBLoadLevel::StartGame() {
-  if (gameController) askisi::SendMessage(*gameController, "StartGame");
+  static bool forwarding = false;
+  if (!gameController || forwarding) return;
+  forwarding = true;
+  try {
+    askisi::SendMessage(*gameController, "StartGame");
+  } catch (...) {
+    forwarding = false;
+    throw;
+  }
+  forwarding = false;
 }
 
 void ZRBLoadLevel::Prepare(const std::string& delayedOperation) {

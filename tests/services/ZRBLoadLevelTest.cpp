@@ -176,6 +176,20 @@ TEST_F(ZRBLoadLevelTest, StartGameIsForwardedToTheTaggedObjectOnlyAndSilentWitho
   EXPECT_EQ(Log::Entries().size(), 0u);
 }
 
+// A loader on the GameController object itself answers the message it forwards; the receivers
+// there still run once and the forward ends.
+TEST_F(ZRBLoadLevelTest, StartGameReachingALoaderOnTheControllerIsNotForwardedAgain) {
+  withController = true;
+  Start("A");
+  SceneObject* controller = engine.Find("Controller");
+  controller->AddComponent<ZRBLoadLevel>();
+  engine.RunPendingStarts();
+  controller->GetComponent<ZRBLoadLevel>()->StartGame();
+  Loader()->StartGame();
+  EXPECT_EQ(Find<StartReceiver>("Controller")->starts, 2);
+  EXPECT_EQ(Log::Entries().size(), 0u);
+}
+
 namespace fs = std::filesystem;
 
 // A stand-in xdg-open first on PATH that writes its argument into calls/<pid>.
