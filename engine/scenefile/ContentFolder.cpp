@@ -1,0 +1,328 @@
+// The content folder: scene index, scene builds from disk, and asset paths kept inside the folder.
+#include "engine/scenefile/ContentFolder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/scenefile/AssetHeaders.h"
+
+namespace askisi {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSceneSuffix = ".scene.json";
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool IsInside(const fs::path& p, const fs::path& base) {
+  auto [b, q] = std::mismatch(base.begin(), base.end(), p.begin(), p.end());
+  (void)q;
+  return b == base.end();
+}
+
+// Reads only as far as the top-level "scene" name, so indexing a large content folder stays cheap.
+struct SceneNameScan {
+  using Json = askisi::Json;
+  int depth = 0;
+  bool nameNext = false;
+  bool found = false;
+  std::string name;
+
+  bool Value() {
+    if (depth == 1 && nameNext) return false;  // "scene" holds something other than a text
+    return true;
+  }
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(Json::number_integer_t) { return Value(); }
+  bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+  bool binary(Json::binary_t&) { return Value(); }
+  bool string(Json::string_t& s) {
+    if (depth == 1 && nameNext) {
+      name = s;
+      found = true;
+      return false;
+    }
+    return true;
+  }
+  bool start_object(std::size_t) {
+    if (!Value()) return false;
+    ++depth;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (!Value() || depth == 0) return false;  // the top level must be an object
+    ++depth;
+    return true;
+  }
+  bool end_object() {
+    --depth;
+    return true;
+  }
+  bool end_array() {
+    --depth;
+    return true;
+  }
+  bool key(Json::string_t& k) {
+    if (depth == 1) nameNext = k == "scene";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+bool ReadSceneName(const fs::path& file, std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  if (text.find('\0') != std::string::npos) return false;
+  SceneNameScan scan;
+  try {
+    Json::sax_parse(text, &scan);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!scan.found || scan.name.empty()) return false;
+  name = scan.name;
+  return true;
+}
+
+std::string Stem(const std::string& relPath) {
+  std::string fileName = fs::path(relPath).filename().string();
+  auto dot = fileName.rfind('.');
+  return dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+}  // namespace
+
+ContentFolder::ContentFolder(fs::path root) : root_(std::move(root)) {
+  std::error_code ec;
+  canonical_ = fs::canonical(root_, ec);
+  if (ec) canonical_ = fs::absolute(root_, ec).lexically_normal();
+  Rescan();
+}
+
+ContentFolder::~ContentFolder() {
+  if (AssetResolver::Current() == this) AssetResolver::SetCurrent(nullptr);
+  if (Engine* e = Engine::CurrentOrNull(); e && e->GetSceneSource() == this) e->SetSceneSource(nullptr);
+}
+
+std::vector<fs::path> ContentFolder::SceneFiles() const {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (EndsWith(it->path().filename().string(), kSceneSuffix) && it->is_regular_file(fileEc))
+      files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void ContentFolder::Rescan() {
+  scenes_.clear();
+  duplicates_.clear();
+  indexProblems_.clear();
+  unnamed_.clear();
+  std::error_code ec;
+  if (!fs::is_directory(root_, ec)) {
+    indexProblems_.push_back({root_.generic_string(), "", "there is no content folder here"});
+    return;
+  }
+  for (const fs::path& file : SceneFiles()) {
+    std::string name;
+    if (!ReadSceneName(file, name)) {
+      unnamed_.push_back(file);
+      continue;
+    }
+    auto [it, inserted] = scenes_.emplace(name, file);
+    if (inserted) continue;
+    std::string text =
+        "the scene name '" + name + "' is given by both " + Label(it->second) + " and " + Label(file);
+    indexProblems_.push_back({Label(file), "", text});
+    duplicates_.emplace(name, text);
+  }
+}
+
+std::vector<std::string> ContentFolder::SceneNames() const {
+  std::vector<std::string> names;
+  for (auto& [name, file] : scenes_) names.push_back(name);
+  return names;
+}
+
+fs::path ContentFolder::SceneFile(const std::string& name) const {
+  auto it = scenes_.find(name);
+  return it == scenes_.end() ? fs::path() : it->second;
+}
+
+std::string ContentFolder::Label(const fs::path& file) const {
+  fs::path rel = file.lexically_relative(root_);
+  if (rel.empty() || *rel.begin() == "..") return file.generic_string();
+  return (root_ / rel).lexically_normal().generic_string();
+}
+
+bool ContentFolder::Has(const std::string& name) const { return scenes_.count(name) > 0; }
+
+SceneLoadResult ContentFolder::Load(const std::string& name) {
+  SceneLoadResult result;
+  if (auto d = duplicates_.find(name); d != duplicates_.end()) {
+    result.errors.push_back({"", "", d->second});
+    return result;
+  }
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    result.errors.push_back({root_.generic_string(), "", "there is no scene named '" + name + "'"});
+    return result;
+  }
+  // The loader resolves assets through the current resolver; during this build that is this folder.
+  AssetResolver* previous = AssetResolver::Current();
+  AssetResolver::SetCurrent(this);
+  result = LoadSceneFile(it->second, Label(it->second));
+  AssetResolver::SetCurrent(previous);
+  if (result.scene && result.scene->name != name) {
+    result.errors.push_back({Label(it->second), "",
+                             "the file now names its scene '" + result.scene->name + "', not '" + name + "'"});
+    result.scene.reset();
+  }
+  return result;
+}
+
+std::unique_ptr<Scene> ContentFolder::Build(const std::string& name, std::string& error) {
+  SceneLoadResult r = Load(name);
+  if (!r.scene) {
+    error = JoinProblems(r.errors);
+    return nullptr;
+  }
+  LogAssetErrors(r.assetErrors);
+  return std::move(r.scene);
+}
+
+// --- assets
+
+std::string ContentFolder::CheckPath(const std::string& path, const char* what) const {
+  std::string w = what;
+  if (path.empty()) throw ValueError("expected a " + w + " path, got an empty text");
+  if (path.find('\0') != std::string::npos) throw ValueError("the " + w + " path contains a NUL character");
+  if (path.find('\\') != std::string::npos)
+    throw ValueError("the " + w + " path '" + path + "' has a backslash: write '/' between folders");
+  fs::path p(path);
+  if (p.is_absolute() || path[0] == '/')
+    throw ValueError("the " + w + " path '" + path + "' is absolute: write it relative to the content folder");
+  for (const auto& part : p)
+    if (part == "..")
+      throw ValueError("the " + w + " path '" + path + "' leaves the content folder ('..' is not allowed)");
+  fs::path rel = p.lexically_normal();
+  if (rel.empty() || rel == "." || !rel.has_filename())
+    throw ValueError("the " + w + " path '" + path + "' does not name a file");
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(canonical_ / rel, ec);
+  if (!ec && !IsInside(real, canonical_))
+    throw ValueError("the " + w + " path '" + path + "' leads outside the content folder (through a symbolic link)");
+  return rel.generic_string();
+}
+
+void ContentFolder::ReportAssetProblem(const std::string& message) {
+  if (sink_)
+    sink_->push_back(message);
+  else
+    Log::Error(message);
+}
+
+PictureRef ContentFolder::LoadPicture(const Json& value) {
+  std::string path, name;
+  bool named = false;
+  if (value.is_string()) {
+    path = value.get<std::string>();
+  } else if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (it.key() != "file" && it.key() != "name")
+        throw ValueError("unknown key '" + it.key() + "' in a picture (expected file, name)");
+    if (!value.contains("file") || !value["file"].is_string())
+      throw ValueError("a picture {\"file\": PATH, \"name\": NAME} needs \"file\" as a text");
+    path = value["file"].get<std::string>();
+    if (value.contains("name")) {
+      if (!value["name"].is_string() || value["name"].get<std::string>().empty())
+        throw ValueError("a picture's \"name\" must be a non-empty text");
+      name = value["name"].get<std::string>();
+      named = true;
+    }
+  } else {
+    throw ValueError("expected a picture: a PNG path in the content folder, or {\"file\": PATH, \"name\": NAME}");
+  }
+  std::string rel = CheckPath(path, "picture");
+  if (Lower(fs::path(rel).extension().string()) != ".png")
+    throw ValueError("expected a PNG picture (.png), got '" + path + "'");
+
+  PictureEntry& entry = pictures_[rel];
+  if (!entry.picture) {
+    auto pic = std::make_shared<Picture>();
+    pic->name = Stem(rel);
+    pic->path = rel;
+    fs::path file = root_ / rel;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+      entry.problem = "missing picture '" + rel + "'";
+    } else if (!fs::is_regular_file(file, ec)) {
+      entry.problem = "unreadable picture '" + rel + "' (not a file)";
+    } else {
+      std::string why = ReadPngSize(file, pic->width, pic->height);
+      if (why.empty())
+        pic->file = fs::absolute(file, ec).lexically_normal().string();
+      else
+        entry.problem = "unreadable picture '" + rel + "' (" + why + ")";
+    }
+    entry.picture = std::move(pic);
+  }
+  // Reported at every use, so each scene and field that names the file hears of it.
+  if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
+  if (named && name != entry.picture->name) {
+    auto renamed = std::make_shared<Picture>(*entry.picture);
+    renamed->name = name;
+    return renamed;
+  }
+  return entry.picture;
+}
+
+SoundClipRef ContentFolder::LoadSound(const std::string& path) {
+  std::string rel = CheckPath(path, "sound");
+  std::string ext = Lower(fs::path(rel).extension().string());
+  if (ext != ".wav" && ext != ".ogg") throw ValueError("expected a WAV or OGG sound (.wav, .ogg), got '" + path + "'");
+  SoundEntry& entry = sounds_[rel];
+  if (!entry.clip) {
+    auto clip = std::make_shared<SoundClip>();
+    clip->name = Stem(rel);
+    clip->path = rel;
+    fs::path file = root_ / rel;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+      entry.problem = "missing sound '" + rel + "'";
+    } else if (!fs::is_regular_file(file, ec)) {
+      entry.problem = "unreadable sound '" + rel + "' (not a file)";
+    } else {
+      std::string why = ReadSoundHeader(file, clip->length);
+      if (why.empty())
+        clip->file = fs::absolute(file, ec).lexically_normal().string();
+      else
+        entry.problem = "unreadable sound '" + rel + "' (" + why + ")";
+    }
+    entry.clip = std::move(clip);
+  }
+  if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
+  return entry.clip;
+}
+
+}  // namespace askisi

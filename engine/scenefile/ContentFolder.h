@@ -1,0 +1,82 @@
+// ContentFolder: the designer's folder as the engine sees it: the scene index (every
+// **/*.scene.json by its "scene" name) and the resolver of the pictures and sounds scenes name.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/reflect/Value.h"
+#include "engine/scenefile/ContentProblem.h"
+#include "engine/scenefile/SceneLoader.h"
+
+namespace askisi {
+
+class ContentFolder : public SceneSource, public AssetResolver {
+ public:
+  // Indexes the scene files under `root` at once; problems of the index are in IndexProblems().
+  explicit ContentFolder(std::filesystem::path root);
+  // Stops being the current asset resolver or the current engine's scene source if it is one.
+  ~ContentFolder() override;
+  ContentFolder(const ContentFolder&) = delete;
+  ContentFolder& operator=(const ContentFolder&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  // Reads the scene names of the folder's files again (new, renamed or deleted files).
+  void Rescan();
+  // Duplicate scene names (naming both files) and a missing folder.
+  const std::vector<ContentProblem>& IndexProblems() const { return indexProblems_; }
+  // Scene files whose "scene" name could not be read (they do not parse); the checker says why.
+  const std::vector<std::filesystem::path>& UnnamedFiles() const { return unnamed_; }
+  // Every **/*.scene.json under the root, sorted.
+  std::vector<std::filesystem::path> SceneFiles() const;
+  std::vector<std::string> SceneNames() const;
+  // The file of a scene name ("" when unknown).
+  std::filesystem::path SceneFile(const std::string& name) const;
+  // How problems name a file: the root as given joined with the file's path inside it.
+  std::string Label(const std::filesystem::path& file) const;
+
+  // --- SceneSource: the file is read from disk at every build, so edits show at the next load.
+  bool Has(const std::string& name) const override;
+  std::unique_ptr<Scene> Build(const std::string& name, std::string& error) override;
+  // The same with every problem; asset errors are returned, not logged.
+  SceneLoadResult Load(const std::string& name);
+
+  // --- AssetResolver. Paths are relative to the root and may not leave it (no absolute paths,
+  // no "..", no backslashes, no symbolic links out): those throw ValueError. A missing or
+  // unreadable file gives a placeholder (named after the file, with no file on disk) and an
+  // asset problem, which goes to the sink when one is set, else to the log as an error.
+  PictureRef LoadPicture(const Json& value) override;
+  SoundClipRef LoadSound(const std::string& path) override;
+  void SetAssetProblemSink(std::vector<std::string>* sink) { sink_ = sink; }
+
+  // Checks a content-relative path; returns it normalised or throws ValueError naming `what`.
+  std::string CheckPath(const std::string& path, const char* what) const;
+
+ private:
+  void ReportAssetProblem(const std::string& message);
+
+  struct PictureEntry {
+    PictureRef picture;
+    std::string problem;  // "" when the file was read
+  };
+  struct SoundEntry {
+    SoundClipRef clip;
+    std::string problem;
+  };
+
+  std::filesystem::path root_;       // as given
+  std::filesystem::path canonical_;  // symbolic links resolved, for the escape check
+  std::map<std::string, std::filesystem::path> scenes_;
+  std::map<std::string, std::string> duplicates_;  // scene name -> the problem's text
+  std::vector<ContentProblem> indexProblems_;
+  std::vector<std::filesystem::path> unnamed_;
+  std::unordered_map<std::string, PictureEntry> pictures_;
+  std::unordered_map<std::string, SoundEntry> sounds_;
+  std::vector<std::string>* sink_ = nullptr;
+};
+
+}  // namespace askisi

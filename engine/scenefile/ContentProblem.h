@@ -1,0 +1,32 @@
+// What goes wrong in content: a problem that stops a scene from loading (ContentProblem) and a
+// picture or sound that is missing but lets the scene load with a placeholder (AssetError).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace askisi {
+
+struct ContentProblem {
+  std::string file;     // the scene file as the content folder names it
+  std::string place;    // "line:column", "object 'A/B', component Image, field 'picture'", or ""
+  std::string message;  // what is wrong and what was expected
+
+  // "file:place: message" (the parts that are empty left out).
+  std::string Text() const;
+};
+
+struct AssetError {
+  std::string file;       // the scene file
+  std::string object;     // object path in the scene
+  std::string component;  // registered type name
+  std::string field;
+  std::string message;  // "missing picture 'x.png'"
+
+  ContentProblem AsProblem() const;
+  std::string Text() const { return AsProblem().Text(); }
+};
+
+// The texts of several problems, one per line.
+std::string JoinProblems(const std::vector<ContentProblem>& problems);
+
+}  // namespace askisi

@@ -1,0 +1,592 @@
+// The loader's steps: refuse what must not reach the parser (NUL bytes, deep nesting), parse with
+// positions, build every object and component, then set every value with paths resolved.
+#include "engine/scenefile/SceneLoader.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/ContentFolder.h"
+
+namespace askisi {
+namespace {
+
+// --- text positions
+
+// Line and column (both from 1) of a byte offset; columns count UTF-8 characters, as editors do.
+std::string LineColumn(const std::string& text, size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// Parser messages quote raw input, which may not be UTF-8; the log and dumps are JSON, so such
+// bytes are shown as '?'.
+std::string ValidUtf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = n > 0 && i + n <= s.size();
+    for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok && n == 1 && c < 0x20 && c != '\t') ok = false;  // control characters
+    if (ok) {
+      out.append(s, i, n);
+      i += n;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+// --- parsing
+
+// The document builder with the parser's error position kept (a plain parse loses it for some
+// errors, such as a number too large).
+class PositionedDomParser {
+ public:
+  explicit PositionedDomParser(Json& root) : dom_(root, false) {}
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
+  bool string(string_t& v) { return dom_.string(v); }
+  bool binary(binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(string_t& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) {
+    failed = true;
+    this->position = position;
+    message = ex.what();
+    return dom_.parse_error(position, lastToken, ex);
+  }
+
+  bool failed = false;
+  size_t position = 0;
+  std::string message;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+};
+
+// nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+// without the prefix and its own position (ours counts characters, not bytes).
+std::string ParserMessage(const std::string& what) {
+  std::string m = what;
+  if (m.rfind("[json.exception.", 0) == 0) {
+    auto close = m.find("] ");
+    if (close != std::string::npos) m = m.substr(close + 2);
+  }
+  if (m.rfind("parse error", 0) == 0) {
+    auto colon = m.find(": ");
+    if (colon != std::string::npos) m = m.substr(colon + 2);
+  }
+  return ValidUtf8(m);
+}
+
+// Checks made on the raw text, before the parser sees it. Returns false with one error.
+bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors) {
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
+    errors.push_back({file, "", "the file contains a NUL byte at offset " + std::to_string(at) +
+                                    " (a scene file is UTF-8 text)"});
+    return false;
+  }
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxSceneNesting) {
+        errors.push_back({file, LineColumn(text, i),
+                          "the nesting is deeper than " + std::to_string(kMaxSceneNesting) +
+                              " levels of arrays and objects"});
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+bool Parse(const std::string& text, const std::string& file, Json& doc, std::vector<ContentProblem>& errors) {
+  PositionedDomParser parser(doc);
+  try {
+    Json::sax_parse(text, &parser);
+  } catch (const std::exception& e) {
+    errors.push_back({file, "", std::string("the file cannot be parsed: ") + ValidUtf8(e.what())});
+    return false;
+  }
+  if (!parser.failed) return true;
+  // The parser's position counts from 1 and points at the last character it read.
+  size_t offset = parser.position > 0 ? parser.position - 1 : 0;
+  std::string message = ParserMessage(parser.message);
+  if (message.find("; expected end of input") != std::string::npos)
+    message = "unexpected content after the end of the JSON value (a scene file holds one JSON object): " + message;
+  else
+    message = "JSON syntax error: " + message;
+  errors.push_back({file, LineColumn(text, offset), message});
+  return false;
+}
+
+// --- building
+
+std::string KeyList(std::initializer_list<const char*> keys) {
+  std::string out;
+  for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+  return out;
+}
+
+std::string JsonKind(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "true/false";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+struct ChildKey {
+  const SceneObject* parent;
+  std::string name;
+  bool operator==(const ChildKey&) const = default;
+};
+struct ChildKeyHash {
+  size_t operator()(const ChildKey& k) const {
+    return std::hash<const void*>()(k.parent) * 31u ^ std::hash<std::string>()(k.name);
+  }
+};
+
+class Builder : public ValueContext {
+ public:
+  Builder(const std::string& file, SceneLoadResult& result) : file_(file), result_(result) {}
+
+  void Run(const Json& doc);
+
+  // Resolves object paths in the scene being built: names joined by '/', "Name[k]" for the k-th
+  // child of that name. One table lookup per segment, so a large scene stays linear.
+  SceneObject* ResolveObject(const std::string& path) override;
+  std::string PathOf(const SceneObject& o) override { return PathOfObject(&o); }
+
+ private:
+  struct ObjectRecord {
+    SceneObject* obj;
+    int parent;             // record index, -1 for a root
+    std::string jsonPlace;  // "objects[0].children[2]", for objects that have no usable name
+    bool named = false;
+    size_t sameNameIndex = 0;
+    std::string path;  // filled on demand
+  };
+  struct ComponentRecord {
+    Component* component;
+    const TypeDesc* type;
+    int object;
+    const Json* json;
+  };
+
+  void BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace);
+  void ApplyRect(const Json& rect, SceneObject* obj, int record);
+  void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace);
+  void IndexChildren();
+  void ApplyFields(const ComponentRecord& c);
+  const std::string& RecordPath(int record);
+  std::string PathOfObject(const SceneObject* o);
+  // Problems are kept with their object's record and written out at the end, when every
+  // object's path (with "[k]" among same-named siblings) is known.
+  void Error(int record, const std::string& where, const std::string& message) {
+    pending_.push_back({record, where, message});
+  }
+  void FlushErrors();
+
+  std::string file_;
+  SceneLoadResult& result_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<ObjectRecord> objects_;
+  std::vector<ComponentRecord> components_;
+  std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children_;
+  std::unordered_map<const SceneObject*, int> recordOf_;
+  struct PendingError {
+    int record;  // -1: not about one object
+    std::string where;
+    std::string message;
+  };
+  std::vector<PendingError> pending_;
+};
+
+void Builder::FlushErrors() {
+  for (const auto& e : pending_) {
+    std::string place = e.record >= 0 ? "object '" + RecordPath(e.record) + "'" : "";
+    if (!e.where.empty()) place += (place.empty() ? "" : ", ") + e.where;
+    result_.errors.push_back({file_, place, e.message});
+  }
+  pending_.clear();
+}
+
+void Builder::Run(const Json& doc) {
+  if (!doc.is_object()) {
+    Error(-1, "", "expected a JSON object {\"scene\": NAME, \"objects\": [...]}, got " + JsonKind(doc));
+    FlushErrors();
+    return;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "scene" && it.key() != "objects")
+      Error(-1, "", "unknown key '" + it.key() + "' at the top level (expected scene, objects)");
+  std::string name;
+  if (!doc.contains("scene"))
+    Error(-1, "", "missing \"scene\": the scene's name");
+  else if (!doc["scene"].is_string() || doc["scene"].get<std::string>().empty())
+    Error(-1, "", "\"scene\" must be a non-empty text (the scene's name)");
+  else
+    name = doc["scene"].get<std::string>();
+  scene_ = std::make_unique<Scene>(name);
+  scene_->file = file_;
+
+  if (!doc.contains("objects")) {
+    Error(-1, "", "missing \"objects\": the list of root objects");
+  } else if (!doc["objects"].is_array()) {
+    Error(-1, "", "\"objects\" must be a list of objects, got " + JsonKind(doc["objects"]));
+  } else {
+    const Json& roots = doc["objects"];
+    for (size_t i = 0; i < roots.size(); ++i)
+      BuildObject(roots[i], nullptr, -1, "objects[" + std::to_string(i) + "]");
+  }
+
+  // Second pass: every object exists, so a value may refer to any of them.
+  IndexChildren();
+  for (const auto& c : components_) ApplyFields(c);
+  FlushErrors();
+
+  if (result_.errors.empty()) result_.scene = std::move(scene_);
+}
+
+void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace) {
+  if (!j.is_object()) {
+    std::string where = parentRecord >= 0 ? jsonPlace.substr(jsonPlace.rfind('.') + 1) : jsonPlace;
+    Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
+    return;
+  }
+  int record = static_cast<int>(objects_.size());
+  bool hasRect = j.contains("rect");
+  SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
+  objects_.push_back({obj, parentRecord, jsonPlace, false, 0, ""});
+  recordOf_[obj] = record;
+
+  if (!j.contains("name")) {
+    Error(record, "", "an object needs a \"name\"");
+  } else if (!j["name"].is_string()) {
+    Error(record, "", "an object's \"name\" must be a text, got " + JsonKind(j["name"]));
+  } else {
+    std::string name = j["name"].get<std::string>();
+    if (name.empty())
+      Error(record, "", "an object's \"name\" must not be empty");
+    else if (name.find('/') != std::string::npos)
+      Error(record, "", "the object name '" + name + "' has a '/', which separates names in object paths");
+    else {
+      obj->name = name;
+      objects_[record].named = true;
+    }
+  }
+
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const Json& v = it.value();
+    if (k == "name" || k == "components" || k == "children" || k == "rect") continue;
+    if (k == "tag") {
+      if (v.is_string())
+        obj->tag = v.get<std::string>();
+      else
+        Error(record, "", "\"tag\" must be a text, got " + JsonKind(v));
+    } else if (k == "active") {
+      if (v.is_boolean())
+        obj->SetActive(v.get<bool>());
+      else
+        Error(record, "", "\"active\" must be true or false, got " + JsonKind(v));
+    } else if (k == "position") {
+      if (hasRect) {
+        Error(record, "", "an object with a \"rect\" gives its position inside the rect");
+        continue;
+      }
+      try {
+        Vec3 p;
+        FieldTraits<Vec3>::FromJson(p, v, *this);
+        obj->GetPlacement().SetLocalPosition(p);
+      } catch (const std::exception& e) {
+        Error(record, "\"position\"", e.what());
+      }
+    } else if (k == "scale") {
+      // A flat scale [x, y] keeps depth at 1, unlike a position's z of 0.
+      if (v.is_array() && v.size() >= 2 && v.size() <= 3 && v[0].is_number() && v[1].is_number() &&
+          (v.size() == 2 || v[2].is_number()))
+        obj->GetPlacement().localScale = {v[0].get<float>(), v[1].get<float>(),
+                                          v.size() == 3 ? v[2].get<float>() : 1.0f};
+      else
+        Error(record, "\"scale\"", "expected [x, y, z] of numbers");
+    } else {
+      Error(record, "", "unknown key '" + k + "' (expected " +
+                                     KeyList({"name", "tag", "active", "rect", "position", "scale", "components",
+                                              "children"}) +
+                                     ")");
+    }
+  }
+
+  if (hasRect) ApplyRect(j["rect"], obj, record);
+
+  if (j.contains("components")) {
+    const Json& comps = j["components"];
+    if (!comps.is_array()) {
+      Error(record, "", "\"components\" must be a list, got " + JsonKind(comps));
+    } else {
+      for (size_t i = 0; i < comps.size(); ++i)
+        BuildComponent(comps[i], obj, record, "components[" + std::to_string(i) + "]");
+    }
+  }
+
+  if (j.contains("children")) {
+    const Json& kids = j["children"];
+    if (!kids.is_array()) {
+      Error(record, "", "\"children\" must be a list of objects, got " + JsonKind(kids));
+    } else {
+      for (size_t i = 0; i < kids.size(); ++i)
+        BuildObject(kids[i], obj, record, jsonPlace + ".children[" + std::to_string(i) + "]");
+    }
+  }
+}
+
+void Builder::ApplyRect(const Json& rect, SceneObject* obj, int record) {
+  const std::string place = "rect";
+  if (!rect.is_object()) {
+    Error(record, place, "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
+                 "\"size\": [w, h]}, got " + JsonKind(rect));
+    return;
+  }
+  UiRect& r = obj->MakeUiRect();
+  for (auto it = rect.begin(); it != rect.end(); ++it) {
+    const std::string& k = it.key();
+    const Json& v = it.value();
+    try {
+      if (k == "anchors") {
+        if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
+        std::vector<float> a;
+        for (const auto& x : v) a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
+        r.SetAnchors(a);
+      } else if (k == "pivot") {
+        FieldTraits<Vec2>::FromJson(r.pivot, v, *this);
+      } else if (k == "position") {
+        FieldTraits<Vec2>::FromJson(r.anchoredPosition, v, *this);
+      } else if (k == "size") {
+        FieldTraits<Vec2>::FromJson(r.sizeDelta, v, *this);
+      } else if (k == "z") {
+        FieldTraits<float>::FromJson(r.z, v, *this);
+      } else {
+        Error(record, place, "unknown key '" + k + "' (expected " + KeyList({"anchors", "pivot", "position", "size", "z"}) + ")");
+      }
+    } catch (const std::exception& e) {
+      Error(record, place + " \"" + k + "\"", e.what());
+    }
+  }
+}
+
+void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace) {
+  std::string place = jsonPlace;
+  if (!j.is_object()) {
+    Error(record, place, "expected a component { \"type\": NAME, field: value, ... }, got " + JsonKind(j));
+    return;
+  }
+  if (!j.contains("type") || !j["type"].is_string()) {
+    Error(record, place, "a component needs \"type\": the registered type name");
+    return;
+  }
+  std::string typeName = j["type"].get<std::string>();
+  const TypeDesc* type = TypeRegistry::Get().Find(typeName);
+  if (!type) {
+    std::string candidates;
+    for (const auto& t : TypeRegistry::Get().All())
+      if (t->shortName == typeName) candidates += (candidates.empty() ? "" : ", ") + t->name;
+    if (!candidates.empty())
+      Error(record, place, "the component type '" + typeName + "' is ambiguous (" + candidates + "): write the full name");
+    else
+      Error(record, place, "unknown component type '" + typeName + "'");
+    return;
+  }
+  place = "component " + type->name;
+  if (!type->create) {
+    Error(record, place, "the type " + type->name + " cannot be added to an object (it is abstract)");
+    return;
+  }
+  std::unique_ptr<Component> c = type->create();
+  if (dynamic_cast<Placement*>(c.get())) {
+    Error(record, place, "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component");
+    return;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type" || type->FindField(it.key())) continue;
+    std::string fields;
+    type->ForEachField([&](const FieldDesc& f) {
+      if (type->FindField(f.name) == &f) fields += (fields.empty() ? "" : ", ") + f.name;
+    });
+    Error(record, place, "unknown field '" + it.key() + "' of " + type->name +
+                             (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"));
+  }
+  // Known fields are still set, so that their problems are reported too.
+  Component* raw = obj->Attach(std::move(c));
+  components_.push_back({raw, type, record, &j});
+}
+
+void Builder::IndexChildren() {
+  for (auto& rec : objects_) {
+    auto& list = children_[ChildKey{rec.obj->Parent(), rec.obj->name}];
+    rec.sameNameIndex = list.size();
+    list.push_back(rec.obj);
+  }
+}
+
+void Builder::ApplyFields(const ComponentRecord& c) {
+  auto* folder = dynamic_cast<ContentFolder*>(AssetResolver::Current());
+  // Base fields first, in declaration order; a field a derived class redeclares is set once.
+  c.type->ForEachField([&](const FieldDesc& f) {
+    if (c.type->FindField(f.name) != &f) return;
+    auto it = c.json->find(f.name);
+    if (it == c.json->end()) return;
+    std::vector<std::string> assetProblems;
+    if (folder) folder->SetAssetProblemSink(&assetProblems);
+    try {
+      f.set(*c.component, *it, *this);
+    } catch (const std::exception& e) {
+      Error(c.object, "component " + c.type->name + ", field '" + f.name + "'",
+            std::string(e.what()) + " (the field is " + f.typeName + ")");
+    }
+    if (folder) folder->SetAssetProblemSink(nullptr);
+    for (auto& m : assetProblems)
+      result_.assetErrors.push_back({file_, RecordPath(c.object), c.type->name, f.name, m});
+  });
+}
+
+SceneObject* Builder::ResolveObject(const std::string& path) {
+  const SceneObject* at = nullptr;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    size_t want = 0;
+    size_t open = seg.rfind('[');
+    if (open != std::string::npos && open > 0 && seg.size() > open + 2 && seg.back() == ']') {
+      std::string digits = seg.substr(open + 1, seg.size() - open - 2);
+      if (digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        want = std::stoul(digits);
+        seg.resize(open);
+      }
+    }
+    auto it = children_.find(ChildKey{at, seg});
+    if (it == children_.end() || want >= it->second.size()) return nullptr;
+    at = it->second[want];
+    if (slash == std::string::npos) return const_cast<SceneObject*>(at);
+    start = slash + 1;
+  }
+}
+
+const std::string& Builder::RecordPath(int record) {
+  ObjectRecord& rec = objects_[record];
+  if (rec.path.empty()) {
+    std::string seg = rec.named ? rec.obj->name : "(" + rec.jsonPlace + ")";
+    auto it = children_.find(ChildKey{rec.obj->Parent(), rec.obj->name});
+    if (rec.named && it != children_.end() && it->second.size() > 1)
+      seg += "[" + std::to_string(rec.sameNameIndex) + "]";
+    std::string path = rec.parent >= 0 ? RecordPath(rec.parent) + "/" + seg : seg;
+    objects_[record].path = std::move(path);  // objects_ does not grow here, so `rec` stays valid
+  }
+  return objects_[record].path;
+}
+
+std::string Builder::PathOfObject(const SceneObject* o) {
+  auto it = recordOf_.find(o);
+  return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file, bool& ok) {
+  std::ifstream in(file, std::ios::binary);
+  ok = static_cast<bool>(in);
+  if (!ok) return "";
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  ok = !in.bad();
+  return ss.str();
+}
+
+}  // namespace
+
+SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
+  SceneLoadResult result;
+  try {
+    if (!PreScan(text, fileLabel, result.errors)) return result;
+    Json doc;
+    if (!Parse(text, fileLabel, doc, result.errors)) return result;
+    Builder builder(fileLabel, result);
+    builder.Run(doc);
+    if (!result.scene && result.errors.empty()) result.errors.push_back({fileLabel, "", "the scene cannot be built"});
+  } catch (const std::exception& e) {
+    // A component's constructor or a setter failing in an unexpected way still ends as an error.
+    result.scene.reset();
+    result.errors.push_back({fileLabel, "", std::string("the scene cannot be built: ") + e.what()});
+  }
+  return result;
+}
+
+SceneLoadResult LoadSceneFile(const std::filesystem::path& file, const std::string& fileLabel) {
+  bool ok = false;
+  std::string text = ReadWholeFile(file, ok);
+  if (!ok) {
+    SceneLoadResult result;
+    result.errors.push_back({fileLabel, "", "cannot read the file"});
+    return result;
+  }
+  return LoadSceneText(text, fileLabel);
+}
+
+std::unique_ptr<Scene> LoadSceneFromText(const std::string& json, const std::string& fileLabel,
+                                         std::vector<std::string>& errors) {
+  SceneLoadResult r = LoadSceneText(json, fileLabel);
+  for (const auto& p : r.errors) errors.push_back(p.Text());
+  if (r.scene) LogAssetErrors(r.assetErrors);
+  return std::move(r.scene);
+}
+
+void LogAssetErrors(const std::vector<AssetError>& assetErrors) {
+  for (const auto& a : assetErrors) Log::Error(a.Text());
+}
+
+}  // namespace askisi

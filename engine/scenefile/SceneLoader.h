@@ -1,0 +1,40 @@
+// The scene-file loader: JSON text -> a scene that is not yet live, or every problem found.
+//   LoadSceneText / LoadSceneFile   the full result (errors, asset errors)
+//   LoadSceneFromText                the short form for tests and fuzzing
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/scenefile/ContentProblem.h"
+
+namespace askisi {
+
+// Deeper nesting than this (arrays and objects together) is refused before parsing.
+inline constexpr int kMaxSceneNesting = 256;
+
+struct SceneLoadResult {
+  std::unique_ptr<Scene> scene;  // nullptr whenever errors is not empty
+  std::vector<ContentProblem> errors;
+  // Missing or unreadable pictures and sounds; the scene loads with placeholders for them.
+  std::vector<AssetError> assetErrors;
+};
+
+// Builds a scene from the text of a scene file; `fileLabel` names the file in problems. Types
+// come from TypeRegistry::Get(), pictures and sounds from AssetResolver::Current(). Objects are
+// built first and values set after, so an object path may name any object of the file.
+SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel);
+// The same for a file on disk (an unreadable file is one error).
+SceneLoadResult LoadSceneFile(const std::filesystem::path& file, const std::string& fileLabel);
+
+// The scene, or nullptr with the problems' texts appended to `errors`; asset errors are logged as
+// errors (the scene still loads).
+std::unique_ptr<Scene> LoadSceneFromText(const std::string& json, const std::string& fileLabel,
+                                         std::vector<std::string>& errors);
+
+// Writes each asset error to the engine log as an error.
+void LogAssetErrors(const std::vector<AssetError>& assetErrors);
+
+}  // namespace askisi

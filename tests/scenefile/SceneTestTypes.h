@@ -1,0 +1,137 @@
+// Component classes for the scene-file tests: one field of every supported kind, a target with
+// operations for event lists, a base/derived pair and an abstract class, registered under "SceneTest.".
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/EngineTypes.h"
+
+namespace scenetest {
+
+enum class Mood { calm = 0, busy = 2 };
+inline const askisi::EnumNames& DescribeEnum(Mood) {
+  static const askisi::EnumNames n{"Mood", {{"calm", 0}, {"busy", 2}}};
+  return n;
+}
+
+struct Pair {
+  std::string word;
+  int32_t count = 0;
+  static void Describe(askisi::RecordDescriber<Pair>& d) {
+    d.Name("SceneTest.Pair").Field("word", &Pair::word).Field("count", &Pair::count);
+  }
+};
+
+class Target : public askisi::Component {
+ public:
+  int32_t hits = 0;
+  int32_t added = 0;
+  void Hit() { ++hits; }
+  void Add(int32_t n) { added += n; }
+  static void Describe(askisi::TypeDescriber<Target>& d) {
+    d.Field("hits", &Target::hits).Field("added", &Target::added).Operation("Hit", &Target::Hit).Operation("Add", &Target::Add);
+  }
+};
+
+class Kinds : public askisi::Component {
+ public:
+  bool flag = false;
+  int32_t count = 0;
+  float speed = 0;
+  std::string text;
+  askisi::Vec2 size{};
+  askisi::Vec3 offset{};
+  askisi::Color tint{};
+  Mood mood = Mood::calm;
+  askisi::Ref<askisi::SceneObject> other;
+  askisi::Ref<Target> target;
+  Target* targetPtr = nullptr;
+  askisi::PictureRef picture;
+  askisi::SoundClipRef sound;
+  std::vector<int32_t> numbers;
+  std::vector<askisi::Ref<askisi::SceneObject>> objects;
+  std::vector<askisi::PictureRef> pictures;
+  Pair pair;
+  std::vector<Pair> pairs;
+  askisi::EventList onDone;
+
+  static void Describe(askisi::TypeDescriber<Kinds>& d) {
+    d.Field("flag", &Kinds::flag)
+        .Field("count", &Kinds::count)
+        .Field("speed", &Kinds::speed)
+        .Field("text", &Kinds::text)
+        .Field("size", &Kinds::size)
+        .Field("offset", &Kinds::offset)
+        .Field("tint", &Kinds::tint)
+        .Field("mood", &Kinds::mood)
+        .Field("other", &Kinds::other)
+        .Field("target", &Kinds::target)
+        .Field("targetPtr", &Kinds::targetPtr)
+        .Field("picture", &Kinds::picture)
+        .Field("sound", &Kinds::sound)
+        .Field("numbers", &Kinds::numbers)
+        .Field("objects", &Kinds::objects)
+        .Field("pictures", &Kinds::pictures)
+        .Field("pair", &Kinds::pair)
+        .Field("pairs", &Kinds::pairs)
+        .Field("onDone", &Kinds::onDone);
+  }
+};
+
+class Base : public askisi::Component {
+ public:
+  int32_t baseValue = 1;
+  std::string label = "base";
+  static void Describe(askisi::TypeDescriber<Base>& d) { d.Field("baseValue", &Base::baseValue).Field("label", &Base::label); }
+};
+
+// Redeclares "label" as a number: the derived declaration is the one a scene sets.
+class Derived : public Base {
+ public:
+  float label2 = 0;
+  int32_t ownValue = 0;
+  static void Describe(askisi::TypeDescriber<Derived>& d) {
+    d.Base<Base>().Field("ownValue", &Derived::ownValue).Field("label", &Derived::label2);
+  }
+};
+
+class Abstract : public askisi::Component {
+ public:
+  virtual void Must() = 0;
+  static void Describe(askisi::TypeDescriber<Abstract>&) {}
+};
+
+// Two classes with the same short name, so that the short name alone is ambiguous.
+class TwinA : public askisi::Component {
+ public:
+  static void Describe(askisi::TypeDescriber<TwinA>&) {}
+};
+class TwinB : public askisi::Component {
+ public:
+  static void Describe(askisi::TypeDescriber<TwinB>&) {}
+};
+
+// Registers the engine types and the test types once per process (registering again would replace
+// descriptions that loaded scenes point at).
+inline void RegisterSceneTestTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  askisi::TypeRegistry& r = askisi::TypeRegistry::Get();
+  askisi::RegisterEngineTypes(r);
+  r.Add<Target>("SceneTest.Target");
+  r.Add<Kinds>("SceneTest.Kinds");
+  r.Add<Base>("SceneTest.Base");
+  r.Add<Derived>("SceneTest.Derived");
+  r.Add<Abstract>("SceneTest.Abstract");
+  r.Add<TwinA>("SceneTest.A.Twin");
+  r.Add<TwinB>("SceneTest.B.Twin");
+}
+
+inline std::filesystem::path DataDir() { return std::filesystem::path(ASKISI_SOURCE_DIR) / "tests/scenefile/data"; }
+
+}  // namespace scenetest
