@@ -255,7 +255,13 @@ void UiFrameSystem::Navigate(Engine& engine, EventSystem& es) {
     dir = {h > 0 ? 1.0f : -1.0f, 0};
   else if (std::fabs(v) >= 0.5f)
     dir = {0, v > 0 ? 1.0f : -1.0f};
-  if (!(dir == heldDirection_)) {
+  // A key that went down this frame is a new press even when the direction did not change
+  // (two taps of the same arrow in consecutive frames).
+  bool keyWentDown = false;
+  for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::A, Key::D, Key::W, Key::S, Key::PadLeft,
+                Key::PadRight, Key::PadUp, Key::PadDown})
+    keyWentDown = keyWentDown || in.GetKeyDown(k);
+  if (!(dir == heldDirection_) || keyWentDown) {
     heldDirection_ = dir;
     heldFor_ = 0;
     nextRepeat_ = kRepeatDelay;
