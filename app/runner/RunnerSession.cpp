@@ -24,6 +24,8 @@ RunnerSession::~RunnerSession() {
 
 bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   options_ = options;
+  // A run reads only its own log (expect-log, dump, the failure report).
+  Log::Clear();
   Log::SetEcho(false);
   RegisterAllTypes();
   if (!options.data.empty()) SetDataDirectory(options.data);
