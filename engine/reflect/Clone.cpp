@@ -52,8 +52,11 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
     if (qi == 0) root = placed;
     for (auto* child : src->Children()) queue.push_back({child, placed});
   }
-  for (auto& [comp, type] : copies)
-    type->ForEachField([&](const FieldDesc& f) { f.remap(*comp, table); });
+  // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+  for (auto& entry : copies) {
+    Component* comp = entry.first;
+    entry.second->ForEachField([&](const FieldDesc& f) { f.remap(*comp, table); });
+  }
   if (keepWorldPosition) root->GetPlacement().SetWorldPosition(original.GetPlacement().WorldPosition());
   for (auto& [obj, active] : activeFlags) obj->active_ = active;
   if (scene->Live() && root->ActiveInHierarchy()) OnBecameActive(root);
