@@ -27,6 +27,8 @@ void ZRBGlobalMusic::OnCreate() {
   }
 }
 
-void ZRBGlobalMusic::OnStart() { askisi::Engine::Current().KeepAcrossLoads(OwnerPtr()); }
+void ZRBGlobalMusic::OnStart() {
+  askisi::Engine::Current().KeepAcrossLoads(OwnerPtr());
+}
 
 }  // namespace Zorbel

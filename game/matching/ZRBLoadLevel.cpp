@@ -35,9 +35,15 @@ void ZRBLoadLevel::OnStart() {
     if (askisi::SceneObject* found = engine.FindWithTag(soundSourceTag)) soundSource = found;
 }
 
-void ZRBLoadLevel::LoadURL() { Prepare("ExecuteLoadURL"); }
-void ZRBLoadLevel::LoadLevel() { Prepare("ExecuteLoadLevel"); }
-void ZRBLoadLevel::RestartLevel() { Prepare("ExecuteRestartLevel"); }
+void ZRBLoadLevel::LoadURL() {
+  Prepare("ExecuteLoadURL");
+}
+void ZRBLoadLevel::LoadLevel() {
+  Prepare("ExecuteLoadLevel");
+}
+void ZRBLoadLevel::RestartLevel() {
+  Prepare("ExecuteRestartLevel");
+}
 
 // A ZRBLoadLevel on the GameController object answers the message itself and would forward it
 // again without end; a forward already under way is therefore the only one.
@@ -56,7 +62,8 @@ void ZRBLoadLevel::StartGame() {
 
 void ZRBLoadLevel::Prepare(const std::string& delayedOperation) {
   askisi::Clock& clock = askisi::Engine::Current().clock;
-  if (!IsInvoking("ExecuteLoadLevel") && !IsInvoking("ExecuteRestartLevel")) timeScaleBeforeLoad_ = clock.timeScale;
+  if (!IsInvoking("ExecuteLoadLevel") && !IsInvoking("ExecuteRestartLevel"))
+    timeScaleBeforeLoad_ = clock.timeScale;
   clock.timeScale = 1.0f;
   if (soundSource && soundLoad)
     if (auto* source = soundSource->GetComponent<askisi::AudioSource>()) source->PlayOneShot(soundLoad);
@@ -64,11 +71,17 @@ void ZRBLoadLevel::Prepare(const std::string& delayedOperation) {
 }
 
 // OpenUrl applies the engine's URL rule: anything but plain http/https is refused with an error.
-void ZRBLoadLevel::ExecuteLoadURL() { askisi::OpenUrl(urlName); }
+void ZRBLoadLevel::ExecuteLoadURL() {
+  askisi::OpenUrl(urlName);
+}
 
-void ZRBLoadLevel::ExecuteLoadLevel() { LoadOrStay(levelName); }
+void ZRBLoadLevel::ExecuteLoadLevel() {
+  LoadOrStay(levelName);
+}
 
-void ZRBLoadLevel::ExecuteRestartLevel() { LoadOrStay(askisi::Engine::Current().SceneName()); }
+void ZRBLoadLevel::ExecuteRestartLevel() {
+  LoadOrStay(askisi::Engine::Current().SceneName());
+}
 
 void ZRBLoadLevel::LoadOrStay(const std::string& sceneName) {
   askisi::Engine& engine = askisi::Engine::Current();

@@ -1,12 +1,12 @@
 // A test bed for the template services: scenes built in code and served by name, so that a test
 // loads, reloads and changes scenes the way a game does, with an in-memory preference store.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -42,7 +42,8 @@ class CodeScenes : public askisi::SceneSource {
 };
 
 // A root object of a scene under construction.
-inline askisi::SceneObject* Root(askisi::Scene& s, const std::string& name, const std::string& tag = "Untagged") {
+inline askisi::SceneObject* Root(askisi::Scene& s, const std::string& name,
+                                 const std::string& tag = "Untagged") {
   askisi::SceneObject* o = s.Adopt(std::make_unique<askisi::SceneObject>(name));
   o->tag = tag;
   return o;
@@ -64,7 +65,8 @@ class ServicesTest : public ::testing::Test {
   void Start(const std::string& scene) { ASSERT_TRUE(engine.LoadSceneNow(scene)); }
   // Frames of 1/20 s: waits of whole tenths end on a frame, away from rounding edges.
   void Run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine.Step(0.05f);
+    for (float t = 0; t < seconds - 1e-4f; t += 0.05f)
+      engine.Step(0.05f);
   }
   template <class C>
   C* Find(const std::string& name) const {

@@ -195,7 +195,9 @@ namespace fs = std::filesystem;
 // A stand-in xdg-open first on PATH that writes its argument into calls/<pid>.
 class ZRBLoadLevelUrlTest : public ZRBLoadLevelTest {
  protected:
-  ZRBLoadLevelUrlTest() : path_("PATH", (dir.path() / "bin").string() + ":" + std::string(std::getenv("PATH"))) {
+  ZRBLoadLevelUrlTest()
+      : path_("PATH", (dir.path() / "bin").string() + ":" +
+                          std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")) {
     fs::create_directories(dir.path() / "bin");
     fs::create_directories(dir.path() / "calls");
     const fs::path script = dir.path() / "bin" / "xdg-open";
