@@ -6,7 +6,11 @@ namespace {
 AudioOutput* current = nullptr;
 }
 
-AudioOutput* AudioOutput::Current() { return current; }
-void AudioOutput::SetCurrent(AudioOutput* out) { current = out; }
+AudioOutput* AudioOutput::Current() {
+  return current;
+}
+void AudioOutput::SetCurrent(AudioOutput* out) {
+  current = out;
+}
 
 }  // namespace askisi

@@ -9,7 +9,9 @@
 
 namespace askisi {
 namespace {
-float Audible(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Audible(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
 void AudioSource::Play() {
@@ -72,8 +74,12 @@ void AudioSource::OnUpdate() {
   if (playedFor_ >= clip->length) playing = false;
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
+void AudioSource::OnDestroy() {
+  Stop();
+}
 
 void AudioSource::Describe(TypeDescriber<AudioSource>& d) {
   d.Field("clip", &AudioSource::clip)
@@ -87,6 +93,8 @@ void AudioSource::Describe(TypeDescriber<AudioSource>& d) {
       .Operation("Stop", &AudioSource::Stop);
 }
 
-void RegisterAudioTypes(TypeRegistry& r) { r.Add<AudioSource>("AudioSource"); }
+void RegisterAudioTypes(TypeRegistry& r) {
+  r.Add<AudioSource>("AudioSource");
+}
 
 }  // namespace askisi

@@ -20,9 +20,13 @@ void Animator::Play(std::string stateName) {
   stateTime = 0;
 }
 
-bool Animator::HasState(const std::string& s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
+bool Animator::HasState(const std::string& s) const {
+  return std::find(states.begin(), states.end(), s) != states.end();
+}
 
-void Animator::OnUpdate() { stateTime += FrameDelta(); }
+void Animator::OnUpdate() {
+  stateTime += FrameDelta();
+}
 
 void Animator::Describe(TypeDescriber<Animator>& d) {
   d.Field("states", &Animator::states)

@@ -15,7 +15,7 @@ class Animator : public Component {
   std::vector<std::string> states;  // the states this animator defines
   std::string state;                // the state played last, "" before any
   int32_t playCount = 0;
-  float stateTime = 0;              // scaled seconds since the last Play
+  float stateTime = 0;  // scaled seconds since the last Play
 
   void Play(std::string stateName);
   bool HasState(const std::string& s) const;

@@ -20,6 +20,8 @@ void ClickButton::Click() {
   onClick.Invoke();
 }
 
-void ClickButton::Describe(TypeDescriber<ClickButton>& d) { d.Base<Button>(); }
+void ClickButton::Describe(TypeDescriber<ClickButton>& d) {
+  d.Base<Button>();
+}
 
 }  // namespace askisi

@@ -14,7 +14,9 @@ EventSystem* EventSystem::Current() {
   return nullptr;
 }
 
-void EventSystem::SetSelected(SceneObject* o) { selected = o; }
+void EventSystem::SetSelected(SceneObject* o) {
+  selected = o;
+}
 
 void EventSystem::OnStart() {
   if (firstSelected) SetSelected(firstSelected.get());

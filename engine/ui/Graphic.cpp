@@ -6,7 +6,9 @@
 namespace askisi {
 
 void Graphic::Describe(TypeDescriber<Graphic>& d) {
-  d.Field("color", &Graphic::color).Field("enabled", &Graphic::enabled).Field("raycastTarget", &Graphic::raycastTarget);
+  d.Field("color", &Graphic::color)
+      .Field("enabled", &Graphic::enabled)
+      .Field("raycastTarget", &Graphic::raycastTarget);
 }
 
 }  // namespace askisi

@@ -34,7 +34,9 @@ void LayoutGroup::Describe(TypeDescriber<LayoutGroup>& d) {
       .Field("centre", &LayoutGroup::centre);
 }
 
-static float Pad(const std::vector<float>& p, size_t i) { return i < p.size() ? p[i] : 0.0f; }
+static float Pad(const std::vector<float>& p, size_t i) {
+  return i < p.size() ? p[i] : 0.0f;
+}
 
 void GridLayout::Arrange() {
   UiRect* own = Owner().GetUiRect();
@@ -66,7 +68,9 @@ void GridLayout::Arrange() {
   }
 }
 
-void GridLayout::Describe(TypeDescriber<GridLayout>& d) { d.Base<LayoutGroup>(); }
+void GridLayout::Describe(TypeDescriber<GridLayout>& d) {
+  d.Base<LayoutGroup>();
+}
 
 void VerticalLayout::Arrange() {
   UiRect* own = Owner().GetUiRect();

@@ -1,7 +1,7 @@
 // Layout groups arrange their active children (inactive ones take no cell) every frame, before
 // input is hit-tested and before drawing.
-//   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many as fit)
-//   VerticalLayout  children top to bottom at their own height (or cellSize.y when > 0), as wide as
+//   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many as
+//   fit) VerticalLayout  children top to bottom at their own height (or cellSize.y when > 0), as wide as
 //                   the group (or cellSize.x when > 0, then centred when `centre`); fitContent
 //                   makes the group's own height follow its content (scrolling lists)
 #pragma once

@@ -19,9 +19,15 @@ void Forget(Selectable* s) {
 }
 }  // namespace
 
-Selectable::Selectable() { Known().push_back(this); }
-Selectable::Selectable(const Selectable& o) : Component(o), interactable(o.interactable) { Known().push_back(this); }
-Selectable::~Selectable() { Forget(this); }
+Selectable::Selectable() {
+  Known().push_back(this);
+}
+Selectable::Selectable(const Selectable& o) : Component(o), interactable(o.interactable) {
+  Known().push_back(this);
+}
+Selectable::~Selectable() {
+  Forget(this);
+}
 
 const std::vector<Selectable*>& Selectable::All() {
   static std::vector<Selectable*> live;
@@ -38,6 +44,8 @@ const std::vector<Selectable*>& Selectable::All() {
 void Selectable::OnCreate() {}
 void Selectable::OnDestroy() {}
 
-void Selectable::Describe(TypeDescriber<Selectable>& d) { d.Field("interactable", &Selectable::interactable); }
+void Selectable::Describe(TypeDescriber<Selectable>& d) {
+  d.Field("interactable", &Selectable::interactable);
+}
 
 }  // namespace askisi

@@ -42,7 +42,8 @@ void TextInputField::Backspace() {
   if (text.empty()) return;
   size_t end = text.size();
   // Step back over continuation bytes (10xxxxxx) to the sequence's first byte.
-  while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80) --end;
+  while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
+    --end;
   text.erase(end > 0 ? end - 1 : 0);
   Refresh();
   onValueChanged.Invoke();
@@ -61,9 +62,13 @@ void TextInputField::Refresh() {
 }
 
 // Scripts and scene code may write `text` directly; the display follows it every frame.
-void TextInputField::OnUpdate() { Refresh(); }
+void TextInputField::OnUpdate() {
+  Refresh();
+}
 
-void TextInputField::OnDisable() { DeactivateInputField(); }
+void TextInputField::OnDisable() {
+  DeactivateInputField();
+}
 
 void TextInputField::Describe(TypeDescriber<TextInputField>& d) {
   d.Base<Selectable>()

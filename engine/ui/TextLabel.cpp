@@ -154,7 +154,8 @@ std::vector<Run> Parse(const std::string& rich) {
 
 std::string Strip(const std::string& rich) {
   std::string out;
-  for (const Run& r : Parse(rich)) out += r.text;
+  for (const Run& r : Parse(rich))
+    out += r.text;
   return out;
 }
 

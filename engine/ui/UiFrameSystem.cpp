@@ -35,9 +35,11 @@ template <class F>
 void ForEachReceiver(Engine& engine, SceneObject* receiver, const char* step, F handler) {
   if (!receiver) return;
   std::vector<Ref<PointerEvents>> list;
-  for (PointerEvents* pe : receiver->GetComponents<PointerEvents>()) list.emplace_back(pe);
+  for (PointerEvents* pe : receiver->GetComponents<PointerEvents>())
+    list.emplace_back(pe);
   for (auto& ref : list)
-    if (PointerEvents* pe = ref.get(); pe && pe->IsActiveAndEnabled()) engine.Guard(pe, step, [&] { handler(*pe); });
+    if (PointerEvents* pe = ref.get(); pe && pe->IsActiveAndEnabled())
+      engine.Guard(pe, step, [&] { handler(*pe); });
 }
 
 TextInputField* FocusedField() {
@@ -70,9 +72,12 @@ void UiFrameSystem::LayoutPhase(Engine& engine) {
     }
     return true;
   });
-  for (Canvas* c : canvases) c->FitToScreen();
-  for (LayoutGroup* g : groups) g->Arrange();
-  for (ScrollView* s : scrolls) s->Apply();
+  for (Canvas* c : canvases)
+    c->FitToScreen();
+  for (LayoutGroup* g : groups)
+    g->Arrange();
+  for (ScrollView* s : scrolls)
+    s->Apply();
 }
 
 // --- input
@@ -162,10 +167,12 @@ void UiFrameSystem::Pointers(Engine& engine) {
   for (auto& [id, press] : presses_) {
     if (id < 0) continue;
     bool seen = false;
-    for (const Touch& t : touches) seen = seen || t.fingerId == id;
+    for (const Touch& t : touches)
+      seen = seen || t.fingerId == id;
     if (!seen) lost.push_back(id);
   }
-  for (int id : lost) Up(engine, id, presses_[id].lastPosition, false);
+  for (int id : lost)
+    Up(engine, id, presses_[id].lastPosition, false);
 }
 
 void UiFrameSystem::Down(Engine& engine, int id, PointerButton button, Vec2 pos) {
@@ -183,7 +190,8 @@ void UiFrameSystem::Down(Engine& engine, int id, PointerButton button, Vec2 pos)
   if (hit) p.scroll = hit->GetComponentInParent<ScrollView>();
   presses_[id] = p;
   PointerEventData data{id, button, pos, pos, {}};
-  ForEachReceiver(engine, p.receiver.get(), "pointer-down handler", [&](PointerEvents& pe) { pe.OnPointerDown(data); });
+  ForEachReceiver(engine, p.receiver.get(), "pointer-down handler",
+                  [&](PointerEvents& pe) { pe.OnPointerDown(data); });
 }
 
 void UiFrameSystem::Moved(Engine& engine, int id, Vec2 pos) {
@@ -205,7 +213,8 @@ void UiFrameSystem::Moved(Engine& engine, int id, Vec2 pos) {
     }
   }
   PointerEventData data{id, p.button, pos, p.pressPosition, delta};
-  ForEachReceiver(engine, p.receiver.get(), "pointer-drag handler", [&](PointerEvents& pe) { pe.OnPointerDrag(data); });
+  ForEachReceiver(engine, p.receiver.get(), "pointer-drag handler",
+                  [&](PointerEvents& pe) { pe.OnPointerDrag(data); });
 }
 
 void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, bool mayClick) {
@@ -214,7 +223,8 @@ void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, bool mayClick) {
   Press p = it->second;
   presses_.erase(it);
   PointerEventData data{id, p.button, pos, p.pressPosition, pos - p.lastPosition};
-  ForEachReceiver(engine, p.receiver.get(), "pointer-up handler", [&](PointerEvents& pe) { pe.OnPointerUp(data); });
+  ForEachReceiver(engine, p.receiver.get(), "pointer-up handler",
+                  [&](PointerEvents& pe) { pe.OnPointerUp(data); });
   if (!mayClick || p.dragging) return;
   SceneObject* hit = RaycastTopmost(engine, pos);
   Ref<SceneObject> hitRef(hit);
@@ -239,9 +249,11 @@ void UiFrameSystem::Wheel(Engine& engine) {
   if (SceneObject* hit = RaycastTopmost(engine, mouse)) sv = hit->GetComponentInParent<ScrollView>();
   if (!sv)
     for (ScrollView* s : engine.FindComponents<ScrollView>())
-      if (UiRect* r = s->Owner().GetUiRect(); r && s->IsActiveAndEnabled() && RectContainsScreenPoint(*r, mouse))
+      if (UiRect* r = s->Owner().GetUiRect();
+          r && s->IsActiveAndEnabled() && RectContainsScreenPoint(*r, mouse))
         sv = s;
-  if (sv && sv->IsActiveAndEnabled()) engine.Guard(sv, "scrolling", [&] { sv->ScrollBy(-notches * sv->wheelStep); });
+  if (sv && sv->IsActiveAndEnabled())
+    engine.Guard(sv, "scrolling", [&] { sv->ScrollBy(-notches * sv->wheelStep); });
 }
 
 // --- navigation

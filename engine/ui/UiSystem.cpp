@@ -39,7 +39,9 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<ScrollView>("ScrollView");
 }
 
-void InstallUi(Engine& engine) { engine.AddSystem(std::make_unique<UiFrameSystem>()); }
+void InstallUi(Engine& engine) {
+  engine.AddSystem(std::make_unique<UiFrameSystem>());
+}
 
 namespace {
 // World corners to a screen rectangle through a camera (no rotation: two corners suffice).
@@ -65,7 +67,8 @@ Rect2 ScreenRectOf(const UiRect& rect) {
 // An overlay canvas is in screen pixels whatever camera the caller has at hand.
 bool RectContainsScreenPoint(const UiRect& rect, Vec2 screenPoint, const Camera* camera) {
   Canvas* c = Canvas::RootOf(rect.Owner());
-  if (camera && (!c || c->renderMode != RenderMode::overlay)) return ThroughCamera(rect, *camera).Contains(screenPoint);
+  if (camera && (!c || c->renderMode != RenderMode::overlay))
+    return ThroughCamera(rect, *camera).Contains(screenPoint);
   return ScreenRectOf(rect).Contains(screenPoint);
 }
 
@@ -77,11 +80,13 @@ void Hits(SceneObject* o, Vec2 p, SceneObject*& top) {
   bool inside = rect && ScreenRectOf(*rect).Contains(p);
   if (inside)
     for (auto& c : o->Components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled())
+      if (auto* g = dynamic_cast<Graphic*>(c.get());
+          g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled())
         top = o;
   // A scroll view shows (and so can be hit) only inside its own rectangle.
   if (o->GetComponent<ScrollView>() && !inside) return;
-  for (SceneObject* child : o->Children()) Hits(child, p, top);
+  for (SceneObject* child : o->Children())
+    Hits(child, p, top);
 }
 }  // namespace
 
@@ -95,12 +100,16 @@ SceneObject* RaycastTopmost(Engine& engine, Vec2 screenPoint) {
     }
     return true;
   });
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   SceneObject* top = nullptr;
-  for (Canvas* c : roots) Hits(c->OwnerPtr(), screenPoint, top);
+  for (Canvas* c : roots)
+    Hits(c->OwnerPtr(), screenPoint, top);
   return top;
 }
 
-bool PointerOverUi(Engine& engine, Vec2 screenPoint) { return RaycastTopmost(engine, screenPoint) != nullptr; }
+bool PointerOverUi(Engine& engine, Vec2 screenPoint) {
+  return RaycastTopmost(engine, screenPoint) != nullptr;
+}
 
 }  // namespace askisi

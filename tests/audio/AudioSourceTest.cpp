@@ -1,13 +1,14 @@
 // AudioSource: counting plays without an output, and what a real output is told to do.
-#include <gtest/gtest.h>
+#include "engine/audio/AudioSource.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/audio/AudioOutput.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -84,7 +85,8 @@ TEST_F(AudioSourceTest, SilentOutputStillCountsEveryPlay) {
 
   s->loop = true;
   s->Play();
-  for (int i = 0; i < 5; ++i) Frame();
+  for (int i = 0; i < 5; ++i)
+    Frame();
   EXPECT_TRUE(s->playing) << "a loop plays until stopped";
   s->Stop();
   EXPECT_FALSE(s->playing);

@@ -1,9 +1,9 @@
 // A test bed for the UI kit: an engine with the UI installed, an overlay canvas spanning a
 // 1280 x 720 screen and an event system; elements are placed by their centre in screen pixels.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -88,7 +88,8 @@ class UiTest : public ::testing::Test {
     Frame();
   }
   std::string SelectedName() const {
-    askisi::SceneObject* s = askisi::EventSystem::Current() ? askisi::EventSystem::Current()->Selected() : nullptr;
+    askisi::SceneObject* s =
+        askisi::EventSystem::Current() ? askisi::EventSystem::Current()->Selected() : nullptr;
     return s ? s->name : "";
   }
 

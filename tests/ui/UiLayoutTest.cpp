@@ -1,7 +1,7 @@
 // Canvas fitting (overlay and camera), grid and vertical layout, and scrolling with clipped hits.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Camera.h"
 #include "engine/ui/LayoutGroup.h"
@@ -110,7 +110,8 @@ TEST_F(LayoutTest, GridPlacesActiveChildrenInRows) {
   grid->spacing = {10, 10};
   grid->padding = {5, 5, 5, 5};
   std::vector<SceneObject*> kids;
-  for (int i = 0; i < 4; ++i) kids.push_back(Element("Cell", {0, 0}, {7, 7}, g));
+  for (int i = 0; i < 4; ++i)
+    kids.push_back(Element("Cell", {0, 0}, {7, 7}, g));
   kids[1]->SetActive(false);
   const SceneObject* active[] = {kids[0], kids[2], kids[3]};
   for (const Case& c : cases) {
@@ -150,7 +151,8 @@ TEST_F(LayoutTest, ScrollViewMovesFittedContentAndClipsHits) {
   list->fitContent = true;
   list->spacing = {0, 10};
   list->padding = {0, 0, 5, 5};
-  for (int i = 0; i < 5; ++i) AddButton("Row" + std::to_string(i), {0, 0}, {50, 40}, contentObj);
+  for (int i = 0; i < 5; ++i)
+    AddButton("Row" + std::to_string(i), {0, 0}, {50, 40}, contentObj);
   view->content = content;
   engine.RunPendingStarts();
   Frame();

@@ -1,8 +1,8 @@
 // Keyboard and controller navigation between selectables, key repeat, and Submit.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/ui/UiFixture.h"
 
@@ -34,12 +34,12 @@ TEST_F(NavigationTest, ArrowsMoveToTheNearestSelectableThatWay) {
   // From nothing selected, the first move selects the first selectable.
   const std::vector<Step> steps = {
       {"RightArrow", "A"}, {"RightArrow", "B"},
-      {"RightArrow", "F"},  // C cannot be selected; F is the only one further right
-      {"LeftArrow", "B"},   // B and E are as far to the left; B is in line
+      {"RightArrow", "F"},                      // C cannot be selected; F is the only one further right
+      {"LeftArrow", "B"},                       // B and E are as far to the left; B is in line
       {"RightArrow", "F"}, {"DownArrow", "E"},  // the only one lower that is nearest in line
-      {"UpArrow", "B"},    {"LeftArrow", "A"},  {"DownArrow", "D"},
-      {"DownArrow", "D"},  // nothing below: the selection stays
-      {"D", "E"},          // the letter keys feed the same axes
+      {"UpArrow", "B"},    {"LeftArrow", "A"},
+      {"DownArrow", "D"},  {"DownArrow", "D"},  // nothing below: the selection stays
+      {"D", "E"},                               // the letter keys feed the same axes
       {"PadUp", "B"},
   };
   for (const Step& s : steps) {
@@ -49,7 +49,8 @@ TEST_F(NavigationTest, ArrowsMoveToTheNearestSelectableThatWay) {
 }
 
 TEST_F(NavigationTest, HiddenButtonsAreSkippedAndStickAxesCount) {
-  for (int i = 0; i < 4; ++i) AddButton("X" + std::to_string(i), {200.0f + 200 * i, 360});
+  for (int i = 0; i < 4; ++i)
+    AddButton("X" + std::to_string(i), {200.0f + 200 * i, 360});
   engine.RunPendingStarts();
   eventSystem->SetSelected(engine.Find("X0"));
   engine.Find("X1")->SetActive(false);
@@ -69,7 +70,8 @@ TEST_F(NavigationTest, HiddenButtonsAreSkippedAndStickAxesCount) {
 }
 
 TEST_F(NavigationTest, HeldArrowRepeatsAfterADelayThenSteadily) {
-  for (int i = 0; i < 8; ++i) AddButton("B" + std::to_string(i), {100.0f + 150 * i, 360});
+  for (int i = 0; i < 8; ++i)
+    AddButton("B" + std::to_string(i), {100.0f + 150 * i, 360});
   engine.RunPendingStarts();
   eventSystem->SetSelected(engine.Find("B0"));
   engine.clock.timeScale = 0;  // a paused game: the menu still repeats in real time

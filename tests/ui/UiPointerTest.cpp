@@ -11,15 +11,15 @@ namespace {
 
 enum class Blocker {
   None,
-  Below,               // a full-screen image drawn before the button: the button is on top
-  Above,               // the same image drawn after the button, same canvas
-  Transparent,         // above, with alpha 0: still takes the press
-  NotRaycastTarget,    // above, but lets the pointer through
-  Disabled,            // above, graphic not shown
-  Hidden,              // above, object inactive
-  HigherCanvas,        // on its own canvas with a higher sortOrder, earlier in the scene
-  LowerCanvasLater,    // on its own canvas later in the scene but with a lower sortOrder
-  LaterCanvas,         // on its own canvas, same sortOrder, later in the scene: on top
+  Below,             // a full-screen image drawn before the button: the button is on top
+  Above,             // the same image drawn after the button, same canvas
+  Transparent,       // above, with alpha 0: still takes the press
+  NotRaycastTarget,  // above, but lets the pointer through
+  Disabled,          // above, graphic not shown
+  Hidden,            // above, object inactive
+  HigherCanvas,      // on its own canvas with a higher sortOrder, earlier in the scene
+  LowerCanvasLater,  // on its own canvas later in the scene but with a lower sortOrder
+  LaterCanvas,       // on its own canvas, same sortOrder, later in the scene: on top
 };
 
 struct ClickCase {
@@ -86,20 +86,20 @@ TEST_P(ClickRules, ClickIsPressAndReleaseOnTheSameElement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, ClickRules,
-    ::testing::Values(
-        ClickCase{"InsideInside", kIn, kInToo, Blocker::None, true, 1, 1, 1, 1},
-        ClickCase{"InsideOutside", kIn, kOut, Blocker::None, true, 0, 1, 1, 0},
-        ClickCase{"OutsideInside", kOut, kIn, Blocker::None, true, 0, 0, 0, 0},
-        ClickCase{"NotInteractable", kIn, kIn, Blocker::None, false, 0, 1, 1, 1},
-        ClickCase{"BlockerAbove", kIn, kIn, Blocker::Above, true, 0, 0, 0, 0},
-        ClickCase{"BlockerBelow", kIn, kIn, Blocker::Below, true, 1, 1, 1, 1},
-        ClickCase{"TransparentBlocker", kIn, kIn, Blocker::Transparent, true, 0, 0, 0, 0},
-        ClickCase{"BlockerNotRaycastTarget", kIn, kIn, Blocker::NotRaycastTarget, true, 1, 1, 1, 1},
-        ClickCase{"BlockerDisabled", kIn, kIn, Blocker::Disabled, true, 1, 1, 1, 1},
-        ClickCase{"BlockerHidden", kIn, kIn, Blocker::Hidden, true, 1, 1, 1, 1},
-        ClickCase{"HigherCanvas", kIn, kIn, Blocker::HigherCanvas, true, 0, 0, 0, 0},
-        ClickCase{"LowerCanvasLater", kIn, kIn, Blocker::LowerCanvasLater, true, 1, 1, 1, 1},
-        ClickCase{"LaterCanvas", kIn, kIn, Blocker::LaterCanvas, true, 0, 0, 0, 0}),
+    ::testing::Values(ClickCase{"InsideInside", kIn, kInToo, Blocker::None, true, 1, 1, 1, 1},
+                      ClickCase{"InsideOutside", kIn, kOut, Blocker::None, true, 0, 1, 1, 0},
+                      ClickCase{"OutsideInside", kOut, kIn, Blocker::None, true, 0, 0, 0, 0},
+                      ClickCase{"NotInteractable", kIn, kIn, Blocker::None, false, 0, 1, 1, 1},
+                      ClickCase{"BlockerAbove", kIn, kIn, Blocker::Above, true, 0, 0, 0, 0},
+                      ClickCase{"BlockerBelow", kIn, kIn, Blocker::Below, true, 1, 1, 1, 1},
+                      ClickCase{"TransparentBlocker", kIn, kIn, Blocker::Transparent, true, 0, 0, 0, 0},
+                      ClickCase{"BlockerNotRaycastTarget", kIn, kIn, Blocker::NotRaycastTarget, true, 1, 1, 1,
+                                1},
+                      ClickCase{"BlockerDisabled", kIn, kIn, Blocker::Disabled, true, 1, 1, 1, 1},
+                      ClickCase{"BlockerHidden", kIn, kIn, Blocker::Hidden, true, 1, 1, 1, 1},
+                      ClickCase{"HigherCanvas", kIn, kIn, Blocker::HigherCanvas, true, 0, 0, 0, 0},
+                      ClickCase{"LowerCanvasLater", kIn, kIn, Blocker::LowerCanvasLater, true, 1, 1, 1, 1},
+                      ClickCase{"LaterCanvas", kIn, kIn, Blocker::LaterCanvas, true, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
 
 using PointerTest = ui_test::UiTest;

@@ -1,9 +1,9 @@
 // Text input fields: typing through the frame loop, the character limit, validation, UTF-8
 // backspace, focus by pointer and keys, and the placeholder.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ui/TextInputField.h"
 #include "tests/ui/UiFixture.h"
@@ -88,7 +88,8 @@ TEST_F(TextInputTest, BackspaceRemovesAWholeUtf8Character) {
   engine.input.Tap("Backspace");
   Frame();
   EXPECT_EQ(field->text, "");
-  EXPECT_EQ(changes, (std::vector<std::string>{"Α", "Αβ", "Α", ""})) << "backspace on nothing changes nothing";
+  EXPECT_EQ(changes, (std::vector<std::string>{"Α", "Αβ", "Α", ""}))
+      << "backspace on nothing changes nothing";
   field->SetText("€x");  // three bytes, then one
   field->Backspace();
   field->Backspace();

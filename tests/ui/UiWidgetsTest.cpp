@@ -1,9 +1,9 @@
 // Plain widget behaviour: rich-text escaping and stripping, animators' clocks, click buttons,
 // and the names the registry gives the UI kit (the names scene files and scripts use).
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/LayoutGroup.h"
@@ -15,17 +15,19 @@ using namespace askisi;
 namespace {
 
 TEST(RichTextTest, EscapedLearnerTextShowsAsTyped) {
-  for (std::string typed : {"Ελένη", "a<b>c</b>", "1 < 2 & 3 > 2", "&lt; is not <", "<color=#FF0000>x", "&amp;&",
-                            "<size=40>", "<", "&", ""}) {
+  for (std::string typed : {"Ελένη", "a<b>c</b>", "1 < 2 & 3 > 2", "&lt; is not <", "<color=#FF0000>x",
+                            "&amp;&", "<size=40>", "<", "&", ""}) {
     EXPECT_EQ(RichText::Strip(RichText::Escape(typed)), typed);
     std::vector<RichText::Run> runs = RichText::Parse(RichText::Escape(typed));
-    for (const auto& r : runs) EXPECT_FALSE(r.bold || r.italic || r.hasColor || r.size > 0) << typed;
+    for (const auto& r : runs)
+      EXPECT_FALSE(r.bold || r.italic || r.hasColor || r.size > 0) << typed;
   }
 }
 
 TEST(RichTextTest, TagsStyleRunsAndUnknownMarkupStays) {
   EXPECT_EQ(RichText::Strip("<b>Σωστό!</b> <color=#00FF00>3</color>/<size=20>5</size>"), "Σωστό! 3/5");
-  EXPECT_EQ(RichText::Strip("<u>x</u> <color=red>y</color> a &gt; b &lt;&amp;"), "<u>x</u> <color=red>y a &gt; b <&");
+  EXPECT_EQ(RichText::Strip("<u>x</u> <color=red>y</color> a &gt; b &lt;&amp;"),
+            "<u>x</u> <color=red>y a &gt; b <&");
   auto runs = RichText::Parse("a<b>b<i>c</b>d</i><color=#FF000080>e</color>");
   ASSERT_EQ(runs.size(), 5u);
   EXPECT_EQ(runs[0].text, "a");
@@ -50,13 +52,15 @@ TEST_F(WidgetTest, AnimatorsKeepScaledTime) {
   anim->Play("PairCorrect");  // not a defined state: still recorded
   legacy->Play();
   engine.clock.timeScale = 0.5f;
-  for (int i = 0; i < 6; ++i) Frame(0.1f);
+  for (int i = 0; i < 6; ++i)
+    Frame(0.1f);
   EXPECT_EQ(anim->state, "PairCorrect");
   EXPECT_FALSE(anim->HasState(anim->state));
   EXPECT_EQ(anim->playCount, 1);
   EXPECT_NEAR(anim->stateTime, 0.3f, 1e-4);
   EXPECT_TRUE(legacy->playing) << "0.3 scaled seconds of 0.5";
-  for (int i = 0; i < 5; ++i) Frame(0.1f);
+  for (int i = 0; i < 5; ++i)
+    Frame(0.1f);
   EXPECT_FALSE(legacy->playing);
   EXPECT_FLOAT_EQ(legacy->time, 0.5f) << "stops at its length";
   anim->Play("PairIdle");
@@ -119,8 +123,10 @@ TEST(UiRegistrationTest, NamesMatchTheSceneVocabulary) {
     const TypeDesc* t = TypeRegistry::Get().Find(e.type);
     ASSERT_NE(t, nullptr) << e.type;
     EXPECT_EQ(t->create == nullptr, e.abstract) << e.type;
-    for (const char* f : e.fields) EXPECT_NE(t->FindField(f), nullptr) << e.type << "." << f;
-    for (const char* op : e.operations) EXPECT_NE(t->FindOperation(op), nullptr) << e.type << "." << op;
+    for (const char* f : e.fields)
+      EXPECT_NE(t->FindField(f), nullptr) << e.type << "." << f;
+    for (const char* op : e.operations)
+      EXPECT_NE(t->FindOperation(op), nullptr) << e.type << "." << op;
   }
   // Animator.Play takes the state's name; the enums read by member name.
   const TypeDesc* animator = TypeRegistry::Get().Find("Animator");
