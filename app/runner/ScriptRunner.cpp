@@ -51,7 +51,7 @@ std::string ComponentNames(const SceneObject& obj) {
   return Join(names);
 }
 
-std::string Quoted(const std::string& s) { return Json(s).dump(); }
+std::string Quoted(const std::string& s) { return DumpJson(Json(s)); }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -320,7 +320,7 @@ void ScriptRunner::CallStatic(const ScriptCommand& c) {
   } catch (const std::exception& e) {
     Log::Error("Failure in " + type.name + "." + op->name + ": " + e.what());
   }
-  if (!result.is_null()) out_ << result.dump() << "\n";
+  if (!result.is_null()) out_ << DumpJson(result) << "\n";
 }
 
 void ScriptRunner::Set(const ScriptCommand& c) {
@@ -358,8 +358,8 @@ ScriptRunner::Expectation ScriptRunner::Expect(const ScriptCommand& c) {
     Json expected = ScriptValueToJson(c.text, FieldKind::Bool);
     Json actual = engine_.FindByPath(c.target) != nullptr;
     e.holds = CompareValues(actual, c.op, expected, FieldKind::Bool);
-    e.expected = std::string(CompareOpText(c.op)) + " " + expected.dump();
-    e.actual = actual.dump();
+    e.expected = std::string(CompareOpText(c.op)) + " " + DumpJson(expected);
+    e.actual = DumpJson(actual);
     return e;
   }
   SceneObject& obj = Object(c.target);
@@ -477,7 +477,7 @@ ScriptRunner::Expectation ScriptRunner::ExpectFile(const ScriptCommand& c) {
 }
 
 void ScriptRunner::Dump(const ScriptCommand& c) {
-  std::string text = DumpState(engine_).dump(2) + "\n";
+  std::string text = DumpJson(DumpState(engine_), 2) + "\n";
   if (c.target.empty()) {
     out_ << text;
     return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/TextForms.h"
 
@@ -118,11 +119,17 @@ std::string Stem(const std::string& path) {
 }
 
 std::string NumberText(const Json& v) {
-  if (v.is_number_float()) return FormatFloat(v.get<float>());
-  return v.dump();
+  // Floats read as floats (0.1f shows as 0.1); a double past the float range as itself.
+  if (v.is_number_float() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max())
+    return FormatFloat(static_cast<float>(v.get<double>()));
+  return DumpJson(v);
 }
 
 }  // namespace
+
+std::string DumpJson(const Json& value, int indent) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
 
 bool NearlyEqual(double a, double b) {
   return std::fabs(a - b) <= std::max(1e-3, 1e-6 * std::max(std::fabs(a), std::fabs(b)));
@@ -217,13 +224,13 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
       std::string name = actual.is_object() ? actual.value("name", "") : actual.is_string() ? actual.get<std::string>() : "";
       std::string file = actual.is_object() ? actual.value("file", "") : "";
       if (expected.is_object()) return EqualityHolds(JsonEqual(actual, expected), op, kind);
-      std::string e = expected.is_string() ? expected.get<std::string>() : expected.dump();
+      std::string e = expected.is_string() ? expected.get<std::string>() : DumpJson(expected);
       if (op == CompareOp::Contains) return name.find(e) != std::string::npos;
       return EqualityHolds(e == name || (!file.empty() && e == file), op, kind);
     }
     case FieldKind::Sound: {
-      std::string a = actual.is_string() ? actual.get<std::string>() : actual.dump();
-      std::string e = expected.is_string() ? expected.get<std::string>() : expected.dump();
+      std::string a = actual.is_string() ? actual.get<std::string>() : DumpJson(actual);
+      std::string e = expected.is_string() ? expected.get<std::string>() : DumpJson(expected);
       if (op == CompareOp::Contains) return a.find(e) != std::string::npos;
       return EqualityHolds(a == e || Stem(a) == e, op, kind);
     }
@@ -253,18 +260,18 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
 std::string ScriptValueText(const Json& v, FieldKind kind) {
   if (v.is_null()) return "null";
   switch (kind) {
-    case FieldKind::String: return v.dump();
+    case FieldKind::String: return DumpJson(v);
     case FieldKind::Vec2:
     case FieldKind::Vec3:
       if (v.is_array()) {
         std::string s;
-        for (const Json& x : v) s += (s.empty() ? "" : " ") + (x.is_number() ? NumberText(x) : x.dump());
+        for (const Json& x : v) s += (s.empty() ? "" : " ") + (x.is_number() ? NumberText(x) : DumpJson(x));
         return s;
       }
       break;
     case FieldKind::Picture:
       if (v.is_object() && v.contains("name")) {
-        std::string s = v["name"].is_string() ? v["name"].get<std::string>() : v["name"].dump();
+        std::string s = v["name"].is_string() ? v["name"].get<std::string>() : DumpJson(v["name"]);
         if (v.contains("file") && v["file"].is_string()) s += " (" + v["file"].get<std::string>() + ")";
         return s;
       }
@@ -273,7 +280,7 @@ std::string ScriptValueText(const Json& v, FieldKind kind) {
   }
   if (v.is_string()) return v.get<std::string>();
   if (v.is_number()) return NumberText(v);
-  return v.dump();
+  return DumpJson(v);
 }
 
 }  // namespace askisi

@@ -23,6 +23,9 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
 
 std::string ScriptValueText(const Json& value, FieldKind kind);
 
+// JSON text that never throws: bytes that are not UTF-8 (a script may hold any) become U+FFFD.
+std::string DumpJson(const Json& value, int indent = -1);
+
 // Within the tolerance `expect` allows for floats and vector components.
 bool NearlyEqual(double a, double b);
 

@@ -1,0 +1,52 @@
+// libFuzzer target: arbitrary bytes as a scenario script. The parser must never crash or throw,
+// must report an error on a real line, and every value text it keeps must convert (or be refused
+// with a ValueError) for every field kind, all without an engine.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptValue.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+size_t CountLines(std::string_view s) {
+  size_t n = 1;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  askisi::ParsedScript parsed = askisi::ParseScript(text);
+  const int lines = static_cast<int>(CountLines(text));
+  if (!parsed.ok) {
+    Check(parsed.commands.empty());
+    Check(parsed.error.line >= 1 && parsed.error.line <= lines);
+    Check(!parsed.error.message.empty());
+    return 0;
+  }
+  int previous = 0;
+  for (const askisi::ScriptCommand& c : parsed.commands) {
+    Check(c.line > previous && c.line <= lines);
+    previous = c.line;
+    Check(!c.source.empty() && c.source.front() != '#');
+    if (c.kind == askisi::CommandKind::Frame) Check(c.count >= 0 && c.count <= askisi::kMaxFrames);
+    if (c.kind == askisi::CommandKind::Delta) Check(c.number > 0);
+    for (int k = 0; k <= static_cast<int>(askisi::FieldKind::EventList); ++k) {
+      try {
+        askisi::Json j = askisi::ScriptValueToJson(c.text, static_cast<askisi::FieldKind>(k));
+        (void)askisi::ScriptValueText(j, static_cast<askisi::FieldKind>(k));
+      } catch (const askisi::ValueError&) {
+      }
+    }
+  }
+  return 0;
+}
