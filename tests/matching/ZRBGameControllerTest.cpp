@@ -244,5 +244,55 @@ TEST_F(MatchingTest, AMultipleChoiceLevelOfPairsCountZeroHoldsOneItem) {
   EXPECT_EQ(c->pairsWrongList.size(), 1u);
 }
 
+// An unusable item is reported once, when the build that reaches it passes over it, and never
+// takes a level's place; items after a level's last one are passed over at once, so the level-up
+// sees only what can still be built.
+TEST_F(MatchingTest, EachUnusableItemIsReportedOnceAndPassedOver) {
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsCount = 1;
+        p.controller->pairsIncrease = 0;
+        p.controller->pairsTextTextMulti = {{"bad 0", {}, 0},
+                                            {"good 1", {"a", "b"}, 1},
+                                            {"bad 2", {"a"}, 1},
+                                            {"bad 3", {"a"}, -1},
+                                            {"good 4", {"a", "b", "c"}, 2}};
+      },
+      "MP_Unusable");
+  EXPECT_EQ(askisi::Log::Count(askisi::LogLevel::Error), 3);
+  for (const char* item : {"item 0 ", "item 2 ", "item 3 "})
+    EXPECT_TRUE(askisi::Log::Contains(askisi::LogLevel::Error,
+                                      std::string("Scene 'MP_Unusable': multiple-choice ") + item))
+        << item;
+  EXPECT_EQ(c->pairsLeft, 1);
+  EXPECT_EQ(c->currentPair, 4);
+  EXPECT_EQ(c->pairsArray[0]->Owner().name, "Pair1");
+
+  MatchLevel(*c);
+  Run(0.6f);
+  EXPECT_EQ(c->currentLevel, 2);
+  EXPECT_EQ(c->pairsArray[0]->Owner().name, "Pair4");
+  EXPECT_EQ(c->pairsWrongList.size(), 2u);
+  MatchLevel(*c);
+  Run(1.2f);
+  EXPECT_TRUE(c->isGameOver);
+  EXPECT_TRUE(c->victoryCanvas->Owner().ActiveSelf());
+  EXPECT_EQ(askisi::Log::Count(askisi::LogLevel::Error), 3);
+}
+
+TEST_F(MatchingTest, AListOfOnlyUnusableItemsBuildsNothing) {
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsTextTextMulti = {{"bad 0", {}, 0}, {"bad 1", {"a"}, 3}};
+      },
+      "MP_AllUnusable");
+  EXPECT_EQ(askisi::Log::Count(askisi::LogLevel::Error), 2);
+  EXPECT_EQ(c->pairsLeft, 0);
+  EXPECT_EQ(c->currentPair, 2);
+  EXPECT_TRUE(c->pairsWrongList.empty());
+  for (auto& slot : c->pairsArray)
+    EXPECT_FALSE(slot);
+}
+
 }  // namespace
 }  // namespace matching_test
