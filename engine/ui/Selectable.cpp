@@ -29,13 +29,16 @@ Selectable::~Selectable() {
   Forget(this);
 }
 
+// The list is replaced only when its members changed, so that code iterating it may call All()
+// again (focusing a field does) without the iteration breaking.
 const std::vector<Selectable*>& Selectable::All() {
   static std::vector<Selectable*> live;
-  live.clear();
+  std::vector<Selectable*> now;
   for (Selectable* s : Known())
-    if (s->Created() && s->OwnerPtr() && !s->Owner().MarkedForDestruction()) live.push_back(s);
-  std::sort(live.begin(), live.end(),
+    if (s->Created() && s->OwnerPtr() && !s->Owner().MarkedForDestruction()) now.push_back(s);
+  std::sort(now.begin(), now.end(),
             [](const Selectable* a, const Selectable* b) { return a->CreationOrder() < b->CreationOrder(); });
+  if (now != live) live = std::move(now);
   return live;
 }
 

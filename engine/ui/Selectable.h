@@ -12,7 +12,8 @@ class Selectable : public Component {
   bool interactable = true;
 
   // The selectables that are live now (created and not destroyed), in creation order. The list
-  // is rebuilt by each call, so take a copy before running code that may call it again.
+  // changes when selectables come and go; take a copy before running code that may create or
+  // destroy some.
   static const std::vector<Selectable*>& All();
   // Whether the event system may select it: interactable, active and enabled.
   bool IsSelectable() const { return interactable && IsActiveAndEnabled(); }

@@ -66,8 +66,9 @@ void TextInputField::OnUpdate() {
   Refresh();
 }
 
+// A hidden field (its window closed, its scene ending) was left, not finished: no onEndEdit.
 void TextInputField::OnDisable() {
-  DeactivateInputField();
+  focused = false;
 }
 
 void TextInputField::Describe(TypeDescriber<TextInputField>& d) {

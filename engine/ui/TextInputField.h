@@ -34,7 +34,7 @@ class TextInputField : public Selectable {
   void SetText(const std::string& t);
 
   void OnUpdate() override;
-  // Hiding a field ends its editing.
+  // Hiding a field drops its focus without onEndEdit.
   void OnDisable() override;
   void OnSubmit() override { ActivateInputField(); }
   static void Describe(TypeDescriber<TextInputField>& d);

@@ -137,6 +137,12 @@ TEST_F(TextInputTest, FocusFollowsClicksReturnAndPressesElsewhere) {
   Frame();
   EXPECT_TRUE(placeholder->ActiveSelf());
   EXPECT_EQ(label->text, "");
+  // Closing the window a field is in abandons the edit: focus goes, but it was not finished.
+  Click({640, 400});
+  ASSERT_TRUE(field->focused);
+  field->Owner().SetActive(false);
+  EXPECT_FALSE(field->focused);
+  EXPECT_EQ(endEdits, 2);
 }
 
 }  // namespace
