@@ -87,9 +87,13 @@ int Run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   return RunScript(session, commands, cl, out, err);
 }
 
+// One line that says why there is no window and what to use instead; the backend's own reason
+// may already say both.
 void NoDisplay(const std::string& reason, std::ostream& err) {
-  err << "askisi play: no display (" << reason
-      << "); use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture\n";
+  std::string line = reason.rfind("askisi play:", 0) == 0 ? reason : "askisi play: no display (" + reason + ")";
+  if (line.find("askisi shot") == std::string::npos)
+    line += "; use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture";
+  err << line << "\n";
 }
 
 int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
