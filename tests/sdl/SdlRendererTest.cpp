@@ -528,8 +528,16 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   Ink outlined = AllInk();
   EXPECT_LT(outlined.minX, 110);
   EXPECT_GT(outlined.count, plain.count);
-  // The outline surrounds the button without covering it.
+  // A warm ring a few pixels outside the button, which itself stays as it was.
+  Rgb ring = At(110 - 4, 120);
+  EXPECT_GT(ring.r, 200);
+  EXPECT_GT(ring.g, 150);
+  EXPECT_LT(ring.b, 100);
   EXPECT_EQ(At(160, 120).b, 204);
+  // Nothing selected: nothing outlined.
+  es->SetSelected(nullptr);
+  Draw();
+  EXPECT_EQ(AllInk().count, plain.count);
 }
 
 TEST_F(SdlRendererTest, FocusedFieldShowsABlinkingCaretAfterTheText) {

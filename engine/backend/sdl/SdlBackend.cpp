@@ -86,9 +86,20 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
       std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   };
+  const std::string noDisplay =
+      "; `askisi shot --content DIR --start SCENE --out FILE.png` renders a scene offscreen";
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    return fail(std::string("askisi play: no display to open a window on (") + SDL_GetError() +
-                "); `askisi shot --content DIR --start SCENE --out FILE.png` renders a scene offscreen");
+    return fail(std::string("askisi play: no display to open a window on (") + SDL_GetError() + ")" +
+                noDisplay);
+  // With no display SDL quietly falls back to a driver that shows nothing; a player nobody can
+  // see is no use unless that driver was asked for (tests do).
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    return fail("askisi play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)" +
+                noDisplay);
+  }
   bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Window* window =
@@ -97,8 +108,7 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
   if (!window) {
     std::string why = SDL_GetError();
     SDL_Quit();
-    return fail("askisi play: cannot open a window (" + why +
-                "); `askisi shot --content DIR --start SCENE --out FILE.png` renders a scene offscreen");
+    return fail("askisi play: cannot open a window (" + why + ")" + noDisplay);
   }
   Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);

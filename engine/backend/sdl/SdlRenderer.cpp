@@ -291,15 +291,16 @@ void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
 }
 
 void SdlRenderer::DrawOutline(const SDL_FRect& r) {
-  // A light ring inside a dark one reads on light and dark buttons alike.
-  float grow = 3 * sy_;
-  for (int i = 0; i < 4; ++i) {
-    float g = grow + i;
+  // A warm ring with a dark edge reads on light and dark buttons alike, and is thick enough for a
+  // child to follow across the screen.
+  float gap = std::round(3 * sy_), ring = std::max(2.0f, std::round(3 * sy_));
+  for (int i = 0; i <= static_cast<int>(ring); ++i) {
+    float g = gap + i;
     SDL_FRect o{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};
-    if (i < 2)
-      SDL_SetRenderDrawColor(target_, 255, 255, 255, 220);
+    if (i < ring)
+      SDL_SetRenderDrawColor(target_, 255, 190, 20, 235);
     else
-      SDL_SetRenderDrawColor(target_, 20, 40, 90, 150);
+      SDL_SetRenderDrawColor(target_, 40, 30, 10, 170);
     SDL_RenderDrawRectF(target_, &o);
   }
 }
