@@ -60,13 +60,17 @@ template <class C>
 C& ChildComponent(askisi::Placement& row, const char* child) {
   askisi::Placement* p = row.FindChild(child);
   C* c = p ? p->Owner().GetComponent<C>() : nullptr;
-  if (!c) throw std::runtime_error(std::string("the high-score row template has no usable child \"") + child + "\"");
+  if (!c)
+    throw std::runtime_error(std::string("the high-score row template has no usable child \"") + child +
+                             "\"");
   return *c;
 }
 }  // namespace
 
 void HighscoreTable::HighscoreEntry::Describe(askisi::RecordDescriber<HighscoreEntry>& d) {
-  d.Name("HighscoreTable.HighscoreEntry").Field("score", &HighscoreEntry::score).Field("name", &HighscoreEntry::name);
+  d.Name("HighscoreTable.HighscoreEntry")
+      .Field("score", &HighscoreEntry::score)
+      .Field("name", &HighscoreEntry::name);
 }
 
 void HighscoreTable::Highscores::Describe(askisi::RecordDescriber<Highscores>& d) {
@@ -97,9 +101,11 @@ std::optional<HighscoreTable::Highscores> HighscoreTable::ReadStoredTable() {
     // whoever wants to look into it, and carry on from the built-in entries.
     store.SetString(kCorruptKey, text);
     askisi::Log::Error(std::string("The stored high-score table cannot be read (") + e.what() +
-                       "); it is kept under \"" + kCorruptKey + "\" and the table starts again from the built-in entries.");
+                       "); it is kept under \"" + kCorruptKey +
+                       "\" and the table starts again from the built-in entries.");
     Highscores builtIn;
-    for (const HighscoreEntry& entry : kBuiltInEntries) builtIn.highscoreEntryList.push_back(entry);
+    for (const HighscoreEntry& entry : kBuiltInEntries)
+      builtIn.highscoreEntryList.push_back(entry);
     StoreTable(builtIn);
     return builtIn;
   }
@@ -109,12 +115,14 @@ void HighscoreTable::OnCreate() {
   askisi::Placement* container = GetPlacement().FindChild("highscoreEntryContainer");
   entryContainer = container;
   entryTemplate = container ? container->FindChild("highscoreEntryTemplate") : nullptr;
-  if (!entryTemplate) throw std::runtime_error("HighscoreTable needs highscoreEntryContainer/highscoreEntryTemplate");
+  if (!entryTemplate)
+    throw std::runtime_error("HighscoreTable needs highscoreEntryContainer/highscoreEntryTemplate");
   entryTemplate->Owner().SetActive(false);
 
   if (!ReadStoredTable()) {
     askisi::Log::Info("Initializing table with default values...");
-    for (const HighscoreEntry& entry : kBuiltInEntries) AddHighscoreEntry(entry.score, entry.name);
+    for (const HighscoreEntry& entry : kBuiltInEntries)
+      AddHighscoreEntry(entry.score, entry.name);
   }
   RefreshHighscoreTable();
 }
@@ -144,10 +152,12 @@ void HighscoreTable::RefreshHighscoreTable() {
     CreateHighscoreEntryTransform(entry, *entryContainer, highscoreEntryTransformList);
 }
 
-void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, askisi::Placement& container,
-                                                   std::vector<askisi::Ref<askisi::Placement>>& transformList) {
+void HighscoreTable::CreateHighscoreEntryTransform(
+    const HighscoreEntry& highscoreEntry, askisi::Placement& container,
+    std::vector<askisi::Ref<askisi::Placement>>& transformList) {
   if (!entryTemplate) throw std::runtime_error("HighscoreTable has no highscoreEntryTemplate");
-  askisi::SceneObject* clone = askisi::Engine::Current().Instantiate(entryTemplate->Owner(), &container.Owner());
+  askisi::SceneObject* clone =
+      askisi::Engine::Current().Instantiate(entryTemplate->Owner(), &container.Owner());
   askisi::Placement& entryTransform = clone->GetPlacement();
   const float y = -kRowStep * static_cast<float>(transformList.size());
   if (askisi::UiRect* rect = clone->GetUiRect())
@@ -159,10 +169,18 @@ void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highsco
   const int rank = static_cast<int>(transformList.size()) + 1;
   std::string rankString;
   switch (rank) {
-    case 1: rankString = "1ST"; break;
-    case 2: rankString = "2ND"; break;
-    case 3: rankString = "3RD"; break;
-    default: rankString = askisi::FormatInt(rank) + "TH"; break;
+    case 1:
+      rankString = "1ST";
+      break;
+    case 2:
+      rankString = "2ND";
+      break;
+    case 3:
+      rankString = "3RD";
+      break;
+    default:
+      rankString = askisi::FormatInt(rank) + "TH";
+      break;
   }
   auto& posText = ChildComponent<askisi::TextLabel>(entryTransform, "posText");
   auto& scoreText = ChildComponent<askisi::TextLabel>(entryTransform, "scoreText");
@@ -184,10 +202,18 @@ void HighscoreTable::CreateHighscoreEntryTransform(const HighscoreEntry& highsco
   }
   auto& trophy = ChildComponent<askisi::Image>(entryTransform, "trophy");
   switch (rank) {
-    case 1: trophy.color = *askisi::ParseHexColor("FFD200"); break;
-    case 2: trophy.color = *askisi::ParseHexColor("C6C6C6"); break;
-    case 3: trophy.color = *askisi::ParseHexColor("B76F56"); break;
-    default: trophy.Owner().SetActive(false); break;
+    case 1:
+      trophy.color = *askisi::ParseHexColor("FFD200");
+      break;
+    case 2:
+      trophy.color = *askisi::ParseHexColor("C6C6C6");
+      break;
+    case 3:
+      trophy.color = *askisi::ParseHexColor("B76F56");
+      break;
+    default:
+      trophy.Owner().SetActive(false);
+      break;
   }
   transformList.emplace_back(&entryTransform);
 }
@@ -196,5 +222,6 @@ void HighscoreTable::Describe(askisi::TypeDescriber<HighscoreTable>& d) {
   d.Field("entryContainer", &HighscoreTable::entryContainer)
       .Field("entryTemplate", &HighscoreTable::entryTemplate)
       .Field("highscoreEntryTransformList", &HighscoreTable::highscoreEntryTransformList)
-      .Operation("AddHighscoreEntry", static_cast<void (HighscoreTable::*)(HighscoreEntry)>(&HighscoreTable::AddHighscoreEntry));
+      .Operation("AddHighscoreEntry",
+                 static_cast<void (HighscoreTable::*)(HighscoreEntry)>(&HighscoreTable::AddHighscoreEntry));
 }

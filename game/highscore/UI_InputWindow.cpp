@@ -76,7 +76,9 @@ void UI_InputWindow::Show(const std::string& titleString, const std::string& inp
   };
 }
 
-void UI_InputWindow::Hide() { Owner().SetActive(false); }
+void UI_InputWindow::Hide() {
+  Owner().SetActive(false);
+}
 
 char32_t UI_InputWindow::ValidateChar(const std::string& validCharacters, char32_t addedChar) {
   for (char32_t c : askisi::DecodeUtf8(validCharacters))
@@ -98,14 +100,15 @@ void UI_InputWindow::OnUpdate() {
 }
 
 void UI_InputWindow::Show_Static(const std::string& titleString, const std::string& inputString,
-                                 const std::string& validCharacters, int32_t characterLimit, Callback onCancel,
-                                 TextCallback onOk) {
+                                 const std::string& validCharacters, int32_t characterLimit,
+                                 Callback onCancel, TextCallback onOk) {
   if (!instance) {
     askisi::Log::Error("UI_InputWindow.Show_Static: there is no input window in the scene; the prompt \"" +
                        titleString + "\" is not shown.");
     return;
   }
-  instance->Show(titleString, inputString, validCharacters, characterLimit, std::move(onCancel), std::move(onOk));
+  instance->Show(titleString, inputString, validCharacters, characterLimit, std::move(onCancel),
+                 std::move(onOk));
 }
 
 void UI_InputWindow::Show_Static(const std::string& titleString, int32_t defaultInt, Callback onCancel,

@@ -39,13 +39,14 @@ class UI_InputWindow : public askisi::Component {
                           TextCallback onOk);
   // Integer prompt: digits and '-', at most 20 characters; onOk receives the parsed value, or
   // defaultInt when the text is not a 32-bit integer.
-  static void Show_Static(const std::string& titleString, int32_t defaultInt, Callback onCancel, IntCallback onOk);
+  static void Show_Static(const std::string& titleString, int32_t defaultInt, Callback onCancel,
+                          IntCallback onOk);
 
   static void Describe(askisi::TypeDescriber<UI_InputWindow>& d);
 
  private:
-  void Show(const std::string& titleString, const std::string& inputString, const std::string& validCharacters,
-            int32_t characterLimit, Callback onCancel, TextCallback onOk);
+  void Show(const std::string& titleString, const std::string& inputString,
+            const std::string& validCharacters, int32_t characterLimit, Callback onCancel, TextCallback onOk);
   void Hide();
   static char32_t ValidateChar(const std::string& validCharacters, char32_t addedChar);
   static void Invoke(const askisi::Ref<askisi::ClickButton>& button);

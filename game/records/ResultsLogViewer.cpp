@@ -31,9 +31,11 @@ void ResultsLogViewer::OnStart() {
   if (!recallTextObject) throw std::runtime_error("recallTextObject is not set");
   if (!contentWindow) throw std::runtime_error("contentWindow is not set");
   for (const std::string& line : lines) {
-    askisi::SceneObject* row = askisi::Engine::Current().Instantiate(*recallTextObject, &contentWindow->Owner());
+    askisi::SceneObject* row =
+        askisi::Engine::Current().Instantiate(*recallTextObject, &contentWindow->Owner());
     auto* label = row->GetComponent<askisi::TextLabel>();
-    if (!label) throw std::runtime_error("the row template '" + recallTextObject->name + "' has no text label");
+    if (!label)
+      throw std::runtime_error("the row template '" + recallTextObject->name + "' has no text label");
     // A line is the learner's own text (a name): markup in it shows as typed.
     label->text = label->richText ? askisi::RichText::Escape(line) : line;
   }

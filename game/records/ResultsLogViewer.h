@@ -19,12 +19,14 @@ class ResultsLogViewer : public askisi::Component {
  protected:
   // fileName is the literal appended to the data directory path; checkSettings makes the viewer
   // report unset settings before it touches the file.
-  ResultsLogViewer(const char* fileName, bool checkSettings) : fileName_(fileName), checkSettings_(checkSettings) {}
+  ResultsLogViewer(const char* fileName, bool checkSettings)
+      : fileName_(fileName), checkSettings_(checkSettings) {}
   ResultsLogViewer(const ResultsLogViewer&) = default;
 
   template <class T>
   static void DescribeSettings(askisi::TypeDescriber<T>& d) {
-    d.Field("contentWindow", static_cast<askisi::Ref<askisi::Placement> T::*>(&ResultsLogViewer::contentWindow))
+    d.Field("contentWindow",
+            static_cast<askisi::Ref<askisi::Placement> T::*>(&ResultsLogViewer::contentWindow))
         .Field("recallTextObject",
                static_cast<askisi::Ref<askisi::SceneObject> T::*>(&ResultsLogViewer::recallTextObject));
   }

@@ -3,7 +3,9 @@
 
 #include "engine/core/SceneObject.h"
 
-void Rightanswer::OnEnable() { DisableAfterDelay(); }
+void Rightanswer::OnEnable() {
+  DisableAfterDelay();
+}
 
 askisi::TimedRoutine Rightanswer::DisableAfterDelay() {
   co_await askisi::WaitSeconds{1.5f};

@@ -8,7 +8,9 @@
 
 int32_t UIManager::counter = 0;
 
-void UIManager::OnStart() { ShowCount(); }
+void UIManager::OnStart() {
+  ShowCount();
+}
 
 void UIManager::IncreaseCounter() {
   if (counter > 99) {
@@ -20,7 +22,9 @@ void UIManager::IncreaseCounter() {
   ShowCount();
 }
 
-void UIManager::SaveData() { askisi::PreferenceStore::Current().SetString("test", "test"); }
+void UIManager::SaveData() {
+  askisi::PreferenceStore::Current().SetString("test", "test");
+}
 
 void UIManager::ShowCount() {
   if (!txt_counter) throw std::runtime_error("UIManager.txt_counter is not set");

@@ -3,7 +3,9 @@
 
 #include "engine/core/SceneObject.h"
 
-void Wronganswer::OnEnable() { DisableAfterDelay(); }
+void Wronganswer::OnEnable() {
+  DisableAfterDelay();
+}
 
 askisi::TimedRoutine Wronganswer::DisableAfterDelay() {
   co_await askisi::WaitSeconds{1.0f};

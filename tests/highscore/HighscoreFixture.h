@@ -4,12 +4,12 @@
 //   Canvas / Flow (UI_Testing) / submitScoreBtn
 //   Canvas / Blocker (UI_Blocker), Canvas / Window (UI_InputWindow) / okBtn, cancelBtn, titleText, inputField
 #pragma once
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,7 +31,8 @@
 
 namespace highscore_test {
 
-inline askisi::SceneObject* Add(askisi::Scene& s, const std::string& name, askisi::SceneObject* parent = nullptr) {
+inline askisi::SceneObject* Add(askisi::Scene& s, const std::string& name,
+                                askisi::SceneObject* parent = nullptr) {
   return s.Adopt(std::make_unique<askisi::SceneObject>(name, true), parent);
 }
 
@@ -118,7 +119,9 @@ class HighscoreTest : public ::testing::Test {
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
     for (const auto& row : Table().highscoreEntryTransformList) {
-      auto text = [&](const char* child) { return row->FindChild(child)->Owner().GetComponent<askisi::TextLabel>()->text; };
+      auto text = [&](const char* child) {
+        return row->FindChild(child)->Owner().GetComponent<askisi::TextLabel>()->text;
+      };
       out.push_back(text("posText") + " " + text("scoreText") + " " + text("nameText"));
     }
     return out;

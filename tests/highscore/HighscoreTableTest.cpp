@@ -29,7 +29,9 @@ class HighscoreTableTest : public HighscoreTest {
   askisi::SceneObject& Part(size_t i, const char* child) const {
     return Row(i).GetPlacement().FindChild(child)->Owner();
   }
-  askisi::Color TextColour(size_t i, const char* child) const { return Part(i, child).GetComponent<askisi::TextLabel>()->color; }
+  askisi::Color TextColour(size_t i, const char* child) const {
+    return Part(i, child).GetComponent<askisi::TextLabel>()->color;
+  }
   // Names in display order.
   std::string Order() const {
     std::string out;
@@ -38,9 +40,7 @@ class HighscoreTableTest : public HighscoreTest {
     return out;
   }
   // Container children still alive after the end of the frame, the template included.
-  size_t ContainerChildren() const {
-    return engine.Find("Table/highscoreEntryContainer")->Children().size();
-  }
+  size_t ContainerChildren() const { return engine.Find("Table/highscoreEntryContainer")->Children().size(); }
 };
 
 void ExpectColour(askisi::Color actual, askisi::Color expected) {
@@ -57,17 +57,20 @@ TEST_F(HighscoreTableTest, AFreshInstallationStoresTheBuiltInEntriesAndShowsThem
   EXPECT_EQ(Log::Entries()[0].level, LogLevel::Information);
   EXPECT_EQ(Log::Entries()[0].text, "Initializing table with default values...");
 
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"1ST 1000000 KOV", "2ND 897621 JOE", "3RD 872931 DAV", "4TH 785123 CAT",
-                                              "5TH 542024 MAX", "6TH 68245 AAA"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1ST 1000000 KOV", "2ND 897621 JOE", "3RD 872931 DAV",
+                                              "4TH 785123 CAT", "5TH 542024 MAX", "6TH 68245 AAA"}));
   const askisi::Color green{0, 1, 0, 1};
   for (const char* text : {"posText", "scoreText", "nameText"}) {
     ExpectColour(TextColour(0, text), green);
-    for (size_t i = 1; i < 6; ++i) ExpectColour(TextColour(i, text), kTemplateTextColour);
+    for (size_t i = 1; i < 6; ++i)
+      ExpectColour(TextColour(i, text), kTemplateTextColour);
   }
   // Trophy colours: FFD200, C6C6C6 and B76F56, each pair / 255, opaque; none from rank 4 on.
   ExpectColour(Part(0, "trophy").GetComponent<askisi::Image>()->color, {1, 210 / 255.0f, 0, 1});
-  ExpectColour(Part(1, "trophy").GetComponent<askisi::Image>()->color, {198 / 255.0f, 198 / 255.0f, 198 / 255.0f, 1});
-  ExpectColour(Part(2, "trophy").GetComponent<askisi::Image>()->color, {183 / 255.0f, 111 / 255.0f, 86 / 255.0f, 1});
+  ExpectColour(Part(1, "trophy").GetComponent<askisi::Image>()->color,
+               {198 / 255.0f, 198 / 255.0f, 198 / 255.0f, 1});
+  ExpectColour(Part(2, "trophy").GetComponent<askisi::Image>()->color,
+               {183 / 255.0f, 111 / 255.0f, 86 / 255.0f, 1});
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(Part(i, "trophy").ActiveSelf(), i < 3) << "row " << i;
     EXPECT_EQ(Part(i, "background").ActiveSelf(), i % 2 == 0) << "row " << i;  // odd ranks
@@ -89,8 +92,9 @@ TEST_F(HighscoreTableTest, AnAddIsStoredLastAndShownInItsRank) {
   Table().AddHighscoreEntry(900000, "EVA");
   EXPECT_EQ(store.GetString("highscoreTable"),
             kBuiltInJson.substr(0, kBuiltInJson.size() - 2) + R"(,{"score":900000,"name":"EVA"}]})");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"1ST 1000000 KOV", "2ND 900000 EVA", "3RD 897621 JOE", "4TH 872931 DAV",
-                                              "5TH 785123 CAT", "6TH 542024 MAX", "7TH 68245 AAA"}));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"1ST 1000000 KOV", "2ND 900000 EVA", "3RD 897621 JOE", "4TH 872931 DAV",
+                                      "5TH 785123 CAT", "6TH 542024 MAX", "7TH 68245 AAA"}));
   Frame();
   EXPECT_EQ(ContainerChildren(), 1u + 7u);
 
@@ -108,9 +112,11 @@ TEST_F(HighscoreTableTest, EqualScoresComeOutInTheOrderTheExchangeSortLeavesThem
     const char* stored;
     const char* shown;
   } cases[] = {
-      {R"({"highscoreEntryList":[{"score":5,"name":"A"},{"score":5,"name":"B"},{"score":7,"name":"C"}]})", "CBA"},
+      {R"({"highscoreEntryList":[{"score":5,"name":"A"},{"score":5,"name":"B"},{"score":7,"name":"C"}]})",
+       "CBA"},
       {R"({"highscoreEntryList":[{"score":5,"name":"A"},{"score":5,"name":"B"}]})", "AB"},
-      {R"({"highscoreEntryList":[{"score":-5,"name":"N"},{"score":0,"name":"Z"},{"score":3,"name":"P"}]})", "PZN"},
+      {R"({"highscoreEntryList":[{"score":-5,"name":"N"},{"score":0,"name":"Z"},{"score":3,"name":"P"}]})",
+       "PZN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -124,7 +130,8 @@ TEST_F(HighscoreTableTest, EqualScoresComeOutInTheOrderTheExchangeSortLeavesThem
 
 TEST_F(HighscoreTableTest, EveryEntryGetsARowAndRanksPastThirdReadTH) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (int i = 0; i < 22; ++i) list.push_back({{"score", 1000 - i}, {"name", "N" + std::to_string(i + 1)}});
+  for (int i = 0; i < 22; ++i)
+    list.push_back({{"score", 1000 - i}, {"name", "N" + std::to_string(i + 1)}});
   store.SetString("highscoreTable", nlohmann::ordered_json{{"highscoreEntryList", list}}.dump());
   InstallTable();
   const std::vector<std::string> rows = Rows();
@@ -132,8 +139,10 @@ TEST_F(HighscoreTableTest, EveryEntryGetsARowAndRanksPastThirdReadTH) {
   const struct {
     size_t row;
     const char* rank;
-  } ranks[] = {{0, "1ST"}, {1, "2ND"}, {2, "3RD"}, {3, "4TH"}, {10, "11TH"}, {11, "12TH"}, {20, "21TH"}, {21, "22TH"}};
-  for (const auto& r : ranks) EXPECT_EQ(rows[r.row].substr(0, rows[r.row].find(' ')), r.rank);
+  } ranks[] = {{0, "1ST"},   {1, "2ND"},   {2, "3RD"},   {3, "4TH"},
+               {10, "11TH"}, {11, "12TH"}, {20, "21TH"}, {21, "22TH"}};
+  for (const auto& r : ranks)
+    EXPECT_EQ(rows[r.row].substr(0, rows[r.row].find(' ')), r.rank);
   EXPECT_EQ(Row(21).GetUiRect()->anchoredPosition.y, -31.0f * 21);
 }
 
@@ -146,9 +155,10 @@ TEST_F(HighscoreTableTest, AStoredEmptyListIsNotRefilled) {
   EXPECT_EQ(Log::Entries().size(), 0u);
 }
 
-TEST_F(HighscoreTableTest, UnreadableStoredTextIsKeptAsideWithOneErrorAndTheTableStartsAgainFromTheBuiltInEntries) {
+TEST_F(HighscoreTableTest,
+       UnreadableStoredTextIsKeptAsideWithOneErrorAndTheTableStartsAgainFromTheBuiltInEntries) {
   for (const std::string bad : {R"({"highscoreEntryList":[{"score":5,"name":"A"})", "not json", "[1,2,3]",
-                                 R"({"highscoreEntryList":[{"score":"many","name":"A"}]})"}) {
+                                R"({"highscoreEntryList":[{"score":"many","name":"A"}]})"}) {
     SCOPED_TRACE(bad);
     Log::Clear();
     store.SetString("highscoreTable", bad);
@@ -172,13 +182,15 @@ TEST_F(HighscoreTableTest, AMarkupLikeNameShowsAsTypedInItsRow) {
   const std::string name = "<b>BIG</b> & <color=#FF0000>";
   Table().AddHighscoreEntry(2000000, name);
   EXPECT_EQ(askisi::RichText::Strip(Part(0, "nameText").GetComponent<askisi::TextLabel>()->text), name);
-  EXPECT_NE(store.GetString("highscoreTable").find(R"({"score":2000000,"name":"<b>BIG</b> & <color=#FF0000>"})"),
-            std::string::npos);
+  EXPECT_NE(
+      store.GetString("highscoreTable").find(R"({"score":2000000,"name":"<b>BIG</b> & <color=#FF0000>"})"),
+      std::string::npos);
 }
 
 TEST_F(HighscoreTableTest, ScriptsAddAnEntryThroughTheRegisteredOperationWithOneRecord) {
   InstallTable();
-  ASSERT_TRUE(askisi::CallOperation(Table(), "AddHighscoreEntry", nlohmann::json{{"score", 5}, {"name", "ZED"}}));
+  ASSERT_TRUE(
+      askisi::CallOperation(Table(), "AddHighscoreEntry", nlohmann::json{{"score", 5}, {"name", "ZED"}}));
   EXPECT_EQ(Rows().back(), "7TH 5 ZED");
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/TextForms.h"
-
 #include "game/highscore/UI_Blocker.h"
 #include "tests/highscore/HighscoreFixture.h"
 
@@ -33,7 +32,8 @@ class UI_InputWindowTest : public HighscoreTest {
   void ClickCancel() { Get<askisi::ClickButton>("Window/cancelBtn")->Click(); }
   // Clears the field the way a learner does, one Backspace at a time.
   void Clear() {
-    while (!Field().text.empty()) Press(Key::Backspace);
+    while (!Field().text.empty())
+      Press(Key::Backspace);
   }
 
   int cancels = 0;
@@ -62,7 +62,8 @@ TEST_F(UI_InputWindowTest, OnlyValidCharactersAreTypedAndOnlyUpToTheLimit) {
   UI_InputWindow::Show_Static("Letters", "", "ABC", 3, OnCancel(), OnOk());
   EXPECT_TRUE(Window().ActiveSelf());
   EXPECT_EQ(Title(), "Letters");
-  for (const char* c : {"a", "B", "D", "C", "A"}) Type(c);
+  for (const char* c : {"a", "B", "D", "C", "A"})
+    Type(c);
   EXPECT_EQ(Field().text, "BCA");
   Type("B");  // a fourth character
   EXPECT_EQ(Field().text, "BCA");
@@ -77,8 +78,16 @@ TEST_F(UI_InputWindowTest, TheIntegerPromptHandsOverTheParsedValueOrTheDefault) 
     std::string typed;
     int32_t given;
   } cases[] = {
-      {0, "42", 42}, {0, "-7", -7}, {0, "", 0}, {0, "-", 0}, {0, std::string(20, '9'), 0},
-      {7, "", 7},    {7, "5-", 7},  {7, "--3", 7}, {7, "2147483647", 2147483647}, {7, "-2147483648", INT32_MIN},
+      {0, "42", 42},
+      {0, "-7", -7},
+      {0, "", 0},
+      {0, "-", 0},
+      {0, std::string(20, '9'), 0},
+      {7, "", 7},
+      {7, "5-", 7},
+      {7, "--3", 7},
+      {7, "2147483647", 2147483647},
+      {7, "-2147483648", INT32_MIN},
       {7, "2147483648", 7},
   };
   for (const auto& c : cases) {
@@ -134,7 +143,8 @@ TEST_F(UI_InputWindowTest, AnOkCallbackThatOpensTheNextPromptLeavesTheNewPromptI
   std::vector<std::string> second;
   UI_InputWindow::Show_Static("First", "AB", "ABC", 3, OnCancel(), [&](const std::string& t) {
     oks.push_back(t);
-    UI_InputWindow::Show_Static("Second", "x", "xyz", 2, OnCancel(), [&](const std::string& t2) { second.push_back(t2); });
+    UI_InputWindow::Show_Static("Second", "x", "xyz", 2, OnCancel(),
+                                [&](const std::string& t2) { second.push_back(t2); });
   });
   ClickOk();
   EXPECT_EQ(oks, std::vector<std::string>{"AB"});
@@ -171,8 +181,10 @@ TEST(UI_SharedOperationsWithoutObjects, LogAnErrorAndDoNothing) {
   Log::Clear();
   askisi::Engine engine;  // a scene without window or blocker
   bool called = false;
-  UI_InputWindow::Show_Static("Score", 0, [&] { called = true; }, [&](int32_t) { called = true; });
-  UI_InputWindow::Show_Static("Name", "", "ABC", 3, [&] { called = true; }, [&](const std::string&) { called = true; });
+  UI_InputWindow::Show_Static(
+      "Score", 0, [&] { called = true; }, [&](int32_t) { called = true; });
+  UI_InputWindow::Show_Static(
+      "Name", "", "ABC", 3, [&] { called = true; }, [&](const std::string&) { called = true; });
   UI_Blocker::Show_Static();
   UI_Blocker::Hide_Static();
   EXPECT_FALSE(called);

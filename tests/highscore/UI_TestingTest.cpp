@@ -30,7 +30,8 @@ class UI_TestingTest : public HighscoreTest {
   bool WindowShown() const { return engine.Find("Window", true)->ActiveSelf(); }
   bool BlockerShown() const { return engine.Find("Blocker", true)->ActiveSelf(); }
   void ClearAndType(const std::string& text) {
-    while (!Field().text.empty()) Press(Key::Backspace);
+    while (!Field().text.empty())
+      Press(Key::Backspace);
     Type(text);
   }
   // The stored entries as "score name", in insertion order.

@@ -1,7 +1,6 @@
 // Rightanswer and Wronganswer: each showing hides the panel again after its own time of scaled
 // game time, standing still while time does, and a showing cut short leaves no timer behind.
 #include "game/records/Rightanswer.h"
-
 #include "game/records/Wronganswer.h"
 #include "tests/records/RecordsFixture.h"
 

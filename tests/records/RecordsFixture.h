@@ -3,14 +3,14 @@
 // store, a fixed clock for the records' date-time text, and the shared values back at their
 // start-of-run state.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,8 +27,8 @@
 namespace records_test {
 
 // An object of a scene under construction, under `parent` (nullptr: a root).
-inline askisi::SceneObject* Add(askisi::Scene& s, const std::string& name, askisi::SceneObject* parent = nullptr,
-                                bool uiRect = true) {
+inline askisi::SceneObject* Add(askisi::Scene& s, const std::string& name,
+                                askisi::SceneObject* parent = nullptr, bool uiRect = true) {
   return s.Adopt(std::make_unique<askisi::SceneObject>(name, uiRect), parent);
 }
 
@@ -58,7 +58,8 @@ class RecordsTest : public ::testing::Test {
   }
   // Frames of 1/20 s of real time.
   void Run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine.Step(0.05f);
+    for (float t = 0; t < seconds - 1e-4f; t += 0.05f)
+      engine.Step(0.05f);
   }
   std::string PathOf(const std::string& fileName) const { return askisi::PersistentDataPath() + fileName; }
   std::string Bytes(const std::string& fileName) const {
@@ -68,7 +69,8 @@ class RecordsTest : public ::testing::Test {
   std::string DateTime() const { return askisi::FormatDateTime(now); }
 
   // 2026-03-14 09:26:53 UTC: any fixed moment will do; the record holds its text form.
-  std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point(std::chrono::seconds(1773480413));
+  std::chrono::system_clock::time_point now =
+      std::chrono::system_clock::time_point(std::chrono::seconds(1773480413));
   askisi::testing::TempDir data;
   askisi::PreferenceStore store;
   askisi::Engine engine;

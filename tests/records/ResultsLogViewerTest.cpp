@@ -1,11 +1,10 @@
 // GetText..GetText4: one row per line of their own file, the messages for unset settings and a
 // missing file (for every viewer), and learner text that shows as typed in a rich row label.
-#include "game/records/GetText.h"
-
 #include <vector>
 
 #include "engine/storage/TextFile.h"
 #include "engine/ui/TextLabel.h"
+#include "game/records/GetText.h"
 #include "game/records/GetText2.h"
 #include "game/records/GetText3.h"
 #include "game/records/GetText4.h"
@@ -40,7 +39,8 @@ class ResultsLogViewerTest : public RecordsTest {
   std::vector<std::string> Rows() const {
     std::vector<std::string> out;
     SceneObject* list = engine.Find("List");
-    for (SceneObject* row : list->Children()) out.push_back(row->GetComponent<TextLabel>()->text);
+    for (SceneObject* row : list->Children())
+      out.push_back(row->GetComponent<TextLabel>()->text);
     return out;
   }
 };
@@ -74,7 +74,8 @@ TEST_F(ResultsLogViewerTest, EachViewerListsOnlyItsOwnFileLineByLineWhateverItsL
                               {"/Log2.txt", &ResultsLogViewerTest::InstallViewer<GetText2>},
                               {"/Log3.txt", &ResultsLogViewerTest::InstallViewer<GetText3>},
                               {"/Log4.txt", &ResultsLogViewerTest::InstallViewer<GetText4>}};
-  for (const ViewerCase& c : cases) askisi::CreateText(PathOf(c.file), std::string(c.file) + "\nb\r\nc\rlast");
+  for (const ViewerCase& c : cases)
+    askisi::CreateText(PathOf(c.file), std::string(c.file) + "\nb\r\nc\rlast");
   for (const ViewerCase& c : cases) {
     SCOPED_TRACE(c.file);
     (this->*c.install)(true, true);
@@ -125,7 +126,7 @@ TEST_F(ResultsLogViewerTest, AMarkupLikeNameShowsAsTypedInARichRow) {
   InstallViewer<GetText>();
   const std::vector<std::string> rows = Rows();
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_NE(rows[2], name);  // the label holds the escaped form ...
+  EXPECT_NE(rows[2], name);                           // the label holds the escaped form ...
   EXPECT_EQ(askisi::RichText::Strip(rows[2]), name);  // ... which a reader sees exactly as typed
   EXPECT_EQ(rows[3], DateTime());
 }

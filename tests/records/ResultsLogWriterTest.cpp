@@ -1,8 +1,6 @@
 // Main..Main4: the bytes of a fresh log after one and two records, which file each writer touches,
 // what a record holds when nothing has been typed or counted, and a record that cannot be written
 // whole.
-#include "game/records/Main.h"
-
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/storage/TextFile.h"
+#include "game/records/Main.h"
 #include "game/records/Main2.h"
 #include "game/records/Main3.h"
 #include "game/records/Main4.h"
@@ -76,7 +75,8 @@ TEST_F(ResultsLogWriterTest, EachWriterAppendsOnlyToItsOwnFileWithAnEmptyNameLin
                               {"/Log4.txt", WithWriter<Main4>, 42}};
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.file);
-    for (const char* f : {"/Log.txt", "/Log2.txt", "/Log3.txt", "/Log4.txt"}) std::filesystem::remove(PathOf(f));
+    for (const char* f : {"/Log.txt", "/Log2.txt", "/Log3.txt", "/Log4.txt"})
+      std::filesystem::remove(PathOf(f));
     UIManager::counter = c.counter;
     Install(c.build);
     EXPECT_EQ(Bytes(c.file), "\n\n\n" + DateTime() + "\n" + kLabel + std::to_string(c.counter) + "\n\n");
