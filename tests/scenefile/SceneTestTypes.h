@@ -128,8 +128,8 @@ inline void RegisterSceneTestTypes() {
   r.Add<Base>("SceneTest.Base");
   r.Add<Derived>("SceneTest.Derived");
   r.Add<Abstract>("SceneTest.Abstract");
-  r.Add<TwinA>("SceneTest.A.Twin");
-  r.Add<TwinB>("SceneTest.B.Twin");
+  r.Add<TwinA>("SceneTest.A.SceneTwin");
+  r.Add<TwinB>("SceneTest.B.SceneTwin");
 }
 
 inline std::filesystem::path DataDir() { return std::filesystem::path(ASKISI_SOURCE_DIR) / "tests/scenefile/data"; }
