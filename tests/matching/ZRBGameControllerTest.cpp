@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/matching/ZRBPairsImageText.h"
+#include "game/matching/ZRBPairsSoundText.h"
+#include "game/matching/ZRBPairsTextText.h"
 #include "tests/matching/MatchingFixture.h"
 
 namespace matching_test {
@@ -292,6 +295,90 @@ TEST_F(MatchingTest, AListOfOnlyUnusableItemsBuildsNothing) {
   EXPECT_TRUE(c->pairsWrongList.empty());
   for (auto& slot : c->pairsArray)
     EXPECT_FALSE(slot);
+}
+
+// A holder on the controller's own object replaces the controller's list when it is created, even
+// with an empty list; a holder elsewhere, or the sound-and-text holder, changes nothing.
+TEST_F(MatchingTest, PairHoldersReplaceTheListsOfTheControllerOnTheirOwnObject) {
+  auto picture = [](const char* name) {
+    auto p = std::make_shared<askisi::Picture>();
+    p->name = name;
+    return askisi::PictureRef(p);
+  };
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsTextText = TextPairs(3);
+        p.controller->pairsImageImage = {{picture("κόκκινο"), picture("φράουλα")}};
+        p.controller->Owner().AddComponent<Zorbel::ZRBPairsTextText>();
+        p.controller->Owner().AddComponent<Zorbel::ZRBPairsSoundText>()->pairs = {
+            std::make_shared<askisi::SoundClip>()};
+        // On another object: ignored.
+        p.firstGroup->AddComponent<Zorbel::ZRBPairsImageText>()->pairs = {picture("μήλο")};
+      },
+      "MP_Holders");
+  EXPECT_TRUE(c->pairsTextText.empty());
+  EXPECT_TRUE(c->pairs.empty());
+  EXPECT_EQ(c->pairsType, "ImageImage");
+
+  c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsTextTextMulti = {{"Q", {"a"}, 0}};
+        p.controller->Owner().AddComponent<Zorbel::ZRBPairsImageText>()->pairs = {picture("μήλο"),
+                                                                                  picture("κεράσι")};
+      },
+      "MP_Holders");
+  EXPECT_EQ(c->pairsType, "ImageText");
+  ASSERT_EQ(c->pairs.size(), 2u);
+  EXPECT_EQ(c->pairs[0]->name, "μήλο");
+  EXPECT_EQ(c->pairsLeft, 2);
+}
+
+TEST_F(MatchingTest, WithoutASoundSourceNoSoundIsPlayed) {
+  askisi::AudioSource* audio = nullptr;
+  ZRBGameController* c = Start(
+      [&](SceneParts& p) {
+        p.controller->pairsTextText = TextPairs(2);
+        p.controller->soundSelect = std::make_shared<askisi::SoundClip>();
+        p.controller->soundCorrect = p.controller->soundSelect;
+        // The only audio source carries another tag.
+        for (SceneObject* root : p.controller->Owner().GetScene()->Roots())
+          if (root->tag == "Sound") {
+            root->tag = "Music";
+            audio = root->GetComponent<askisi::AudioSource>();
+          }
+      },
+      "MP_Silent");
+  ASSERT_NE(audio, nullptr);
+  EXPECT_FALSE(c->soundSource);
+  MatchLevel(*c);
+  EXPECT_EQ(c->score, 2);
+  EXPECT_EQ(audio->playCount, 0);
+}
+
+TEST_F(MatchingTest, PlaySoundPlaysOnlyWithATagAClipAndATaggedSource) {
+  Start([](SceneParts&) {}, "MP_PlaySound");
+  auto* audio = engine.FindWithTag("Sound")->GetComponent<askisi::AudioSource>();
+  auto clip = std::make_shared<askisi::SoundClip>();
+  clip->name = "μήλο";
+  SceneObject* host = engine.CreateObject("Speaker");
+  host->SetActive(false);
+  auto* speaker = host->AddComponent<Zorbel::ZRBPlaySound>();
+  speaker->sound = clip;
+  host->SetActive(true);
+  engine.RunPendingStarts();  // playOnStart is true by default
+  EXPECT_EQ(audio->playCount, 1);
+  EXPECT_EQ(audio->lastPlayed, "μήλο");
+  speaker->PlaySound(nullptr);
+  EXPECT_EQ(audio->playCount, 1);
+  speaker->soundSourceTag = "";
+  speaker->PlaySoundCurrent();
+  EXPECT_EQ(audio->playCount, 1);
+  speaker->soundSourceTag = "Nobody";
+  speaker->PlaySoundCurrent();
+  EXPECT_EQ(audio->playCount, 1);
+  speaker->soundSourceTag = "Sound";
+  speaker->PlaySoundCurrent();
+  EXPECT_EQ(audio->playCount, 2);
 }
 
 }  // namespace
