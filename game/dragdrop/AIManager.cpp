@@ -13,7 +13,8 @@
 askisi::Ref<DragDropManager> AIManager::DDM;
 
 void AIManager::OnCreate() {
-  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM")) DDM = ddm->GetComponent<DragDropManager>();
+  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM"))
+    DDM = ddm->GetComponent<DragDropManager>();
 }
 
 void AIManager::AIDragDrop(std::string ObjectId, std::string PanelId) {

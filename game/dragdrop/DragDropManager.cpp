@@ -34,7 +34,8 @@ void DragDropManager::OnStart() {
 }
 
 void DragDropManager::Init() {
-  for (size_t p = 0; p < AllPanels.size(); ++p) IdManager.push_back("");
+  for (size_t p = 0; p < AllPanels.size(); ++p)
+    IdManager.push_back("");
   PreferenceStore& store = PreferenceStore::Current();
   for (size_t i = 0; i < AllObjects.size(); ++i) {
     ObjectSettings* o = AllObjects[i].get();
@@ -112,7 +113,8 @@ void DragDropManager::ResetScene() {
     // read is cleared, stale entries of an earlier, longer stack included.
     if (m->SaveStates) {
       size_t count = std::max(panel->PanelIdManager.size(), m->AllObjects.size());
-      for (size_t k = 0; k < count; ++k) store.DeleteKey(PanelSettings::StackKey(panel->Id, static_cast<int>(k)));
+      for (size_t k = 0; k < count; ++k)
+        store.DeleteKey(PanelSettings::StackKey(panel->Id, static_cast<int>(k)));
     }
     panel->PanelIdManager.clear();
   }
@@ -214,7 +216,9 @@ askisi::TimedRoutine DragDropManager::SmoothMove(std::string state, askisi::Ref<
   }
 }
 
-bool DragDropManager::Approximately(float valueA, float valueB) { return std::fabs(valueA - valueB) < 0.04f; }
+bool DragDropManager::Approximately(float valueA, float valueB) {
+  return std::fabs(valueA - valueB) < 0.04f;
+}
 
 // Operations with more than one argument are registered as shared operations that take the
 // manager first (an object path in scene files and scripts).
@@ -230,17 +234,19 @@ void DragDropManager::Describe(askisi::TypeDescriber<DragDropManager>& d) {
       .Field("BeforeSetup", &DragDropManager::BeforeSetup)
       .Field("AfterSetup", &DragDropManager::AfterSetup)
       .Operation("Init", &DragDropManager::Init)
-      .Static("SetPanelObject",
-              +[](DragDropManager* manager, int32_t PanelIndex, std::string ObjectId) {
-                if (manager) manager->SetPanelObject(PanelIndex, std::move(ObjectId));
-              })
+      .Static(
+          "SetPanelObject",
+          +[](DragDropManager* manager, int32_t PanelIndex, std::string ObjectId) {
+            if (manager) manager->SetPanelObject(PanelIndex, std::move(ObjectId));
+          })
       .Static("ResetScene", &DragDropManager::ResetScene)
+      .Operation("ResetScene", &DragDropManager::ResetSceneFromEvent)
       .Static("GetPanelObject", &DragDropManager::GetPanelObject)
       .Static("GetObjectPanel", &DragDropManager::GetObjectPanel)
       .Static("GetPanelObjects", &DragDropManager::GetPanelObjects)
-      .Static("SmoothMoveStarter",
-              +[](DragDropManager* manager, std::string state, askisi::Ref<askisi::UiRect> Target, Vec3 TargetPos,
-                  float Speed) {
-                if (manager) manager->SmoothMoveStarter(std::move(state), Target, TargetPos, Speed);
-              });
+      .Static(
+          "SmoothMoveStarter", +[](DragDropManager* manager, std::string state,
+                                   askisi::Ref<askisi::UiRect> Target, Vec3 TargetPos, float Speed) {
+            if (manager) manager->SmoothMoveStarter(std::move(state), Target, TargetPos, Speed);
+          });
 }

@@ -58,6 +58,8 @@ class DragDropManager : public askisi::Component {
   void SetPanelObject(int PanelIndex, std::string ObjectId);
   // Puts every object of DDM back at its first position and rebuilds the registry.
   static void ResetScene();
+  // The same reset, for a button's event list (which calls operations of a component).
+  void ResetSceneFromEvent() { ResetScene(); }
   // The registry entry of the (last) panel with that Id, "" when none has it.
   static std::string GetPanelObject(std::string PanelId);
   // The Id of the (last) panel holding the object, anywhere in a stack included; "" when none.
@@ -66,14 +68,15 @@ class DragDropManager : public askisi::Component {
   static std::vector<std::string> GetPanelObjects(std::string PanelId);
   // Starts a smooth move of Target to TargetPos as a routine owned by this manager; its first
   // step runs inside this call.
-  void SmoothMoveStarter(std::string state, askisi::Ref<askisi::UiRect> Target, askisi::Vec3 TargetPos, float Speed);
+  void SmoothMoveStarter(std::string state, askisi::Ref<askisi::UiRect> Target, askisi::Vec3 TargetPos,
+                         float Speed);
 
   static void Describe(askisi::TypeDescriber<DragDropManager>& d);
 
  private:
   void SetupDefaultPanel(int i);
   void LoadSavedPositions(int i);
-  askisi::TimedRoutine SmoothMove(std::string state, askisi::Ref<askisi::UiRect> Target, askisi::Vec3 TargetPos,
-                                  float Speed);
+  askisi::TimedRoutine SmoothMove(std::string state, askisi::Ref<askisi::UiRect> Target,
+                                  askisi::Vec3 TargetPos, float Speed);
   bool Approximately(float valueA, float valueB);
 };

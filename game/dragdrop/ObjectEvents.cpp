@@ -10,7 +10,8 @@
 
 void ObjectEvents::OnCreate() {
   OS = GetComponent<ObjectSettings>();
-  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM")) DDM = ddm->GetComponent<DragDropManager>();
+  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM"))
+    DDM = ddm->GetComponent<DragDropManager>();
 }
 
 bool ObjectEvents::Counts(const askisi::PointerEventData& eventData) const {

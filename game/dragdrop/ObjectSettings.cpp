@@ -19,10 +19,13 @@ using askisi::Vec3;
 void ObjectSettings::OnCreate() {
   thisRT = Owner().GetUiRect();
   thisParent = GetPlacement().Parent();
-  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM")) DDM = ddm->GetComponent<DragDropManager>();
+  if (askisi::SceneObject* ddm = askisi::Engine::Current().Find("DDM"))
+    DDM = ddm->GetComponent<DragDropManager>();
 }
 
-void ObjectSettings::OnUpdate() { DragObject(); }
+void ObjectSettings::OnUpdate() {
+  DragObject();
+}
 
 void ObjectSettings::PointerDown(std::string state, std::string AIPanel) {
   if (!DDM || !thisRT) return;
@@ -34,7 +37,9 @@ void ObjectSettings::PointerUp(std::string state) {
   if ((state == "User" && UserControl) || state == "AI") PointerUpActions();
 }
 
-PanelSettings* ObjectSettings::Panel(int i) const { return DDM->AllPanels[static_cast<size_t>(i)].get(); }
+PanelSettings* ObjectSettings::Panel(int i) const {
+  return DDM->AllPanels[static_cast<size_t>(i)].get();
+}
 
 int ObjectSettings::ObjectPanel() const {
   const auto& ids = DDM->IdManager;
@@ -140,7 +145,8 @@ void ObjectSettings::CheckObjectPos() {
   for (size_t i = 0; i < DDM->AllPanels.size(); ++i) {
     PanelSettings* panel = Panel(static_cast<int>(i));
     if (!panel || !panel->Contains(thisRT->WorldPosition())) continue;
-    if (FilterPanels && std::find(AllowedPanels.begin(), AllowedPanels.end(), panel->Id) == AllowedPanels.end())
+    if (FilterPanels &&
+        std::find(AllowedPanels.begin(), AllowedPanels.end(), panel->Id) == AllowedPanels.end())
       continue;
     PanelDropTools(static_cast<int>(i));
   }
@@ -324,9 +330,10 @@ void ObjectSettings::Describe(askisi::TypeDescriber<ObjectSettings>& d) {
       .Field("OnBeginDragging", &ObjectSettings::OnBeginDragging)
       .Field("OnDragDropFailed", &ObjectSettings::OnDragDropFailed)
       .Field("OnDroppedSuccessfully", &ObjectSettings::OnDroppedSuccessfully)
-      .Static("PointerDown",
-              +[](ObjectSettings* object, std::string state, std::string AIPanel) {
-                if (object) object->PointerDown(std::move(state), std::move(AIPanel));
-              })
+      .Static(
+          "PointerDown",
+          +[](ObjectSettings* object, std::string state, std::string AIPanel) {
+            if (object) object->PointerDown(std::move(state), std::move(AIPanel));
+          })
       .Operation("PointerUp", &ObjectSettings::PointerUp);
 }

@@ -6,20 +6,26 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/ui/UiSystem.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/ObjectSettings.h"
 
 using askisi::PreferenceStore;
 
-std::string PanelSettings::StackKey(const std::string& panelId, int k) { return panelId + "&&" + std::to_string(k); }
-
-bool PanelSettings::Contains(askisi::Vec3 position) const {
-  const askisi::UiRect* rect = Owner().GetUiRect();
-  return rect && askisi::RectContainsScreenPoint(*rect, {position.x, position.y}, nullptr);
+std::string PanelSettings::StackKey(const std::string& panelId, int k) {
+  return panelId + "&&" + std::to_string(k);
 }
 
-void PanelSettings::SetupPanelEvents() { OnObjectDropped.Invoke(); }
+// The screen-point test without a camera looks along the world z axis, so for a panel facing it
+// (every UI rectangle here) it is whether (x, y) lies inside the panel's world rectangle, for an
+// overlay canvas and a camera canvas alike.
+bool PanelSettings::Contains(askisi::Vec3 position) const {
+  const askisi::UiRect* rect = Owner().GetUiRect();
+  return rect && rect->WorldRect().Contains({position.x, position.y});
+}
+
+void PanelSettings::SetupPanelEvents() {
+  OnObjectDropped.Invoke();
+}
 
 void PanelSettings::SetMultiObject(std::string ObjectId) {
   PanelIdManager.push_back(std::move(ObjectId));
@@ -41,7 +47,8 @@ void PanelSettings::RemoveMultiObject(std::string ObjectId) {
   PreferenceStore& store = PreferenceStore::Current();
   for (size_t k = removed; k < PanelIdManager.size(); ++k)
     store.SetString(StackKey(Id, static_cast<int>(k)), PanelIdManager[k]);
-  for (size_t k = PanelIdManager.size(); k < before; ++k) store.DeleteKey(StackKey(Id, static_cast<int>(k)));
+  for (size_t k = PanelIdManager.size(); k < before; ++k)
+    store.DeleteKey(StackKey(Id, static_cast<int>(k)));
 }
 
 void PanelSettings::SaveObjectsList() {

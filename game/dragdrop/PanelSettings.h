@@ -29,7 +29,8 @@ inline const askisi::EnumNames& DescribeEnum(ObjectLockStates) {
 // What a drop does when the panel already holds another object.
 enum class ObjectReplace : int32_t { Allowed = 0, NotAllowed = 1, MultiObjectMode = 2 };
 inline const askisi::EnumNames& DescribeEnum(ObjectReplace) {
-  static const askisi::EnumNames n{"ObjectReplace", {{"Allowed", 0}, {"NotAllowed", 1}, {"MultiObjectMode", 2}}};
+  static const askisi::EnumNames n{"ObjectReplace",
+                                   {{"Allowed", 0}, {"NotAllowed", 1}, {"MultiObjectMode", 2}}};
   return n;
 }
 
@@ -56,8 +57,7 @@ class PanelSettings : public askisi::Component {
 
   // The store key of entry k of a panel's stack: "Basket&&0", "Basket&&1", ...
   static std::string StackKey(const std::string& panelId, int k);
-  // Whether the panel's rectangle contains the x and y of a world position (the platform's
-  // screen-point test without a camera).
+  // Whether the panel's rectangle contains the x and y of a world position.
   bool Contains(askisi::Vec3 position) const;
 
   static void Describe(askisi::TypeDescriber<PanelSettings>& d);
