@@ -388,6 +388,32 @@ TEST_F(SdlRendererTest, LongTextWrapsToTheRectangleWidthUnlessWrappingIsOff) {
   EXPECT_GT(split.maxY - split.minY, 30);
 }
 
+TEST_F(SdlRendererTest, ALineIsDrawnToItsLastLetter) {
+  // Words measured one by one add up to less than the whole line drawn at once; the line's
+  // picture must still hold all of it.
+  const std::string text = "Ταίριαξε κάθε χρώμα με κάτι που έχει";
+  TextLabel* t = Label(text, {0, 0}, {320, 60}, 14);
+  t->bold = true;
+  Draw();
+  Ink drawn = AllInk();
+  TTF_Font* font = renderer->Texts().Font(14, true, false);
+  ASSERT_NE(font, nullptr);
+  SDL_Surface* whole = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  ASSERT_NE(whole, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0);
+  int minX = argb->w, maxX = -1;
+  for (int y = 0; y < argb->h; ++y)
+    for (int x = 0; x < argb->w; ++x)
+      if ((static_cast<Uint32*>(argb->pixels)[y * (argb->pitch / 4) + x] >> 24) > 20) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(whole);
+  ASSERT_LT(maxX - minX, 320) << "the test needs a line that fits";
+  EXPECT_NEAR(drawn.maxX - drawn.minX, maxX - minX, 2);
+}
+
 TEST_F(SdlRendererTest, DrawOrderActiveFlagsEnabledAndSortOrder) {
   Plain("Under", {0, 0}, {100, 100}, {1, 0, 0, 1});
   Plain("Over", {20, 0}, {100, 100}, {0, 0, 1, 1});

@@ -13,8 +13,10 @@ PictureCache::~PictureCache() {
 }
 
 void PictureCache::Clear() {
-  for (auto& [file, e] : entries_)
+  for (auto& [file, e] : entries_) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.pixels) SDL_FreeSurface(e.pixels);
+  }
   entries_.clear();
 }
 
@@ -29,6 +31,7 @@ const PictureCache::Entry& PictureCache::Get(const std::string& file) {
     e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     e.width = surface->w;
     e.height = surface->h;
+    if (keepPixels_ && e.texture) e.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     if (!e.texture) {
       Log::Error("Cannot make a texture of the picture " + file + ": " + SDL_GetError());

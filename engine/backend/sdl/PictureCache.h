@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace askisi {
@@ -12,10 +13,13 @@ class PictureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be loaded (logged once)
+    SDL_Surface* pixels = nullptr;   // the decoded picture, kept only when asked for
     int width = 0, height = 0;
   };
 
-  explicit PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // With keepPixels the decoded pictures stay in memory, for drawing them pre-scaled.
+  explicit PictureCache(SDL_Renderer* renderer, bool keepPixels = false)
+      : renderer_(renderer), keepPixels_(keepPixels) {}
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
@@ -28,6 +32,7 @@ class PictureCache {
 
  private:
   SDL_Renderer* renderer_;
+  bool keepPixels_;
   std::unordered_map<std::string, Entry> entries_;
 };
 

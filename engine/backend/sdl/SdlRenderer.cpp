@@ -32,15 +32,47 @@ Color Times(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+bool IsSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// A picture at another size, filtered; large reductions go by halves so thin lines do not break up.
+SDL_Surface* Resample(SDL_Surface* src, int w, int h) {
+  SDL_Surface* at = src;
+  while (at->w >= 2 * w && at->h >= 2 * h) {
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, at->w / 2, at->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!half || SDL_SoftStretchLinear(at, nullptr, half, nullptr) != 0) {
+      if (half) SDL_FreeSurface(half);
+      break;
+    }
+    if (at != src) SDL_FreeSurface(at);
+    at = half;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out && SDL_SoftStretchLinear(at, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  if (at != src) SDL_FreeSurface(at);
+  return out;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories)
-    : target_(target), texts_(target, std::move(fontDirectories)), pictures_(target) {
+    : target_(target),
+      software_(IsSoftware(target)),
+      texts_(target, std::move(fontDirectories)),
+      pictures_(target, software_) {
   roots_.reserve(8);
   clips_.reserve(8);
 }
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+  for (auto& [key, s] : scaled_)
+    SDL_DestroyTexture(s.texture);
+}
 
 void SdlRenderer::Draw(Engine& engine) {
   engine_ = &engine;
@@ -84,6 +116,15 @@ void SdlRenderer::Draw(Engine& engine) {
     if (selectedSeen_) DrawOutline(selectedRect_);
   }
   texts_.Sweep(frame_);
+  if (scaled_.size() >= 64 && frame_ % 60 == 0)
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+      if (it->second.lastUsed + 120 < frame_) {
+        SDL_DestroyTexture(it->second.texture);
+        it = scaled_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   ++frame_;
   engine_ = nullptr;
 }
@@ -190,7 +231,11 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
     // No picture: a plain rectangle of the colour (panels, bars, blockers).
     dst.w *= fill;
     SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    // An opaque fill (a full-screen background) needs no blending, which a software renderer
+    // would otherwise do for every pixel.
+    if (Byte(c.a) == 255) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(target_, &dst);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     return;
   }
   if (image.preserveAspect && pic->width > 0 && pic->height > 0) {
@@ -205,6 +250,20 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
       dst.h = h;
     }
   }
+  if (software_ && t.k == 1 && pic->pixels) {
+    // A software renderer scales and blends in one slow pass every frame; a copy at the drawn
+    // size turns that into a plain blend. (A GPU scales for free, so it draws the original.)
+    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (w != pic->width || h != pic->height))
+      if (SDL_Texture* scaled = ScaledPicture(image.picture->file, *pic, w, h)) {
+        SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
+        SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), part.w, h};
+        SDL_SetTextureColorMod(scaled, Byte(c.r), Byte(c.g), Byte(c.b));
+        SDL_SetTextureAlphaMod(scaled, Byte(c.a));
+        SDL_RenderCopy(target_, scaled, &part, &at);
+        return;
+      }
+  }
   SDL_Rect src{0, 0, pic->width, pic->height};
   if (fill < 1) {
     // The left part of the picture, not a squeezed whole one: the timer bar empties.
@@ -214,6 +273,27 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
   SDL_SetTextureColorMod(pic->texture, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(pic->texture, Byte(c.a));
   SDL_RenderCopyF(target_, pic->texture, &src, &dst);
+}
+
+SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w,
+                                        int h) {
+  scaledKey_.assign(file);
+  scaledKey_.push_back('\0');
+  const int32_t size[] = {w, h};
+  scaledKey_.append(reinterpret_cast<const char*>(size), sizeof size);
+  auto it = scaled_.find(scaledKey_);
+  if (it == scaled_.end()) {
+    Scaled s;
+    if (SDL_Surface* surface = Resample(pic.pixels, w, h)) {
+      s.texture = SDL_CreateTextureFromSurface(target_, surface);
+      SDL_FreeSurface(surface);
+    }
+    if (!s.texture) return nullptr;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    it = scaled_.emplace(scaledKey_, s).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture;
 }
 
 void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r,

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -40,6 +41,9 @@ class SdlRenderer {
 
   TextCache& Texts() { return texts_; }
   PictureCache& Pictures() { return pictures_; }
+  // Pictures kept at the size they are drawn (software renderers only; see DrawImage).
+  size_t ScaledPictures() const { return scaled_.size(); }
+  bool Software() const { return software_; }
   uint64_t FrameCount() const { return frame_; }
 
  private:
@@ -53,6 +57,7 @@ class SdlRenderer {
 
   void DrawObject(SceneObject& o, const Transform& t);
   void DrawImage(const Image& image, const SDL_FRect& r, const Transform& t);
+  SDL_Texture* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h);
   void DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r, const Transform& t);
   void DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r);
   void DrawPlaceholder(const SDL_FRect& r);
@@ -64,9 +69,17 @@ class SdlRenderer {
   bool PushClip(const SDL_FRect& r);
   void PopClip();
 
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+
   SDL_Renderer* target_;
+  bool software_;
   TextCache texts_;
   PictureCache pictures_;
+  std::unordered_map<std::string, Scaled> scaled_;
+  std::string scaledKey_;
   uint64_t frame_ = 0;
 
   // State of the frame being drawn.

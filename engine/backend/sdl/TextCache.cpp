@@ -311,9 +311,50 @@ TextCache::Entry TextCache::Render(const Request& r) {
   for (auto& s : pendingSpaces)
     place(s);
 
-  // 3. line metrics from the largest font on each line.
+  // 3. segments: consecutive pieces of one run on a line are drawn as one string (keeping its
+  // kerning), and lines are as wide as their drawn segments, so nothing is cut at the edge.
+  struct Segment {
+    int run = 0;
+    SDL_Surface* surface = nullptr;  // nullptr for spaces only
+    int width = 0;
+  };
+  std::vector<std::vector<Segment>> segments(lines.size());
   int textWidth = 1, textHeight = 0;
-  for (auto& line : lines) {
+  for (size_t l = 0; l < lines.size(); ++l) {
+    Line& line = lines[l];
+    line.width = 0;
+    for (size_t i = 0; i < line.pieces.size();) {
+      size_t j = i;
+      int run = line.pieces[i].run;
+      scratch.clear();
+      // Pieces of a run are contiguous in its text unless a line break fell between them.
+      while (j < line.pieces.size() && line.pieces[j].run == run &&
+             (j == i || line.pieces[j].begin == line.pieces[j - 1].end)) {
+        scratch.append(runs[run].text, line.pieces[j].begin, line.pieces[j].end - line.pieces[j].begin);
+        ++j;
+      }
+      Segment seg;
+      seg.run = run;
+      TTF_Font* f = fonts[run];
+      if (f && scratch.find_first_not_of(' ') != std::string::npos) {
+        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, scratch.c_str(), colours[run])) {
+          seg.surface = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? rendered
+                            : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+          if (seg.surface != rendered) SDL_FreeSurface(rendered);
+        }
+      }
+      if (seg.surface) {
+        seg.width = seg.surface->w;
+      } else if (f) {
+        int h = 0;
+        TTF_SizeUTF8(f, scratch.c_str(), &seg.width, &h);
+      }
+      line.width += seg.width;
+      segments[l].push_back(seg);
+      i = j;
+    }
+    // Line metrics from the largest font on the line.
     int ascent = TTF_FontAscent(baseFont), descent = -TTF_FontDescent(baseFont);
     int skip = TTF_FontLineSkip(baseFont);
     if (!line.pieces.empty()) ascent = descent = skip = 0;
@@ -331,58 +372,38 @@ TextCache::Entry TextCache::Render(const Request& r) {
   }
   textHeight = std::max(textHeight, 1);
 
-  // 4. drawing: consecutive pieces of one run on a line are drawn as one string (keeps kerning).
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, textWidth, textHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!target) {
-    Log::Error(std::string("Cannot make a text surface: ") + SDL_GetError());
-    return out;
-  }
-  SDL_FillRect(target, nullptr, 0);
-  bool drewSomething = false;
-  int top = 0;
+  // 4. drawing the segments onto one transparent picture.
   auto lineX = [&](const Line& line) {
     return r.align == 1 ? (textWidth - line.width) / 2 : r.align == 2 ? textWidth - line.width : 0;
   };
-  for (auto& line : lines) {
-    int x = lineX(line);
-    for (size_t i = 0; i < line.pieces.size();) {
-      size_t j = i;
-      int run = line.pieces[i].run;
-      int width = 0;
-      scratch.clear();
-      // Pieces of a run are contiguous in its text unless a line break fell between them.
-      while (j < line.pieces.size() && line.pieces[j].run == run &&
-             (j == i || line.pieces[j].begin == line.pieces[j - 1].end)) {
-        scratch.append(runs[run].text, line.pieces[j].begin, line.pieces[j].end - line.pieces[j].begin);
-        width += line.pieces[j].width;
-        ++j;
-      }
-      TTF_Font* f = fonts[run];
-      bool blank = scratch.find_first_not_of(' ') == std::string::npos;
-      if (f && !blank) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, scratch.c_str(), colours[run])) {
-          SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                                  ? s
-                                  : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-          if (argb) {
-            SDL_LockSurface(target);
-            SDL_LockSurface(argb);
-            BlendOver(argb, target, x, top + line.ascent - TTF_FontAscent(f));
-            SDL_UnlockSurface(argb);
-            SDL_UnlockSurface(target);
-            drewSomething = true;
-            width = argb->w;
-            if (argb != s) SDL_FreeSurface(argb);
-          }
-          SDL_FreeSurface(s);
-        }
-      }
-      x += width;
-      i = j;
-    }
-    top += line.height;
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, textWidth, textHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool drewSomething = false;
+  if (target) {
+    SDL_FillRect(target, nullptr, 0);
+    SDL_LockSurface(target);
+  } else {
+    Log::Error(std::string("Cannot make a text surface: ") + SDL_GetError());
   }
+  int top = 0;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    int x = lineX(lines[l]);
+    for (Segment& seg : segments[l]) {
+      if (seg.surface) {
+        if (target) {
+          SDL_LockSurface(seg.surface);
+          BlendOver(seg.surface, target, x, top + lines[l].ascent - TTF_FontAscent(fonts[seg.run]));
+          SDL_UnlockSurface(seg.surface);
+          drewSomething = true;
+        }
+        SDL_FreeSurface(seg.surface);
+      }
+      x += seg.width;
+    }
+    top += lines[l].height;
+  }
+  if (!target) return out;
+  SDL_UnlockSurface(target);
 
   const Line& last = lines.back();
   out.width = textWidth;
