@@ -469,6 +469,7 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
 
 void Builder::IndexChildren() {
   for (auto& rec : objects_) {
+    if (!rec.named) continue;  // an object without a usable name cannot be named by a path
     auto& list = children_[ChildKey{rec.obj->Parent(), rec.obj->name}];
     rec.sameNameIndex = list.size();
     list.push_back(rec.obj);

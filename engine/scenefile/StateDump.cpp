@@ -2,6 +2,7 @@
 #include "engine/scenefile/StateDump.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
@@ -22,13 +23,46 @@ std::string Utf8(const std::string& s) {
   return out;
 }
 
-Json DumpComponent(const Component& c, const TypeDesc& type) {
+void CleanStrings(Json& j) {
+  if (j.is_string())
+    j = Utf8(j.get<std::string>());
+  else if (j.is_array() || j.is_object())
+    for (auto& e : j) CleanStrings(e);
+}
+
+// Paths of every object, computed top-down once: asking each object (or each reference) for its
+// path walks its siblings again, which is slow for wide scenes.
+class DumpContext : public ValueContext {
+ public:
+  void AddTree(const std::vector<SceneObject*>& list, const std::string& parentPath) {
+    std::unordered_map<std::string, int> total, seen;
+    for (const SceneObject* o : list) ++total[o->name];
+    for (const SceneObject* o : list) {
+      std::string seg = o->name;
+      int k = seen[o->name]++;
+      if (total[o->name] > 1) seg += "[" + std::to_string(k) + "]";
+      std::string path = parentPath.empty() ? seg : parentPath + "/" + seg;
+      AddTree(o->Children(), path);
+      paths_[o] = std::move(path);
+    }
+  }
+  std::string PathOf(const SceneObject& o) override {
+    auto it = paths_.find(&o);
+    return it == paths_.end() ? o.Path() : it->second;
+  }
+
+ private:
+  std::unordered_map<const SceneObject*, std::string> paths_;
+};
+
+Json DumpComponent(const Component& c, const TypeDesc& type, ValueContext& ctx) {
   Json fields = Json::object();
-  ValueContext& ctx = DefaultValueContext();
   type.ForEachField([&](const FieldDesc& f) {
     if (type.FindField(f.name) != &f) return;  // redeclared by a derived class: that one counts
     try {
-      fields[f.name] = f.get(c, ctx);
+      Json v = f.get(c, ctx);
+      CleanStrings(v);  // text set by code (typed input) reaches here unchecked
+      fields[f.name] = std::move(v);
     } catch (const std::exception& e) {
       fields[f.name] = std::string("<cannot read: ") + e.what() + ">";
     }
@@ -36,9 +70,31 @@ Json DumpComponent(const Component& c, const TypeDesc& type) {
   return fields;
 }
 
-Json DumpTree(const std::vector<SceneObject*>& roots) {
+Json DumpObjectWith(const SceneObject& obj, ValueContext& ctx) {
+  Json o = Json::object();
+  o["name"] = Utf8(obj.name);
+  o["tag"] = Utf8(obj.tag);
+  o["active"] = obj.ActiveSelf();
+  o["path"] = Utf8(ctx.PathOf(obj));
+  Json comps = Json::object();
+  std::map<std::string, int> seen;
+  for (const auto& c : obj.Components()) {
+    const TypeDesc* type = TypeRegistry::Get().Of(*c);
+    if (!type) continue;  // a class made in code and never registered has no designer fields
+    int n = seen[type->name]++;
+    std::string key = n == 0 ? type->name : type->name + "[" + std::to_string(n) + "]";
+    comps[key] = DumpComponent(*c, *type, ctx);
+  }
+  o["components"] = std::move(comps);
+  Json kids = Json::array();
+  for (const SceneObject* ch : obj.Children()) kids.push_back(DumpObjectWith(*ch, ctx));
+  o["children"] = std::move(kids);
+  return o;
+}
+
+Json DumpTree(const std::vector<SceneObject*>& roots, ValueContext& ctx) {
   Json list = Json::array();
-  for (const SceneObject* o : roots) list.push_back(DumpObject(*o));
+  for (const SceneObject* o : roots) list.push_back(DumpObjectWith(*o, ctx));
   return list;
 }
 
@@ -54,32 +110,19 @@ const char* KindName(PreferenceStore::Entry::Kind k) {
 }  // namespace
 
 Json DumpObject(const SceneObject& obj) {
-  Json o = Json::object();
-  o["name"] = Utf8(obj.name);
-  o["tag"] = Utf8(obj.tag);
-  o["active"] = obj.ActiveSelf();
-  o["path"] = Utf8(obj.Path());
-  Json comps = Json::object();
-  std::map<std::string, int> seen;
-  for (const auto& c : obj.Components()) {
-    const TypeDesc* type = TypeRegistry::Get().Of(*c);
-    if (!type) continue;  // a class made in code and never registered has no designer fields
-    int n = seen[type->name]++;
-    std::string key = n == 0 ? type->name : type->name + "[" + std::to_string(n) + "]";
-    comps[key] = DumpComponent(*c, *type);
-  }
-  o["components"] = std::move(comps);
-  Json kids = Json::array();
-  for (const SceneObject* ch : obj.Children()) kids.push_back(DumpObject(*ch));
-  o["children"] = std::move(kids);
-  return o;
+  DumpContext ctx;
+  if (Scene* scene = obj.GetScene()) ctx.AddTree(scene->Roots(), "");
+  return DumpObjectWith(obj, ctx);
 }
 
 Json DumpState(const Engine& engine) {
   Json d = Json::object();
   d["scene"] = Utf8(engine.SceneName());
-  d["objects"] = DumpTree(engine.ActiveScene().Roots());
-  d["kept"] = DumpTree(engine.KeptScene().Roots());
+  DumpContext ctx;
+  ctx.AddTree(engine.ActiveScene().Roots(), "");
+  ctx.AddTree(engine.KeptScene().Roots(), "");
+  d["objects"] = DumpTree(engine.ActiveScene().Roots(), ctx);
+  d["kept"] = DumpTree(engine.KeptScene().Roots(), ctx);
   Json prefs = Json::array();
   for (const auto& e : PreferenceStore::Current().All()) {
     Json value;

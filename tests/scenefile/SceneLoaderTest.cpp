@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/StateDump.h"
 #include "tests/scenefile/SceneTestTypes.h"
 
 namespace askisi {
@@ -282,7 +283,8 @@ TEST_F(SceneLoaderTest, ParserMessagesQuotingInvalidUtf8StayValidText) {
 }
 
 // 100,000 objects, each referring to another by a "Name[k]" path: a quadratic lookup would take minutes.
-TEST_F(SceneLoaderTest, LargeSceneLoadsInLinearTime) {
+// The same for the dump.
+TEST_F(SceneLoaderTest, LargeSceneLoadsAndDumpsInLinearTime) {
   const int rows = 1000, cells = 100;
   std::string text = R"({"scene": "Big", "objects": [)";
   for (int r = 0; r < rows; ++r) {
@@ -303,6 +305,18 @@ TEST_F(SceneLoaderTest, LargeSceneLoadsInLinearTime) {
   SceneObject* cell = r.scene->Roots()[10]->Child(20);
   EXPECT_EQ(cell->GetComponent<scenetest::Kinds>()->other.get(), r.scene->FindByPath("Row[73]/Cell[65]"));
   std::printf("loaded %d objects in %.2f s\n", rows + rows * cells, seconds);
+  EXPECT_LT(seconds, 20.0);
+
+  // The dump names every object and every reference by path, again without walking siblings per object.
+  Engine engine;
+  engine.InstallScene(std::move(r.scene));
+  start = std::chrono::steady_clock::now();
+  Json d = DumpState(engine);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Json& dumped = d["objects"][10]["children"][20];
+  EXPECT_EQ(dumped["path"], "Row[10]/Cell[20]");
+  EXPECT_EQ(dumped["components"]["SceneTest.Kinds"]["other"], "Row[73]/Cell[65]");
+  std::printf("dumped them in %.2f s\n", seconds);
   EXPECT_LT(seconds, 20.0);
 }
 

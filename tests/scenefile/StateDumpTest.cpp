@@ -76,15 +76,19 @@ TEST(StateDumpTest, DumpsTreesFieldsPreferencesAndLog) {
   PreferenceStore::SetCurrent(nullptr);
 }
 
-TEST(StateDumpTest, LogTextThatIsNotUtf8StillDumps) {
+TEST(StateDumpTest, TextThatIsNotUtf8StillDumps) {
   Log::Clear();
   PreferenceStore store;
   PreferenceStore::SetCurrent(&store);
   Engine engine;
+  scenetest::RegisterSceneTestTypes();
   Log::Error("bad \xFF byte");
+  SceneObject* typed = engine.CreateObject("Typed");
+  typed->AddComponent<scenetest::Kinds>()->text = "half \xCE";
   Json d = DumpState(engine);
   EXPECT_NO_THROW(d.dump());
   EXPECT_EQ(d["log"][0]["text"], "bad \xEF\xBF\xBD byte");
+  EXPECT_EQ(d["objects"][0]["components"]["SceneTest.Kinds"]["text"], "half \xEF\xBF\xBD");
   PreferenceStore::SetCurrent(nullptr);
 }
 
