@@ -254,6 +254,43 @@ TEST_F(SdlRendererTest, FillAmountDrawsOnlyTheLeftPart) {
   }
 }
 
+TEST_F(SdlRendererTest, PreserveAspectFitsThePictureInsideItsRectangle) {
+  // bar.png is 256×32: in a 160×160 rectangle it is 160×20, centred; stretched it fills the square.
+  Image* img = Box("Bar", {0, 0}, {160, 160})->AddComponent<Image>();
+  img->picture = MakePicture("pictures/ui/bar.png");
+  img->color = {0, 1, 0, 1};
+  auto greenRows = [&] {
+    int rows = 0, first = -1;
+    for (int y = 0; y < kH; ++y)
+      if (At(kW / 2, y).g > 100) {
+        if (first < 0) first = y;
+        ++rows;
+      }
+    return std::pair{rows, first};
+  };
+  Draw();
+  EXPECT_NEAR(greenRows().first, 160, 2);
+  img->preserveAspect = true;
+  Draw();
+  auto [rows, first] = greenRows();
+  EXPECT_NEAR(rows, 20, 2);
+  EXPECT_NEAR(first, 110, 2);
+  EXPECT_EQ(AllInk().maxX - AllInk().minX + 1, 160);
+}
+
+TEST_F(SdlRendererTest, FontSizeFollowsTheCanvasScale) {
+  TextLabel* t = Label("ΩΨ", {0, 0}, {200, 100}, 40);
+  Draw();
+  Ink full = AllInk();
+  // A layout made for twice this screen draws at half size.
+  canvas->GetComponent<Canvas>()->referenceSize = {640, 480};
+  t->OwnerPtr()->GetUiRect()->sizeDelta = {400, 200};
+  Draw();
+  Ink half = AllInk();
+  EXPECT_NEAR(half.maxY - half.minY, (full.maxY - full.minY) / 2.0, 2);
+  EXPECT_NEAR(half.maxX - half.minX, (full.maxX - full.minX) / 2.0, 3);
+}
+
 TEST_F(SdlRendererTest, RichTextColourRunChangesThePixelsOfThatRunOnly) {
   TextLabel* t = Label("<color=#FF0000>ΑΑΑ</color>ΒΒΒ", {0, 0}, {300, 80}, 48);
   t->richText = true;
