@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptValue.h"
@@ -40,13 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!c.source.empty() && c.source.front() != '#');
     if (c.kind == askisi::CommandKind::Frame) Check(c.count >= 0 && c.count <= askisi::kMaxFrames);
     if (c.kind == askisi::CommandKind::Delta) Check(c.number > 0);
-    for (int k = 0; k <= static_cast<int>(askisi::FieldKind::EventList); ++k) {
-      try {
-        askisi::Json j = askisi::ScriptValueToJson(c.text, static_cast<askisi::FieldKind>(k));
-        (void)askisi::ScriptValueText(j, static_cast<askisi::FieldKind>(k));
-      } catch (const askisi::ValueError&) {
+    // Only these carry values that the runner reads by field kind.
+    using askisi::CommandKind;
+    if (c.kind != CommandKind::Set && c.kind != CommandKind::Expect && c.kind != CommandKind::ExpectPref &&
+        c.kind != CommandKind::Call && c.kind != CommandKind::CallStatic)
+      continue;
+    std::vector<std::string_view> values{c.text};
+    for (const std::string& a : c.args) values.push_back(a);
+    for (std::string_view v : values)
+      for (int k = 0; k <= static_cast<int>(askisi::FieldKind::EventList); ++k) {
+        try {
+          askisi::Json j = askisi::ScriptValueToJson(v, static_cast<askisi::FieldKind>(k));
+          (void)askisi::ScriptValueText(j, static_cast<askisi::FieldKind>(k));
+        } catch (const askisi::ValueError&) {
+        }
       }
-    }
   }
   return 0;
 }
