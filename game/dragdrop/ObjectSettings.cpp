@@ -171,7 +171,7 @@ void ObjectSettings::CheckObjectPos() {
 //  another Id          |           no              |   NotAllowed      | refused
 //  another Id          |           no              | Allowed / Multi   | accepted
 void ObjectSettings::PanelDropTools(int i) {
-  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  const std::string occupant = DDM->IdManager.at(static_cast<size_t>(i));
   if (!occupant.empty() && occupant != Id) {
     for (auto& ref : DDM->AllObjects)
       if (ref && ref->Id == occupant && ref->OnReturning) return;
@@ -194,7 +194,7 @@ void ObjectSettings::DropActions(int i) {
     PutAtPanelPosition(i);
 
   bool isSwitch = false;
-  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  const std::string occupant = DDM->IdManager.at(static_cast<size_t>(i));
   if (!occupant.empty() && occupant != Id && panel.ObjectReplacement == ObjectReplace::Allowed) {
     bool occupantIsDefault = false;
     for (auto& ref : DDM->AllObjects)
@@ -215,7 +215,8 @@ void ObjectSettings::DropActions(int i) {
   }
 
   ScaleOnDroppedTool();
-  if ((!SwitchObjects && !DefaultPanel) || DDM->IdManager[static_cast<size_t>(i)].empty()) SetPrevPanelId();
+  if ((!SwitchObjects && !DefaultPanel) || DDM->IdManager.at(static_cast<size_t>(i)).empty())
+    SetPrevPanelId();
   DDM->SetPanelObject(i, Id);
   if (panel.ObjectPosition == ObjectPosStates::PanelPosition) PutAtPanelPosition(i);
   if (DDM->SaveStates) SavePosition(Id, thisRT->WorldPosition().x, thisRT->WorldPosition().y);
@@ -237,7 +238,7 @@ bool ObjectSettings::ObjectsSwitching(int i) {
   int p = ObjectPanel();
   if (p < 0) return false;
   PanelSettings* from = Panel(p);
-  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  const std::string occupant = DDM->IdManager.at(static_cast<size_t>(i));
   for (auto& ref : DDM->AllObjects) {
     ObjectSettings* b = ref.get();
     if (!b || b->Id != occupant) continue;
@@ -260,7 +261,7 @@ bool ObjectSettings::ObjectsSwitching(int i) {
 
 // The speed and smoothness of the displaced object's way home are this object's settings.
 void ObjectSettings::ObjectsReplacement(int i) {
-  const std::string occupant = DDM->IdManager[static_cast<size_t>(i)];
+  const std::string occupant = DDM->IdManager.at(static_cast<size_t>(i));
   for (auto& ref : DDM->AllObjects) {
     ObjectSettings* b = ref.get();
     if (!b || b->Id != occupant || !b->Dropped) continue;
