@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<askisi::Scene> scene = askisi::LoadSceneFromText(text, "fuzz.scene.json", errors);
   // Exactly one of the two: a scene, or the reasons there is none.
   if (!scene == errors.empty()) __builtin_trap();
-  for (const auto& e : errors) (void)askisi::Json(e).dump();
+  for (const auto& e : errors)
+    (void)askisi::Json(e).dump();
   if (scene)
-    for (askisi::SceneObject* root : scene->Roots()) (void)askisi::DumpObject(*root).dump();
+    for (askisi::SceneObject* root : scene->Roots())
+      (void)askisi::DumpObject(*root).dump();
   askisi::Log::Clear();
   return 0;
 }

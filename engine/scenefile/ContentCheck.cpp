@@ -12,7 +12,8 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return problems;
   std::vector<std::filesystem::path> files = folder.SceneFiles();
-  if (files.empty()) problems.push_back({dir.generic_string(), "", "there are no scene files (*.scene.json) here"});
+  if (files.empty())
+    problems.push_back({dir.generic_string(), "", "there are no scene files (*.scene.json) here"});
 
   AssetResolver* previous = AssetResolver::Current();
   AssetResolver::SetCurrent(&folder);
@@ -21,7 +22,8 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir) {
     // checked all the same.
     SceneLoadResult r = LoadSceneFile(file, folder.Label(file));
     problems.insert(problems.end(), r.errors.begin(), r.errors.end());
-    for (const auto& a : r.assetErrors) problems.push_back(a.AsProblem());
+    for (const auto& a : r.assetErrors)
+      problems.push_back(a.AsProblem());
   }
   AssetResolver::SetCurrent(previous);
   return problems;

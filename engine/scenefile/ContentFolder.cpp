@@ -160,7 +160,8 @@ void ContentFolder::Rescan() {
 
 std::vector<std::string> ContentFolder::SceneNames() const {
   std::vector<std::string> names;
-  for (auto& [name, file] : scenes_) names.push_back(name);
+  for (auto& [name, file] : scenes_)
+    names.push_back(name);
   return names;
 }
 
@@ -175,7 +176,9 @@ std::string ContentFolder::Label(const fs::path& file) const {
   return (root_ / rel).lexically_normal().generic_string();
 }
 
-bool ContentFolder::Has(const std::string& name) const { return scenes_.count(name) > 0; }
+bool ContentFolder::Has(const std::string& name) const {
+  return scenes_.count(name) > 0;
+}
 
 SceneLoadResult ContentFolder::Load(const std::string& name) {
   SceneLoadResult result;
@@ -194,8 +197,9 @@ SceneLoadResult ContentFolder::Load(const std::string& name) {
   result = LoadSceneFile(it->second, Label(it->second));
   AssetResolver::SetCurrent(previous);
   if (result.scene && result.scene->name != name) {
-    result.errors.push_back({Label(it->second), "",
-                             "the file now names its scene '" + result.scene->name + "', not '" + name + "'"});
+    result.errors.push_back(
+        {Label(it->second), "",
+         "the file now names its scene '" + result.scene->name + "', not '" + name + "'"});
     result.scene.reset();
   }
   return result;
@@ -221,7 +225,8 @@ std::string ContentFolder::CheckPath(const std::string& path, const char* what) 
     throw ValueError("the " + w + " path '" + path + "' has a backslash: write '/' between folders");
   fs::path p(path);
   if (p.is_absolute() || path[0] == '/')
-    throw ValueError("the " + w + " path '" + path + "' is absolute: write it relative to the content folder");
+    throw ValueError("the " + w + " path '" + path +
+                     "' is absolute: write it relative to the content folder");
   for (const auto& part : p)
     if (part == "..")
       throw ValueError("the " + w + " path '" + path + "' leaves the content folder ('..' is not allowed)");
@@ -231,7 +236,8 @@ std::string ContentFolder::CheckPath(const std::string& path, const char* what) 
   std::error_code ec;
   fs::path real = fs::weakly_canonical(canonical_ / rel, ec);
   if (!ec && !IsInside(real, canonical_))
-    throw ValueError("the " + w + " path '" + path + "' leads outside the content folder (through a symbolic link)");
+    throw ValueError("the " + w + " path '" + path +
+                     "' leads outside the content folder (through a symbolic link)");
   return rel.generic_string();
 }
 
@@ -261,7 +267,8 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
       named = true;
     }
   } else {
-    throw ValueError("expected a picture: a PNG path in the content folder, or {\"file\": PATH, \"name\": NAME}");
+    throw ValueError(
+        "expected a picture: a PNG path in the content folder, or {\"file\": PATH, \"name\": NAME}");
   }
   std::string rel = CheckPath(path, "picture");
   if (Lower(fs::path(rel).extension().string()) != ".png")
@@ -300,7 +307,8 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
 SoundClipRef ContentFolder::LoadSound(const std::string& path) {
   std::string rel = CheckPath(path, "sound");
   std::string ext = Lower(fs::path(rel).extension().string());
-  if (ext != ".wav" && ext != ".ogg") throw ValueError("expected a WAV or OGG sound (.wav, .ogg), got '" + path + "'");
+  if (ext != ".wav" && ext != ".ogg")
+    throw ValueError("expected a WAV or OGG sound (.wav, .ogg), got '" + path + "'");
   SoundEntry& entry = sounds_[rel];
   if (!entry.clip) {
     auto clip = std::make_shared<SoundClip>();

@@ -8,10 +8,12 @@ namespace askisi {
 
 std::unique_ptr<ContentFolder> InstallContent(Engine& engine, const std::filesystem::path& contentDir) {
   auto folder = std::make_unique<ContentFolder>(contentDir);
-  for (const auto& p : folder->IndexProblems()) Log::Error(p.Text());
+  for (const auto& p : folder->IndexProblems())
+    Log::Error(p.Text());
   for (const auto& f : folder->UnnamedFiles())
-    Log::Warning(folder->Label(f) + ": the scene name cannot be read, so the scene cannot be loaded "
-                                    "(askisi check names the problem)");
+    Log::Warning(folder->Label(f) +
+                 ": the scene name cannot be read, so the scene cannot be loaded "
+                 "(askisi check names the problem)");
   engine.SetSceneSource(folder.get());
   AssetResolver::SetCurrent(folder.get());
   InstallUi(engine);

@@ -21,7 +21,8 @@ ContentProblem AssetError::AsProblem() const {
 
 std::string JoinProblems(const std::vector<ContentProblem>& problems) {
   std::string out;
-  for (const auto& p : problems) out += (out.empty() ? "" : "\n") + p.Text();
+  for (const auto& p : problems)
+    out += (out.empty() ? "" : "\n") + p.Text();
   return out;
 }
 

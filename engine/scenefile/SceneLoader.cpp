@@ -41,7 +41,8 @@ std::string ValidUtf8(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
     bool ok = n > 0 && i + n <= s.size();
-    for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    for (size_t k = 1; ok && k < n; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
     if (ok && n == 1 && c < 0x20 && c != '\t') ok = false;  // control characters
     if (ok) {
       out.append(s, i, n);
@@ -79,7 +80,8 @@ class PositionedDomParser {
   bool end_object() { return dom_.end_object(); }
   bool start_array(std::size_t n) { return dom_.start_array(n); }
   bool end_array() { return dom_.end_array(); }
-  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) {
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::detail::exception& ex) {
     failed = true;
     this->position = position;
     message = ex.what();
@@ -113,8 +115,9 @@ std::string ParserMessage(const std::string& what) {
 bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors) {
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
-    errors.push_back({file, "", "the file contains a NUL byte at offset " + std::to_string(at) +
-                                    " (a scene file is UTF-8 text)"});
+    errors.push_back(
+        {file, "",
+         "the file contains a NUL byte at offset " + std::to_string(at) + " (a scene file is UTF-8 text)"});
     return false;
   }
   int depth = 0;
@@ -155,7 +158,8 @@ bool Parse(const std::string& text, const std::string& file, Json& doc, std::vec
   size_t offset = parser.position > 0 ? parser.position - 1 : 0;
   std::string message = ParserMessage(parser.message);
   if (message.find("; expected end of input") != std::string::npos)
-    message = "unexpected content after the end of the JSON value (a scene file holds one JSON object): " + message;
+    message =
+        "unexpected content after the end of the JSON value (a scene file holds one JSON object): " + message;
   else
     message = "JSON syntax error: " + message;
   errors.push_back({file, LineColumn(text, offset), message});
@@ -166,18 +170,25 @@ bool Parse(const std::string& text, const std::string& file, Json& doc, std::vec
 
 std::string KeyList(std::initializer_list<const char*> keys) {
   std::string out;
-  for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+  for (const char* k : keys)
+    out += (out.empty() ? "" : ", ") + std::string(k);
   return out;
 }
 
 std::string JsonKind(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "true/false";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "a number";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "true/false";
+    case Json::value_t::string:
+      return "a text";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 
@@ -288,13 +299,15 @@ void Builder::Run(const Json& doc) {
 
   // Second pass: every object exists, so a value may refer to any of them.
   IndexChildren();
-  for (const auto& c : components_) ApplyFields(c);
+  for (const auto& c : components_)
+    ApplyFields(c);
   FlushErrors();
 
   if (result_.errors.empty()) result_.scene = std::move(scene_);
 }
 
-void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace) {
+void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord,
+                          const std::string& jsonPlace) {
   if (!j.is_object()) {
     std::string where = parentRecord >= 0 ? jsonPlace.substr(jsonPlace.rfind('.') + 1) : jsonPlace;
     Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
@@ -357,10 +370,10 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
       else
         Error(record, "\"scale\"", "expected [x, y, z] of numbers");
     } else {
-      Error(record, "", "unknown key '" + k + "' (expected " +
-                                     KeyList({"name", "tag", "active", "rect", "position", "scale", "components",
-                                              "children"}) +
-                                     ")");
+      Error(record, "",
+            "unknown key '" + k + "' (expected " +
+                KeyList({"name", "tag", "active", "rect", "position", "scale", "components", "children"}) +
+                ")");
     }
   }
 
@@ -390,8 +403,10 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
 void Builder::ApplyRect(const Json& rect, SceneObject* obj, int record) {
   const std::string place = "rect";
   if (!rect.is_object()) {
-    Error(record, place, "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
-                 "\"size\": [w, h]}, got " + JsonKind(rect));
+    Error(record, place,
+          "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
+          "\"size\": [w, h]}, got " +
+              JsonKind(rect));
     return;
   }
   UiRect& r = obj->MakeUiRect();
@@ -402,7 +417,8 @@ void Builder::ApplyRect(const Json& rect, SceneObject* obj, int record) {
       if (k == "anchors") {
         if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
         std::vector<float> a;
-        for (const auto& x : v) a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
+        for (const auto& x : v)
+          a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
         r.SetAnchors(a);
       } else if (k == "pivot") {
         FieldTraits<Vec2>::FromJson(r.pivot, v, *this);
@@ -413,7 +429,9 @@ void Builder::ApplyRect(const Json& rect, SceneObject* obj, int record) {
       } else if (k == "z") {
         FieldTraits<float>::FromJson(r.z, v, *this);
       } else {
-        Error(record, place, "unknown key '" + k + "' (expected " + KeyList({"anchors", "pivot", "position", "size", "z"}) + ")");
+        Error(record, place,
+              "unknown key '" + k + "' (expected " + KeyList({"anchors", "pivot", "position", "size", "z"}) +
+                  ")");
       }
     } catch (const std::exception& e) {
       Error(record, place + " \"" + k + "\"", e.what());
@@ -438,7 +456,8 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
     for (const auto& t : TypeRegistry::Get().All())
       if (t->shortName == typeName) candidates += (candidates.empty() ? "" : ", ") + t->name;
     if (!candidates.empty())
-      Error(record, place, "the component type '" + typeName + "' is ambiguous (" + candidates + "): write the full name");
+      Error(record, place,
+            "the component type '" + typeName + "' is ambiguous (" + candidates + "): write the full name");
     else
       Error(record, place, "unknown component type '" + typeName + "'");
     return;
@@ -450,7 +469,8 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
   }
   std::unique_ptr<Component> c = type->create();
   if (dynamic_cast<Placement*>(c.get())) {
-    Error(record, place, "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component");
+    Error(record, place,
+          "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component");
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -459,8 +479,9 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
     type->ForEachField([&](const FieldDesc& f) {
       if (type->FindField(f.name) == &f) fields += (fields.empty() ? "" : ", ") + f.name;
     });
-    Error(record, place, "unknown field '" + it.key() + "' of " + type->name +
-                             (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"));
+    Error(record, place,
+          "unknown field '" + it.key() + "' of " + type->name +
+              (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"));
   }
   // Known fields are still set, so that their problems are reported too.
   Component* raw = obj->Attach(std::move(c));
@@ -558,7 +579,8 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
     if (!Parse(text, fileLabel, doc, result.errors)) return result;
     Builder builder(fileLabel, result);
     builder.Run(doc);
-    if (!result.scene && result.errors.empty()) result.errors.push_back({fileLabel, "", "the scene cannot be built"});
+    if (!result.scene && result.errors.empty())
+      result.errors.push_back({fileLabel, "", "the scene cannot be built"});
   } catch (const std::exception& e) {
     // A component's constructor or a setter failing in an unexpected way still ends as an error.
     result.scene.reset();
@@ -581,13 +603,15 @@ SceneLoadResult LoadSceneFile(const std::filesystem::path& file, const std::stri
 std::unique_ptr<Scene> LoadSceneFromText(const std::string& json, const std::string& fileLabel,
                                          std::vector<std::string>& errors) {
   SceneLoadResult r = LoadSceneText(json, fileLabel);
-  for (const auto& p : r.errors) errors.push_back(p.Text());
+  for (const auto& p : r.errors)
+    errors.push_back(p.Text());
   if (r.scene) LogAssetErrors(r.assetErrors);
   return std::move(r.scene);
 }
 
 void LogAssetErrors(const std::vector<AssetError>& assetErrors) {
-  for (const auto& a : assetErrors) Log::Error(a.Text());
+  for (const auto& a : assetErrors)
+    Log::Error(a.Text());
 }
 
 }  // namespace askisi

@@ -16,10 +16,12 @@ namespace {
 // dump would refuse them; such bytes become U+FFFD.
 std::string Utf8(const std::string& s) {
   bool ascii = true;
-  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (char c : s)
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) return s;
   std::string out;
-  for (char32_t c : DecodeUtf8(s)) out += EncodeUtf8(c);
+  for (char32_t c : DecodeUtf8(s))
+    out += EncodeUtf8(c);
   return out;
 }
 
@@ -27,7 +29,8 @@ void CleanStrings(Json& j) {
   if (j.is_string())
     j = Utf8(j.get<std::string>());
   else if (j.is_array() || j.is_object())
-    for (auto& e : j) CleanStrings(e);
+    for (auto& e : j)
+      CleanStrings(e);
 }
 
 // Paths of every object, computed top-down once: asking each object (or each reference) for its
@@ -36,7 +39,8 @@ class DumpContext : public ValueContext {
  public:
   void AddTree(const std::vector<SceneObject*>& list, const std::string& parentPath) {
     std::unordered_map<std::string, int> total, seen;
-    for (const SceneObject* o : list) ++total[o->name];
+    for (const SceneObject* o : list)
+      ++total[o->name];
     for (const SceneObject* o : list) {
       std::string seg = o->name;
       int k = seen[o->name]++;
@@ -87,22 +91,27 @@ Json DumpObjectWith(const SceneObject& obj, ValueContext& ctx) {
   }
   o["components"] = std::move(comps);
   Json kids = Json::array();
-  for (const SceneObject* ch : obj.Children()) kids.push_back(DumpObjectWith(*ch, ctx));
+  for (const SceneObject* ch : obj.Children())
+    kids.push_back(DumpObjectWith(*ch, ctx));
   o["children"] = std::move(kids);
   return o;
 }
 
 Json DumpTree(const std::vector<SceneObject*>& roots, ValueContext& ctx) {
   Json list = Json::array();
-  for (const SceneObject* o : roots) list.push_back(DumpObjectWith(*o, ctx));
+  for (const SceneObject* o : roots)
+    list.push_back(DumpObjectWith(*o, ctx));
   return list;
 }
 
 const char* KindName(PreferenceStore::Entry::Kind k) {
   switch (k) {
-    case PreferenceStore::Entry::Kind::Float: return "float";
-    case PreferenceStore::Entry::Kind::Int: return "int";
-    case PreferenceStore::Entry::Kind::String: return "string";
+    case PreferenceStore::Entry::Kind::Float:
+      return "float";
+    case PreferenceStore::Entry::Kind::Int:
+      return "int";
+    case PreferenceStore::Entry::Kind::String:
+      return "string";
   }
   return "?";
 }
@@ -127,15 +136,22 @@ Json DumpState(const Engine& engine) {
   for (const auto& e : PreferenceStore::Current().All()) {
     Json value;
     switch (e.kind) {
-      case PreferenceStore::Entry::Kind::Float: value = e.f; break;
-      case PreferenceStore::Entry::Kind::Int: value = e.i; break;
-      case PreferenceStore::Entry::Kind::String: value = Utf8(e.s); break;
+      case PreferenceStore::Entry::Kind::Float:
+        value = e.f;
+        break;
+      case PreferenceStore::Entry::Kind::Int:
+        value = e.i;
+        break;
+      case PreferenceStore::Entry::Kind::String:
+        value = Utf8(e.s);
+        break;
     }
     prefs.push_back({{"key", Utf8(e.key)}, {"kind", KindName(e.kind)}, {"value", value}});
   }
   d["preferences"] = std::move(prefs);
   Json log = Json::array();
-  for (const auto& e : Log::Entries()) log.push_back({{"level", LogLevelName(e.level)}, {"text", Utf8(e.text)}});
+  for (const auto& e : Log::Entries())
+    log.push_back({{"level", LogLevelName(e.level)}, {"text", Utf8(e.text)}});
   d["log"] = std::move(log);
   return d;
 }

@@ -16,17 +16,20 @@ TEST(ContentCheckTest, ReportsEveryProblemOfAFolder) {
   Log::Clear();
   std::string broken = (DataDir() / "broken").generic_string();
   std::vector<std::string> texts;
-  for (const auto& p : CheckContent(DataDir() / "broken")) texts.push_back(p.Text());
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       broken + "/sub/AlsoTwice.scene.json: the scene name 'Twice' is given by both " + broken +
-                           "/Twice.scene.json and " + broken + "/sub/AlsoTwice.scene.json",
-                       broken + "/MissingPicture.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': "
-                                "missing picture 'pictures/none.png'",
-                       broken + "/Syntax.scene.json:4:20: JSON syntax error: syntax error while parsing object key - "
-                                "unexpected '}'; expected string literal",
-                       broken + "/UnknownType.scene.json: object 'Card', components[0]: unknown component type "
-                                "'SceneTest.Nothing'",
-                   }));
+  for (const auto& p : CheckContent(DataDir() / "broken"))
+    texts.push_back(p.Text());
+  EXPECT_EQ(
+      texts,
+      (std::vector<std::string>{
+          broken + "/sub/AlsoTwice.scene.json: the scene name 'Twice' is given by both " + broken +
+              "/Twice.scene.json and " + broken + "/sub/AlsoTwice.scene.json",
+          broken + "/MissingPicture.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': "
+                   "missing picture 'pictures/none.png'",
+          broken + "/Syntax.scene.json:4:20: JSON syntax error: syntax error while parsing object key - "
+                   "unexpected '}'; expected string literal",
+          broken + "/UnknownType.scene.json: object 'Card', components[0]: unknown component type "
+                   "'SceneTest.Nothing'",
+      }));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "the checker reports, it does not log";
   EXPECT_EQ(AssetResolver::Current(), nullptr);
 }

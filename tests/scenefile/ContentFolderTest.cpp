@@ -2,9 +2,9 @@
 // kept inside the folder, placeholders for missing files, and the engine loading through it.
 #include "engine/scenefile/ContentFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "tests/scenefile/SceneTestTypes.h"
@@ -22,8 +22,9 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 std::string TextScene(const std::string& name, const std::string& text) {
-  return R"({"scene": ")" + name + R"(", "objects": [{"name": "A", "components": [{"type": "SceneTest.Kinds", "text": ")" +
-         text + R"("}]}]})";
+  return R"({"scene": ")" + name +
+         R"(", "objects": [{"name": "A", "components": [{"type": "SceneTest.Kinds", "text": ")" + text +
+         R"("}]}]})";
 }
 
 class ContentFolderTest : public ::testing::Test {
@@ -43,7 +44,8 @@ TEST_F(ContentFolderTest, IndexesSceneFilesByTheirSceneName) {
   EXPECT_FALSE(folder.Has("Level1.scene"));
   EXPECT_FALSE(folder.Has("levels/Level1"));
   EXPECT_EQ(folder.SceneFile("Level1"), DataDir() / "good/levels/Level1.scene.json");
-  EXPECT_EQ(folder.Label(folder.SceneFile("Level1")), (DataDir() / "good/levels/Level1.scene.json").generic_string());
+  EXPECT_EQ(folder.Label(folder.SceneFile("Level1")),
+            (DataDir() / "good/levels/Level1.scene.json").generic_string());
 
   std::string error;
   auto scene = folder.Build("Level1", error);
@@ -58,8 +60,8 @@ TEST_F(ContentFolderTest, DuplicateSceneNamesNameBothFiles) {
   ContentFolder folder(DataDir() / "broken");
   ASSERT_EQ(folder.IndexProblems().size(), 1u);
   std::string broken = (DataDir() / "broken").generic_string();
-  std::string expected = "the scene name 'Twice' is given by both " + broken + "/Twice.scene.json and " + broken +
-                         "/sub/AlsoTwice.scene.json";
+  std::string expected = "the scene name 'Twice' is given by both " + broken + "/Twice.scene.json and " +
+                         broken + "/sub/AlsoTwice.scene.json";
   EXPECT_EQ(folder.IndexProblems()[0].message, expected);
   EXPECT_TRUE(folder.Has("Twice"));
   std::string error;
@@ -92,9 +94,11 @@ TEST_F(ContentFolderTest, EachBuildReadsTheFileAgain) {
 TEST_F(ContentFolderTest, TheEngineLoadsThroughTheFolderAndKeepsItsSceneOnErrors) {
   testing::TempDir dir;
   Write(dir.path() / "Good.scene.json", TextScene("Good", "ok"));
-  Write(dir.path() / "Bad.scene.json", R"({"scene": "Bad", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
-  Write(dir.path() / "Pic.scene.json",
-        R"({"scene": "Pic", "objects": [{"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "p.png"}]}]})");
+  Write(dir.path() / "Bad.scene.json",
+        R"({"scene": "Bad", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  Write(
+      dir.path() / "Pic.scene.json",
+      R"({"scene": "Pic", "objects": [{"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "p.png"}]}]})");
   Engine engine;
   ContentFolder folder(dir.path());
   engine.SetSceneSource(&folder);
@@ -104,14 +108,16 @@ TEST_F(ContentFolderTest, TheEngineLoadsThroughTheFolderAndKeepsItsSceneOnErrors
   std::string error;
   EXPECT_FALSE(engine.LoadSceneNow("Bad", &error));
   EXPECT_EQ(engine.SceneName(), "Good");
-  EXPECT_NE(error.find("Bad.scene.json: object 'A', components[0]: unknown component type 'Nope'"), std::string::npos)
+  EXPECT_NE(error.find("Bad.scene.json: object 'A', components[0]: unknown component type 'Nope'"),
+            std::string::npos)
       << error;
   EXPECT_TRUE(Log::Contains(LogLevel::Error, "unknown component type 'Nope'"));
 
   // A missing picture is logged when the scene loads, and the scene loads.
   ASSERT_TRUE(engine.LoadSceneNow("Pic"));
-  EXPECT_TRUE(Log::Contains(LogLevel::Error, "Pic.scene.json: object 'A', component SceneTest.Kinds, field 'picture': "
-                                             "missing picture 'p.png'"));
+  EXPECT_TRUE(Log::Contains(LogLevel::Error,
+                            "Pic.scene.json: object 'A', component SceneTest.Kinds, field 'picture': "
+                            "missing picture 'p.png'"));
   EXPECT_EQ(engine.FindByPath("A")->GetComponent<scenetest::Kinds>()->picture->name, "p");
   EXPECT_EQ(AssetResolver::Current(), nullptr) << "a build restores the resolver it found";
 }
@@ -134,11 +140,13 @@ TEST_F(ContentFolderTest, AssetPathsMustStayInsideTheFolder) {
       {"../x.png", "the picture path '../x.png' leaves the content folder ('..' is not allowed)"},
       {"inside/../../x.png", "leaves the content folder"},
       {"inside/../real.png", "leaves the content folder"},
-      {"/etc/passwd.png", "the picture path '/etc/passwd.png' is absolute: write it relative to the content folder"},
+      {"/etc/passwd.png",
+       "the picture path '/etc/passwd.png' is absolute: write it relative to the content folder"},
       {"inside\\real.png", "has a backslash: write '/' between folders"},
       {"", "expected a picture path, got an empty text"},
       {"inside/", "does not name a file"},
-      {"out/secret.png", "the picture path 'out/secret.png' leads outside the content folder (through a symbolic link)"},
+      {"out/secret.png",
+       "the picture path 'out/secret.png' leads outside the content folder (through a symbolic link)"},
       {"leak.png", "leads outside the content folder"},
       {"alias/real.png", ""},
       {"./inside/real.png", ""},
@@ -201,8 +209,9 @@ TEST_F(ContentFolderTest, FilesThatAreNotUsableAreReported) {
   EXPECT_TRUE(folder.LoadSound("fake.wav")->file.empty());
   EXPECT_TRUE(folder.LoadPicture(Json("folder.png"))->file.empty());
   folder.SetAssetProblemSink(nullptr);
-  EXPECT_EQ(sink, (std::vector<std::string>{"unreadable sound 'fake.wav' (not a WAV file: no fmt or data chunk)",
-                                            "unreadable picture 'folder.png' (not a file)"}));
+  EXPECT_EQ(sink,
+            (std::vector<std::string>{"unreadable sound 'fake.wav' (not a WAV file: no fmt or data chunk)",
+                                      "unreadable picture 'folder.png' (not a file)"}));
 }
 
 TEST_F(ContentFolderTest, AFolderThatIsGoneIsAnIndexProblem) {

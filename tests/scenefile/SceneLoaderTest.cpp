@@ -2,10 +2,10 @@
 // messages of broken files, asset errors that let a scene load, and a large scene's load time.
 #include "engine/scenefile/SceneLoader.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -142,7 +142,9 @@ struct BrokenCase {
   std::vector<std::string> expected;  // each must appear in the error text
 };
 
-std::string Scene1(const std::string& objects) { return R"({"scene": "S", "objects": [)" + objects + "]}"; }
+std::string Scene1(const std::string& objects) {
+  return R"({"scene": "S", "objects": [)" + objects + "]}";
+}
 
 TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
   std::string nul = R"({"scene": "A)";
@@ -150,36 +152,57 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
   nul += R"(", "objects": []})";
   const std::string target = R"({"name": "T", "components": [{"type": "SceneTest.Target"}]})";
   const std::vector<BrokenCase> cases = {
-      {"syntax error with line:column", "{\n  \"scene\": \"S\",\n  \"objects\": [ { \"name\": \"A\", } ]\n}",
+      {"syntax error with line:column",
+       "{\n  \"scene\": \"S\",\n  \"objects\": [ { \"name\": \"A\", } ]\n}",
        {"t.scene.json:3:31: JSON syntax error", "expected string literal"}},
-      {"columns count characters, not bytes", R"({"scene": "Μενού" x})", {"t.scene.json:1:19: JSON syntax error"}},
-      {"unterminated", R"({"scene": "S", "objects": [)", {"t.scene.json:1:28: JSON syntax error", "end of input"}},
+      {"columns count characters, not bytes",
+       R"({"scene": "Μενού" x})",
+       {"t.scene.json:1:19: JSON syntax error"}},
+      {"unterminated",
+       R"({"scene": "S", "objects": [)",
+       {"t.scene.json:1:28: JSON syntax error", "end of input"}},
       {"NUL byte", nul, {"t.scene.json: the file contains a NUL byte at offset 12"}},
-      {"nesting 300 deep", std::string(300, '[') + std::string(300, ']'),
+      {"nesting 300 deep",
+       std::string(300, '[') + std::string(300, ']'),
        {"t.scene.json:1:257: the nesting is deeper than 256 levels"}},
       {"nesting inside strings does not count",
-       R"({"scene": ")" + std::string(300, '[') + R"(", "objects": [], "x": 1})", {"unknown key 'x' at the top level"}},
-      {"trailing content", R"({"scene": "S", "objects": []} {"more": 1})",
+       R"({"scene": ")" + std::string(300, '[') + R"(", "objects": [], "x": 1})",
+       {"unknown key 'x' at the top level"}},
+      {"trailing content",
+       R"({"scene": "S", "objects": []} {"more": 1})",
        {"t.scene.json:1:31: unexpected content after the end of the JSON value"}},
       {"not an object", "[1, 2]", {"expected a JSON object {\"scene\": NAME"}},
       {"missing scene name", R"({"objects": []})", {"missing \"scene\""}},
-      {"object without name", Scene1(R"({"tag": "x"})"), {"object '(objects[0])': an object needs a \"name\""}},
-      {"unknown object key", Scene1(R"({"name": "A", "colour": 1})"), {"object 'A': unknown key 'colour' (expected name, tag"}},
-      {"unknown component type", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Nope"}]})"),
+      {"object without name",
+       Scene1(R"({"tag": "x"})"),
+       {"object '(objects[0])': an object needs a \"name\""}},
+      {"unknown object key",
+       Scene1(R"({"name": "A", "colour": 1})"),
+       {"object 'A': unknown key 'colour' (expected name, tag"}},
+      {"unknown component type",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Nope"}]})"),
        {"object 'A', components[0]: unknown component type 'SceneTest.Nope'"}},
-      {"ambiguous short name", Scene1(R"({"name": "A", "components": [{"type": "SceneTwin"}]})"),
+      {"ambiguous short name",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTwin"}]})"),
        {"'SceneTwin' is ambiguous (SceneTest.A.SceneTwin, SceneTest.B.SceneTwin)"}},
-      {"abstract type", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Abstract"}]})"),
+      {"abstract type",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Abstract"}]})"),
        {"SceneTest.Abstract cannot be added to an object (it is abstract)"}},
-      {"placement as a component", Scene1(R"({"name": "A", "components": [{"type": "UiRect"}]})"),
+      {"placement as a component",
+       Scene1(R"({"name": "A", "components": [{"type": "UiRect"}]})"),
        {"placement is given by its \"rect\""}},
-      {"unknown field", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Target", "hitz": 1}]})"),
-       {"object 'A', component SceneTest.Target: unknown field 'hitz' of SceneTest.Target (fields: hits, added)"}},
-      {"wrong value type", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "count": "seven"}]})"),
+      {"unknown field",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Target", "hitz": 1}]})"),
+       {"object 'A', component SceneTest.Target: unknown field 'hitz' of SceneTest.Target (fields: hits, "
+        "added)"}},
+      {"wrong value type",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "count": "seven"}]})"),
        {"object 'A', component SceneTest.Kinds, field 'count': expected a whole number"}},
-      {"wrong enum member", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "mood": "happy"}]})"),
+      {"wrong enum member",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "mood": "happy"}]})"),
        {"field 'mood': expected one of calm, busy"}},
-      {"bad object path", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "other": "Nowhere/B"}]})"),
+      {"bad object path",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "other": "Nowhere/B"}]})"),
        {"field 'other': no object at the path 'Nowhere/B'"}},
       {"index past the same-named children",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "other": "A[1]"}]})"),
@@ -195,7 +218,8 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds",
                 "onDone": [{"target": "A", "call": "SceneTest.Target.Hit"}]}]})"),
        {"event 0: the object 'A' has no SceneTest.Target"}},
-      {"escaping asset path", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "../x.png"}]})"),
+      {"escaping asset path",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "../x.png"}]})"),
        {"field 'picture': the picture path '../x.png' leaves the content folder"}},
       {"absolute asset path",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "/etc/x.png"}]})"),
@@ -203,21 +227,27 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
       {"backslash in an asset path",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "sound": "sounds\\click.wav"}]})"),
        {"field 'sound': the sound path 'sounds\\click.wav' has a backslash"}},
-      {"not a sound file name", Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "sound": "a.mp3"}]})"),
+      {"not a sound file name",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "sound": "a.mp3"}]})"),
        {"expected a WAV or OGG sound"}},
-      {"bad rect", Scene1(R"({"name": "A", "rect": {"anchors": [0, 0, 1], "width": 3}})"),
-       {"object 'A', rect \"anchors\": expected [minX, minY, maxX, maxY]", "object 'A', rect: unknown key 'width'"}},
-      {"position beside a rect", Scene1(R"({"name": "A", "rect": {}, "position": [1, 2]})"),
+      {"bad rect",
+       Scene1(R"({"name": "A", "rect": {"anchors": [0, 0, 1], "width": 3}})"),
+       {"object 'A', rect \"anchors\": expected [minX, minY, maxX, maxY]",
+        "object 'A', rect: unknown key 'width'"}},
+      {"position beside a rect",
+       Scene1(R"({"name": "A", "rect": {}, "position": [1, 2]})"),
        {"gives its position inside the rect"}},
       {"same-named siblings are told apart",
-       Scene1(R"({"name": "P", "children": [{"name": "I"}, {"name": "I", "components": [{"type": "SceneTest.Kinds", "flag": 3}]}]})"),
+       Scene1(
+           R"({"name": "P", "children": [{"name": "I"}, {"name": "I", "components": [{"type": "SceneTest.Kinds", "flag": 3}]}]})"),
        {"object 'P/I[1]', component SceneTest.Kinds, field 'flag': expected true or false"}},
   };
   for (const auto& c : cases) {
     SceneLoadResult r = LoadSceneText(c.text, "t.scene.json");
     EXPECT_FALSE(r.scene) << c.what;
     std::string text = Errors(r);
-    for (const auto& e : c.expected) EXPECT_NE(text.find(e), std::string::npos) << c.what << "\n  wanted: " << e << "\n  got: " << text;
+    for (const auto& e : c.expected)
+      EXPECT_NE(text.find(e), std::string::npos) << c.what << "\n  wanted: " << e << "\n  got: " << text;
   }
 }
 
@@ -249,7 +279,8 @@ TEST_F(SceneLoaderTest, MissingOrUnreadablePictureIsAnAssetErrorButTheSceneLoads
   EXPECT_EQ(r.assetErrors[0].field, "picture");
   EXPECT_EQ(r.assetErrors[0].message, "missing picture 'pictures/none.png'");
   EXPECT_EQ(r.assetErrors[0].Text(),
-            "t.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': missing picture 'pictures/none.png'");
+            "t.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': missing picture "
+            "'pictures/none.png'");
   EXPECT_EQ(r.assetErrors[1].field, "sound");
   EXPECT_EQ(r.assetErrors[1].message, "missing sound 'sounds/none.wav'");
   EXPECT_EQ(r.assetErrors[2].message, "unreadable picture 'pictures/notpng.png' (not a PNG file)");
@@ -262,11 +293,13 @@ TEST_F(SceneLoaderTest, MissingOrUnreadablePictureIsAnAssetErrorButTheSceneLoads
   EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "the full result leaves logging to the caller";
 
   std::vector<std::string> errors;
-  auto scene = LoadSceneFromText(Scene1(R"({"name": "Card", "components": [{"type": "SceneTest.Kinds", "picture": "x.png"}]})"),
-                                 "t.scene.json", errors);
+  auto scene = LoadSceneFromText(
+      Scene1(R"({"name": "Card", "components": [{"type": "SceneTest.Kinds", "picture": "x.png"}]})"),
+      "t.scene.json", errors);
   EXPECT_TRUE(scene);
   EXPECT_TRUE(errors.empty());
-  EXPECT_TRUE(Log::Contains(LogLevel::Error, "object 'Card', component SceneTest.Kinds, field 'picture': missing picture 'x.png'"));
+  EXPECT_TRUE(Log::Contains(
+      LogLevel::Error, "object 'Card', component SceneTest.Kinds, field 'picture': missing picture 'x.png'"));
 }
 
 TEST_F(SceneLoaderTest, ShortFormReportsErrorTexts) {
@@ -291,7 +324,8 @@ TEST_F(SceneLoaderTest, LargeSceneLoadsAndDumpsInLinearTime) {
     text += (r ? "," : "") + std::string(R"({"name": "Row", "children": [)");
     for (int c = 0; c < cells; ++c) {
       int otherRow = (r * 7 + 3) % rows, otherCell = (c * 13 + 5) % cells;
-      text += (c ? "," : "") + std::string(R"({"name": "Cell", "components": [{"type": "SceneTest.Kinds", "other": "Row[)") +
+      text += (c ? "," : "") +
+              std::string(R"({"name": "Cell", "components": [{"type": "SceneTest.Kinds", "other": "Row[)") +
               std::to_string(otherRow) + "]/Cell[" + std::to_string(otherCell) + R"(]"}]})";
     }
     text += "]}";

@@ -33,7 +33,10 @@ class Target : public askisi::Component {
   void Hit() { ++hits; }
   void Add(int32_t n) { added += n; }
   static void Describe(askisi::TypeDescriber<Target>& d) {
-    d.Field("hits", &Target::hits).Field("added", &Target::added).Operation("Hit", &Target::Hit).Operation("Add", &Target::Add);
+    d.Field("hits", &Target::hits)
+        .Field("added", &Target::added)
+        .Operation("Hit", &Target::Hit)
+        .Operation("Add", &Target::Add);
   }
 };
 
@@ -86,7 +89,9 @@ class Base : public askisi::Component {
  public:
   int32_t baseValue = 1;
   std::string label = "base";
-  static void Describe(askisi::TypeDescriber<Base>& d) { d.Field("baseValue", &Base::baseValue).Field("label", &Base::label); }
+  static void Describe(askisi::TypeDescriber<Base>& d) {
+    d.Field("baseValue", &Base::baseValue).Field("label", &Base::label);
+  }
 };
 
 // Redeclares "label" as a number: the derived declaration is the one a scene sets.
@@ -132,6 +137,8 @@ inline void RegisterSceneTestTypes() {
   r.Add<TwinB>("SceneTest.B.SceneTwin");
 }
 
-inline std::filesystem::path DataDir() { return std::filesystem::path(ASKISI_SOURCE_DIR) / "tests/scenefile/data"; }
+inline std::filesystem::path DataDir() {
+  return std::filesystem::path(ASKISI_SOURCE_DIR) / "tests/scenefile/data";
+}
 
 }  // namespace scenetest

@@ -62,7 +62,8 @@ TEST(StateDumpTest, DumpsTreesFieldsPreferencesAndLog) {
   EXPECT_EQ(kinds["other"], "Canvas/Item[0]");
   EXPECT_EQ(kinds["mood"], "busy");
   EXPECT_EQ(kinds["target"], nullptr);
-  EXPECT_EQ(kinds["onDone"], Json::parse(R"([{"target": "Canvas/Item[0]", "call": "SceneTest.Target.Add", "arg": 2}])"));
+  EXPECT_EQ(kinds["onDone"],
+            Json::parse(R"([{"target": "Canvas/Item[0]", "call": "SceneTest.Target.Add", "arg": 2}])"));
   EXPECT_EQ(kinds.size(), 19u) << "every registered field";
 
   ASSERT_EQ(d["kept"].size(), 1u);

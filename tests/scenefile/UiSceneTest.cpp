@@ -1,8 +1,8 @@
 // A UI scene as a teacher writes it, played through InstallContent: the UI kit's types, a picture,
 // a button wired to show a panel, and the frame loop running on the loaded scene.
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/scenefile/ContentInstall.h"
@@ -79,7 +79,8 @@ TEST(UiSceneTest, ATeachersMenuLoadsAndItsButtonIsWired) {
   EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 
   Json d = DumpState(engine);
-  EXPECT_EQ(d["objects"][0]["children"][0]["components"]["Button"]["onClick"][0]["call"], "SceneObject.SetActive");
+  EXPECT_EQ(d["objects"][0]["children"][0]["components"]["Button"]["onClick"][0]["call"],
+            "SceneObject.SetActive");
   EXPECT_EQ(d["objects"][0]["children"][0]["components"]["Image"]["picture"]["name"], "button");
 }
 
