@@ -217,7 +217,12 @@ void ZRBGameController::UpdateScore() {
 
 void ZRBGameController::UpdateTime() {
   if (!timerIcon) return;
-  if (timerBar) timerBar->fillAmount = std::clamp(timeLeft / time, 0.0f, 1.0f);
+  if (timerBar) {
+    float share = timeLeft / time;
+    // A clock of 0 seconds would give no number at all; its bar reads as empty.
+    if (std::isnan(share)) share = 0;
+    timerBar->fillAmount = std::clamp(share, 0.0f, 1.0f);
+  }
   // nearbyint rounds halves to the even neighbour (the default rounding mode).
   if (timerText) timerText->text = askisi::FormatInt(static_cast<int32_t>(std::nearbyint(timeLeft)));
   if (timeLeft <= 0) {
