@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   };
   backends.shot = [](askisi::Engine& engine, const askisi::CommandLine& cl, const std::string& path) {
     std::string error;
-    if (!askisi::RenderShot(engine, cl.width, cl.height, path, error) && error.empty()) error = "nothing was written";
+    if (!askisi::RenderShot(engine, cl.width, cl.height, path, error) && error.empty())
+      error = "nothing was written";
     return error;
   };
 #endif

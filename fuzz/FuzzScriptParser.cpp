@@ -18,7 +18,8 @@ void Check(bool condition) {
 
 size_t CountLines(std::string_view s) {
   size_t n = 1;
-  for (char c : s) n += c == '\n';
+  for (char c : s)
+    n += c == '\n';
   return n;
 }
 
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c.kind != CommandKind::Call && c.kind != CommandKind::CallStatic)
       continue;
     std::vector<std::string_view> values{c.text};
-    for (const std::string& a : c.args) values.push_back(a);
+    for (const std::string& a : c.args)
+      values.push_back(a);
     for (std::string_view v : values)
       for (int k = 0; k <= static_cast<int>(askisi::FieldKind::EventList); ++k) {
         try {

@@ -47,7 +47,8 @@ bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err) {
     return false;
   }
   if (!session.LoadStart(error)) {
-    err << "askisi " << cl.command << ": cannot load the start scene '" << cl.start << "':\n" << error << "\n";
+    err << "askisi " << cl.command << ": cannot load the start scene '" << cl.start << "':\n"
+        << error << "\n";
     return false;
   }
   return true;
@@ -90,7 +91,8 @@ int Run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 // One line that says why there is no window and what to use instead; the backend's own reason
 // may already say both.
 void NoDisplay(const std::string& reason, std::ostream& err) {
-  std::string line = reason.rfind("askisi play:", 0) == 0 ? reason : "askisi play: no display (" + reason + ")";
+  std::string line =
+      reason.rfind("askisi play:", 0) == 0 ? reason : "askisi play: no display (" + reason + ")";
   if (line.find("askisi shot") == std::string::npos)
     line += "; use `askisi shot --content DIR --start SCENE --out FILE.png` to render a scene to a picture";
   err << line << "\n";
@@ -133,7 +135,6 @@ int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std
   return 0;
 }
 
-
 // Pads to `width` characters (not bytes: Greek letters take two bytes and one column).
 std::string Pad(const std::string& s, size_t width) {
   size_t n = CountUtf8Chars(s);
@@ -156,14 +157,17 @@ int Check(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     placeWidth = std::max(placeWidth, CountUtf8Chars(p.place));
   }
   out << Pad("file", fileWidth) << "  " << Pad("place", placeWidth) << "  message\n";
-  for (auto& p : problems) out << Pad(p.file, fileWidth) << "  " << Pad(p.place, placeWidth) << "  " << p.message << "\n";
-  err << "askisi check " << dir << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+  for (auto& p : problems)
+    out << Pad(p.file, fileWidth) << "  " << Pad(p.place, placeWidth) << "  " << p.message << "\n";
+  err << "askisi check " << dir << ": " << problems.size()
+      << (problems.size() == 1 ? " problem" : " problems") << "\n";
   return 1;
 }
 
 }  // namespace
 
-int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out, std::ostream& err) {
+int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
+              std::ostream& err) {
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
@@ -179,6 +183,5 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
   if (cl.command == "shot") return Shot(cl, backends, out, err);
   return Check(cl, out, err);
 }
-
 
 }  // namespace askisi

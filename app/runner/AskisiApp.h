@@ -24,6 +24,7 @@ struct Backends {
 };
 
 // `args` are the arguments after the program's name. Returns the process exit code.
-int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out, std::ostream& err);
+int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace askisi

@@ -80,11 +80,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       error = "askisi " + out.command + ": unknown option --" + name;
       return false;
     }
-    if (name == "content") out.content = value;
-    else if (name == "start") out.start = value;
-    else if (name == "data") out.data = value;
-    else if (name == "script") out.script = value;
-    else if (name == "out") out.out = value;
+    if (name == "content")
+      out.content = value;
+    else if (name == "start")
+      out.start = value;
+    else if (name == "data")
+      out.data = value;
+    else if (name == "script")
+      out.script = value;
+    else if (name == "out")
+      out.out = value;
     else if (name == "seed") {
       uint64_t s = 0;
       auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
@@ -95,13 +100,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.seed = s;
     } else if (name == "size") {
       if (!ParseSize(value, out.width, out.height)) {
-        error = "askisi " + out.command + ": --size needs WIDTHxHEIGHT (such as 1280x720), got '" + value + "'";
+        error =
+            "askisi " + out.command + ": --size needs WIDTHxHEIGHT (such as 1280x720), got '" + value + "'";
         return false;
       }
     }
   }
   auto valueOf = [&](const std::string& name) -> const std::string& {
-    return name == "content" ? out.content : name == "start" ? out.start : name == "script" ? out.script : out.out;
+    return name == "content"  ? out.content
+           : name == "start"  ? out.start
+           : name == "script" ? out.script
+                              : out.out;
   };
   for (const std::string& r : spec->required)
     if (valueOf(r).empty()) {

@@ -12,10 +12,27 @@
 namespace askisi {
 
 enum class CommandKind : uint8_t {
-  Frame, Delta, Seconds, TimeScale, Load,
-  Click, Pointer, Press, Axis, Select, Type,
-  Call, CallStatic, Set,
-  Expect, ExpectPref, ExpectNoPref, ExpectLog, ExpectFile, ExpectFileLines, Dump,
+  Frame,
+  Delta,
+  Seconds,
+  TimeScale,
+  Load,
+  Click,
+  Pointer,
+  Press,
+  Axis,
+  Select,
+  Type,
+  Call,
+  CallStatic,
+  Set,
+  Expect,
+  ExpectPref,
+  ExpectNoPref,
+  ExpectLog,
+  ExpectFile,
+  ExpectFileLines,
+  Dump,
 };
 
 enum class CompareOp : uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains };

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace askisi {
@@ -43,15 +44,20 @@ const char* UsageOf(std::string_view name) {
 
 std::string CommandList() {
   std::string s;
-  for (auto& u : kUsages) s += (s.empty() ? "" : ", ") + std::string(u.name);
+  for (auto& u : kUsages)
+    s += (s.empty() ? "" : ", ") + std::string(u.name);
   return s;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsSpace(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back()))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -60,7 +66,9 @@ struct LineError {
   std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw LineError{std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+  throw LineError{std::move(message)};
+}
 
 // Reads one line token by token. A token that starts with '"' runs to the closing quote, with
 // \" and \\ inside, so names with spaces can be written.
@@ -77,7 +85,8 @@ class LineReader {
     if (AtEnd()) Fail(std::string(command) + " needs " + what + " (usage: " + UsageOf(command) + ")");
     if (s_[pos_] == '"') return Quoted();
     size_t start = pos_;
-    while (pos_ < s_.size() && !IsSpace(s_[pos_])) ++pos_;
+    while (pos_ < s_.size() && !IsSpace(s_[pos_]))
+      ++pos_;
     return std::string(s_.substr(start, pos_ - start));
   }
 
@@ -90,13 +99,14 @@ class LineReader {
 
   void ExpectEnd(std::string_view command) {
     if (!AtEnd())
-      Fail("unexpected '" + std::string(Rest()) + "' after " + std::string(command) + " (usage: " +
-           UsageOf(command) + ")");
+      Fail("unexpected '" + std::string(Rest()) + "' after " + std::string(command) +
+           " (usage: " + UsageOf(command) + ")");
   }
 
  private:
   void SkipSpace() {
-    while (pos_ < s_.size() && IsSpace(s_[pos_])) ++pos_;
+    while (pos_ < s_.size() && IsSpace(s_[pos_]))
+      ++pos_;
   }
   std::string Quoted() {
     std::string out;
@@ -149,17 +159,19 @@ double Number(const std::string& token, std::string_view command, const char* wh
   const char* end = token.data() + token.size();
   auto [p, ec] = std::from_chars(token.data(), end, v);
   if (ec != std::errc() || p != end || !std::isfinite(v))
-    Fail(std::string(command) + ": expected " + what + ", got '" + token + "' (usage: " + UsageOf(command) + ")");
+    Fail(std::string(command) + ": expected " + what + ", got '" + token + "' (usage: " + UsageOf(command) +
+         ")");
   return v;
 }
 
-int64_t WholeNumber(const std::string& token, std::string_view command, const char* what, int64_t min, int64_t max) {
+int64_t WholeNumber(const std::string& token, std::string_view command, const char* what, int64_t min,
+                    int64_t max) {
   int64_t v = 0;
   const char* end = token.data() + token.size();
   auto [p, ec] = std::from_chars(token.data(), end, v);
   if (ec != std::errc() || p != end || v < min || v > max)
-    Fail(std::string(command) + ": expected " + what + " from " + std::to_string(min) + " to " + std::to_string(max) +
-         ", got '" + token + "'");
+    Fail(std::string(command) + ": expected " + what + " from " + std::to_string(min) + " to " +
+         std::to_string(max) + ", got '" + token + "'");
   return v;
 }
 
@@ -170,8 +182,8 @@ CompareOp Operator(const std::string& token, std::string_view command) {
 }
 
 bool IsBuiltinProperty(std::string_view p) {
-  for (const char* b : {"active", "activeInHierarchy", "name", "tag", "siblingIndex", "childCount", "position",
-                        "scale", "exists"})
+  for (const char* b : {"active", "activeInHierarchy", "name", "tag", "siblingIndex", "childCount",
+                        "position", "scale", "exists"})
     if (p == b) return true;
   return false;
 }
@@ -207,25 +219,34 @@ ScriptCommand ParseLine(std::string_view line) {
     if (c.number < 0) Fail("timescale: the time scale cannot be negative");
     r.ExpectEnd(name);
   } else if (name == "load" || name == "click" || name == "select" || name == "expect-no-pref") {
-    c.kind = name == "load" ? CommandKind::Load
-             : name == "click" ? CommandKind::Click
+    c.kind = name == "load"     ? CommandKind::Load
+             : name == "click"  ? CommandKind::Click
              : name == "select" ? CommandKind::Select
                                 : CommandKind::ExpectNoPref;
-    c.target = nonEmpty(NameArgument(r.Rest()), name == "load" ? "a scene name" : name == "expect-no-pref" ? "a key" : "a path");
+    c.target = nonEmpty(NameArgument(r.Rest()), name == "load"             ? "a scene name"
+                                                : name == "expect-no-pref" ? "a key"
+                                                                           : "a path");
   } else if (name == "pointer") {
     c.kind = CommandKind::Pointer;
     std::string action = need("down, move or up");
-    if (action == "down") c.pointerAction = PointerAction::Down;
-    else if (action == "move") c.pointerAction = PointerAction::Move;
-    else if (action == "up") c.pointerAction = PointerAction::Up;
-    else Fail("pointer: expected down, move or up, got '" + action + "'");
+    if (action == "down")
+      c.pointerAction = PointerAction::Down;
+    else if (action == "move")
+      c.pointerAction = PointerAction::Move;
+    else if (action == "up")
+      c.pointerAction = PointerAction::Up;
+    else
+      Fail("pointer: expected down, move or up, got '" + action + "'");
     c.number = Number(need("X"), name, "a screen x in pixels");
     c.number2 = Number(need("Y"), name, "a screen y in pixels");
     if (!r.AtEnd()) {
       std::string device = need("a device");
-      if (device == "left") c.device = PointerDevice::Left;
-      else if (device == "right") c.device = PointerDevice::Right;
-      else if (device == "middle") c.device = PointerDevice::Middle;
+      if (device == "left")
+        c.device = PointerDevice::Left;
+      else if (device == "right")
+        c.device = PointerDevice::Right;
+      else if (device == "middle")
+        c.device = PointerDevice::Middle;
       else if (device == "touch") {
         c.device = PointerDevice::Touch;
         c.count = WholeNumber(need("a finger ID"), name, "a finger ID", 0, 1'000'000);
@@ -253,7 +274,8 @@ ScriptCommand ParseLine(std::string_view line) {
     c.member = need("an operation");
     if (c.target == "-") {
       c.kind = CommandKind::CallStatic;
-      while (!r.AtEnd()) c.args.push_back(need("an argument"));
+      while (!r.AtEnd())
+        c.args.push_back(need("an argument"));
     } else {
       c.kind = CommandKind::Call;
       c.text = std::string(r.Rest());
@@ -273,7 +295,8 @@ ScriptCommand ParseLine(std::string_view line) {
       auto dot = c.member.rfind('.');
       if (dot == std::string::npos || dot == 0 || dot + 1 == c.member.size())
         Fail("expect: unknown property '" + c.member +
-             "' (use active, activeInHierarchy, name, tag, siblingIndex, childCount, position, scale, exists or "
+             "' (use active, activeInHierarchy, name, tag, siblingIndex, childCount, position, scale, exists "
+             "or "
              "Component.field)");
     }
     c.op = Operator(need("a comparison"), name);
@@ -286,10 +309,14 @@ ScriptCommand ParseLine(std::string_view line) {
   } else if (name == "expect-log") {
     c.kind = CommandKind::ExpectLog;
     std::string level = need("a level");
-    if (level == "information") c.level = LogLevel::Information;
-    else if (level == "warning") c.level = LogLevel::Warning;
-    else if (level == "error") c.level = LogLevel::Error;
-    else Fail("expect-log: expected the level information, warning or error, got '" + level + "'");
+    if (level == "information")
+      c.level = LogLevel::Information;
+    else if (level == "warning")
+      c.level = LogLevel::Warning;
+    else if (level == "error")
+      c.level = LogLevel::Error;
+    else
+      Fail("expect-log: expected the level information, warning or error, got '" + level + "'");
     c.text = TextArgument(r.Rest());
   } else if (name == "expect-file") {
     c.target = need("a file name");
@@ -306,7 +333,8 @@ ScriptCommand ParseLine(std::string_view line) {
     if (second == "lines") {
       c.kind = CommandKind::ExpectFileLines;
       c.op = Operator(need("a comparison"), name);
-      if (c.op == CompareOp::Contains) Fail("expect-file lines: a line count takes == != < <= > >=, not contains");
+      if (c.op == CompareOp::Contains)
+        Fail("expect-file lines: a line count takes == != < <= > >=, not contains");
       c.number = static_cast<double>(WholeNumber(need("N"), name, "a line count", 0, INT32_MAX));
       r.ExpectEnd(name);
     } else {
@@ -330,13 +358,20 @@ ScriptCommand ParseLine(std::string_view line) {
 
 const char* CompareOpText(CompareOp op) {
   switch (op) {
-    case CompareOp::Equal: return "==";
-    case CompareOp::NotEqual: return "!=";
-    case CompareOp::Less: return "<";
-    case CompareOp::LessEqual: return "<=";
-    case CompareOp::Greater: return ">";
-    case CompareOp::GreaterEqual: return ">=";
-    case CompareOp::Contains: return "contains";
+    case CompareOp::Equal:
+      return "==";
+    case CompareOp::NotEqual:
+      return "!=";
+    case CompareOp::Less:
+      return "<";
+    case CompareOp::LessEqual:
+      return "<=";
+    case CompareOp::Greater:
+      return ">";
+    case CompareOp::GreaterEqual:
+      return ">=";
+    case CompareOp::Contains:
+      return "contains";
   }
   return "?";
 }

@@ -31,7 +31,9 @@ struct CommandError {
   std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw CommandError{std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+  throw CommandError{std::move(message)};
+}
 
 bool IsExpectation(CommandKind k) {
   return k == CommandKind::Expect || k == CommandKind::ExpectPref || k == CommandKind::ExpectNoPref ||
@@ -40,7 +42,8 @@ bool IsExpectation(CommandKind k) {
 
 std::string Join(const std::vector<std::string>& items) {
   std::string s;
-  for (auto& i : items) s += (s.empty() ? "" : ", ") + i;
+  for (auto& i : items)
+    s += (s.empty() ? "" : ", ") + i;
   return s.empty() ? "none" : s;
 }
 
@@ -51,7 +54,9 @@ std::string ComponentNames(const SceneObject& obj) {
   return Join(names);
 }
 
-std::string Quoted(const std::string& s) { return DumpJson(Json(s)); }
+std::string Quoted(const std::string& s) {
+  return DumpJson(Json(s));
+}
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -76,8 +81,10 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
         continue;
       }
       Expectation e;
-      if (c.kind == CommandKind::Expect) e = Expect(c);
-      else if (c.kind == CommandKind::ExpectPref) e = ExpectPref(c);
+      if (c.kind == CommandKind::Expect)
+        e = Expect(c);
+      else if (c.kind == CommandKind::ExpectPref)
+        e = ExpectPref(c);
       else if (c.kind == CommandKind::ExpectNoPref) {
         e.holds = !PreferenceStore::Current().HasKey(c.target);
         e.expected = "no key " + Quoted(c.target);
@@ -91,7 +98,8 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
         }
       } else if (c.kind == CommandKind::ExpectLog) {
         e.holds = Log::Contains(c.level, c.text);
-        e.expected = std::string("an entry of level ") + LogLevelName(c.level) + " containing " + Quoted(c.text);
+        e.expected =
+            std::string("an entry of level ") + LogLevelName(c.level) + " containing " + Quoted(c.text);
         int n = Log::Count(c.level);
         e.actual = std::to_string(n) + " " + LogLevelName(c.level) + " entr" + (n == 1 ? "y" : "ies");
         for (auto& entry : Log::Entries())
@@ -134,36 +142,64 @@ void ScriptRunner::PrintLog() {
 
 void ScriptRunner::Execute(const ScriptCommand& c) {
   switch (c.kind) {
-    case CommandKind::Frame: Frames(c.count); break;
-    case CommandKind::Delta: frameDelta = static_cast<float>(c.number); break;
-    case CommandKind::Seconds: Seconds(c.number); break;
-    case CommandKind::TimeScale: engine_.clock.timeScale = static_cast<float>(c.number); break;
+    case CommandKind::Frame:
+      Frames(c.count);
+      break;
+    case CommandKind::Delta:
+      frameDelta = static_cast<float>(c.number);
+      break;
+    case CommandKind::Seconds:
+      Seconds(c.number);
+      break;
+    case CommandKind::TimeScale:
+      engine_.clock.timeScale = static_cast<float>(c.number);
+      break;
     case CommandKind::Load: {
       std::string error;
       if (!engine_.LoadSceneNow(c.target, &error)) Fail("cannot load the scene '" + c.target + "': " + error);
       break;
     }
-    case CommandKind::Click: Click(c); break;
-    case CommandKind::Pointer: Pointer(c); break;
-    case CommandKind::Press: engine_.input.Tap(c.target); break;
-    case CommandKind::Axis: engine_.input.SetAxisValue(c.target, static_cast<float>(c.number)); break;
+    case CommandKind::Click:
+      Click(c);
+      break;
+    case CommandKind::Pointer:
+      Pointer(c);
+      break;
+    case CommandKind::Press:
+      engine_.input.Tap(c.target);
+      break;
+    case CommandKind::Axis:
+      engine_.input.SetAxisValue(c.target, static_cast<float>(c.number));
+      break;
     case CommandKind::Select: {
       EventSystem* es = EventSystem::Current();
       if (!es) Fail("there is no event system in the scene");
       es->SetSelected(c.target == "null" ? nullptr : &Object(c.target));
       break;
     }
-    case CommandKind::Type: Type(c); break;
-    case CommandKind::Call: Call(c); break;
-    case CommandKind::CallStatic: CallStatic(c); break;
-    case CommandKind::Set: Set(c); break;
-    case CommandKind::Dump: Dump(c); break;
-    default: Fail("not a command that acts");
+    case CommandKind::Type:
+      Type(c);
+      break;
+    case CommandKind::Call:
+      Call(c);
+      break;
+    case CommandKind::CallStatic:
+      CallStatic(c);
+      break;
+    case CommandKind::Set:
+      Set(c);
+      break;
+    case CommandKind::Dump:
+      Dump(c);
+      break;
+    default:
+      Fail("not a command that acts");
   }
 }
 
 void ScriptRunner::Frames(int64_t n) {
-  for (int64_t i = 0; i < n; ++i) engine_.Step(frameDelta);
+  for (int64_t i = 0; i < n; ++i)
+    engine_.Step(frameDelta);
 }
 
 void ScriptRunner::Seconds(double s) {
@@ -171,15 +207,18 @@ void ScriptRunner::Seconds(double s) {
   while (engine_.clock.unscaledTime - start < s - 1e-9) {
     double before = engine_.clock.unscaledTime;
     engine_.Step(frameDelta);
-    if (!(engine_.clock.unscaledTime > before)) Fail("the clock does not advance (its largest frame delta is 0)");
+    if (!(engine_.clock.unscaledTime > before))
+      Fail("the clock does not advance (its largest frame delta is 0)");
   }
 }
 
 SceneObject& ScriptRunner::Object(const std::string& path) {
   if (SceneObject* o = engine_.FindByPath(path)) return *o;
   std::vector<std::string> roots;
-  for (SceneObject* r : engine_.ActiveScene().Roots()) roots.push_back(r->name);
-  for (SceneObject* r : engine_.KeptScene().Roots()) roots.push_back(r->name);
+  for (SceneObject* r : engine_.ActiveScene().Roots())
+    roots.push_back(r->name);
+  for (SceneObject* r : engine_.KeptScene().Roots())
+    roots.push_back(r->name);
   Fail("no object at the path '" + path + "' (the roots are: " + Join(roots) + ")");
 }
 
@@ -211,7 +250,8 @@ void ScriptRunner::Click(const ScriptCommand& c) {
   SceneObject& obj = Object(c.target);
   UiRect* rect = obj.GetUiRect();
   if (!rect) Fail("the object '" + c.target + "' has no UI rectangle to click");
-  if (!obj.ActiveInHierarchy()) Fail("the object '" + c.target + "' is not shown (inactive), so it cannot be clicked");
+  if (!obj.ActiveInHierarchy())
+    Fail("the object '" + c.target + "' is not shown (inactive), so it cannot be clicked");
   engine_.RunLayout();
   Rect2 r = ScreenRectOf(*rect);
   Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
@@ -238,8 +278,8 @@ void ScriptRunner::Pointer(const ScriptCommand& c) {
   for (const Touch& t : in.Touches())
     if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) down = true;
   if (c.pointerAction != PointerAction::Down && !down)
-    Fail("the touch " + std::to_string(finger) + " is not down (use 'pointer down X Y touch " + std::to_string(finger) +
-         "' first)");
+    Fail("the touch " + std::to_string(finger) + " is not down (use 'pointer down X Y touch " +
+         std::to_string(finger) + "' first)");
   in.SetTouchDown(finger, p);
   if (c.pointerAction == PointerAction::Up) in.SetTouchUp(finger);
 }
@@ -247,9 +287,11 @@ void ScriptRunner::Pointer(const ScriptCommand& c) {
 void ScriptRunner::Type(const ScriptCommand& c) {
   SceneObject& obj = Object(c.target);
   auto* field = obj.GetComponent<TextInputField>();
-  if (!field) Fail("the object '" + c.target + "' has no TextInputField (its components: " + ComponentNames(obj) + ")");
+  if (!field)
+    Fail("the object '" + c.target + "' has no TextInputField (its components: " + ComponentNames(obj) + ")");
   field->ActivateInputField();
-  for (char32_t ch : DecodeUtf8(c.text)) field->AppendText(EncodeUtf8(ch));
+  for (char32_t ch : DecodeUtf8(c.text))
+    field->AppendText(EncodeUtf8(ch));
 }
 
 void ScriptRunner::Call(const ScriptCommand& c) {
@@ -268,7 +310,8 @@ void ScriptRunner::Call(const ScriptCommand& c) {
   if (!op) {
     std::vector<std::string> names;
     for (const TypeDesc* t = actual ? actual : &named; t; t = t->base)
-      for (auto& o : t->operations) names.push_back(o.name);
+      for (auto& o : t->operations)
+        names.push_back(o.name);
     Fail(named.name + " has no operation '" + c.member + "' (its operations: " + Join(names) + ")");
   }
   Json arg;
@@ -298,8 +341,10 @@ void ScriptRunner::CallStatic(const ScriptCommand& c) {
   if (!op) {
     std::vector<std::string> names;
     for (const TypeDesc* t = &type; t; t = t->base)
-      for (auto& s : t->statics) names.push_back(s.name);
-    Fail(type.name + " has no shared operation '" + c.member + "' (its shared operations: " + Join(names) + ")");
+      for (auto& s : t->statics)
+        names.push_back(s.name);
+    Fail(type.name + " has no shared operation '" + c.member + "' (its shared operations: " + Join(names) +
+         ")");
   }
   if (c.args.size() != op->params.size())
     Fail(type.name + "." + op->name + " takes " + std::to_string(op->params.size()) + " argument(s) (" +
@@ -335,7 +380,8 @@ void ScriptRunner::Set(const ScriptCommand& c) {
   }
 }
 
-Json ScriptRunner::Normalize(const Json& expected, FieldKind kind, const FieldDesc* field, const Component* c) {
+Json ScriptRunner::Normalize(const Json& expected, FieldKind kind, const FieldDesc* field,
+                             const Component* c) {
   if ((kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef) && expected.is_string())
     return Object(expected.get<std::string>()).Path();
   if (kind == FieldKind::Enum && field && c) {
@@ -366,12 +412,18 @@ ScriptRunner::Expectation ScriptRunner::Expect(const ScriptCommand& c) {
   if (p.find('.') != std::string::npos) return ExpectField(c, obj);
   FieldKind kind;
   Json actual;
-  if (p == "active") kind = FieldKind::Bool, actual = obj.ActiveSelf();
-  else if (p == "activeInHierarchy") kind = FieldKind::Bool, actual = obj.ActiveInHierarchy();
-  else if (p == "name") kind = FieldKind::String, actual = obj.name;
-  else if (p == "tag") kind = FieldKind::String, actual = obj.tag;
-  else if (p == "siblingIndex") kind = FieldKind::Int, actual = obj.SiblingIndex();
-  else if (p == "childCount") kind = FieldKind::Int, actual = obj.Children().size();
+  if (p == "active")
+    kind = FieldKind::Bool, actual = obj.ActiveSelf();
+  else if (p == "activeInHierarchy")
+    kind = FieldKind::Bool, actual = obj.ActiveInHierarchy();
+  else if (p == "name")
+    kind = FieldKind::String, actual = obj.name;
+  else if (p == "tag")
+    kind = FieldKind::String, actual = obj.tag;
+  else if (p == "siblingIndex")
+    kind = FieldKind::Int, actual = obj.SiblingIndex();
+  else if (p == "childCount")
+    kind = FieldKind::Int, actual = obj.Children().size();
   else {
     Vec3 v = p == "position" ? obj.GetPlacement().WorldPosition() : obj.GetPlacement().localScale;
     kind = FieldKind::Vec3, actual = Json::array({v.x, v.y, v.z});
@@ -455,7 +507,8 @@ ScriptRunner::Expectation ScriptRunner::ExpectFile(const ScriptCommand& c) {
   Expectation e;
   std::string path = DataFile(c.target);
   if (c.kind == CommandKind::ExpectFileLines) {
-    e.expected = std::string(CompareOpText(c.op)) + " " + FormatInt(static_cast<int32_t>(c.number)) + " lines";
+    e.expected =
+        std::string(CompareOpText(c.op)) + " " + FormatInt(static_cast<int32_t>(c.number)) + " lines";
     if (!FileExists(path)) {
       e.actual = "no file " + Quoted(path);
       return e;

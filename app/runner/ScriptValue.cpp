@@ -11,9 +11,13 @@
 namespace askisi {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quote(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
 
 bool ParseDouble(std::string_view s, double& out) {
   const char* end = s.data() + s.size();
@@ -29,7 +33,8 @@ bool ParseInt64(std::string_view s, int64_t& out) {
 
 Json ParseJson(std::string_view text, const char* what) {
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) throw ValueError(std::string("expected ") + what + " written as JSON, got " + Quote(text));
+  if (j.is_discarded())
+    throw ValueError(std::string("expected ") + what + " written as JSON, got " + Quote(text));
   return j;
 }
 
@@ -43,31 +48,43 @@ Json Vector(std::string_view text, FieldKind kind) {
   Json out = Json::array();
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (IsSpace(text[i]) || text[i] == ',')) ++i;
+    while (i < text.size() && (IsSpace(text[i]) || text[i] == ','))
+      ++i;
     if (i >= text.size()) break;
     size_t start = i;
-    while (i < text.size() && !IsSpace(text[i]) && text[i] != ',') ++i;
+    while (i < text.size() && !IsSpace(text[i]) && text[i] != ',')
+      ++i;
     double v = 0;
     if (!ParseDouble(text.substr(start, i - start), v))
       throw ValueError(std::string("expected ") + what + ", got " + Quote(text));
     out.push_back(v);
   }
   size_t most = kind == FieldKind::Vec2 ? 2 : 3;
-  if (out.size() < 2 || out.size() > most) throw ValueError(std::string("expected ") + what + ", got " + Quote(text));
+  if (out.size() < 2 || out.size() > most)
+    throw ValueError(std::string("expected ") + what + ", got " + Quote(text));
   return out;
 }
 
-double Component(const Json& v, size_t i) { return i < v.size() && v[i].is_number() ? v[i].get<double>() : 0.0; }
+double Component(const Json& v, size_t i) {
+  return i < v.size() && v[i].is_number() ? v[i].get<double>() : 0.0;
+}
 
 bool OrderedHolds(int cmp, CompareOp op) {  // cmp < 0: actual below expected; 0: equal
   switch (op) {
-    case CompareOp::Equal: return cmp == 0;
-    case CompareOp::NotEqual: return cmp != 0;
-    case CompareOp::Less: return cmp < 0;
-    case CompareOp::LessEqual: return cmp <= 0;
-    case CompareOp::Greater: return cmp > 0;
-    case CompareOp::GreaterEqual: return cmp >= 0;
-    case CompareOp::Contains: break;
+    case CompareOp::Equal:
+      return cmp == 0;
+    case CompareOp::NotEqual:
+      return cmp != 0;
+    case CompareOp::Less:
+      return cmp < 0;
+    case CompareOp::LessEqual:
+      return cmp <= 0;
+    case CompareOp::Greater:
+      return cmp > 0;
+    case CompareOp::GreaterEqual:
+      return cmp >= 0;
+    case CompareOp::Contains:
+      break;
   }
   return false;
 }
@@ -75,8 +92,8 @@ bool OrderedHolds(int cmp, CompareOp op) {  // cmp < 0: actual below expected; 0
 bool EqualityHolds(bool equal, CompareOp op, FieldKind kind) {
   if (op == CompareOp::Equal) return equal;
   if (op == CompareOp::NotEqual) return !equal;
-  throw ValueError(std::string("a value of kind ") + FieldKindName(kind) + " compares only with == or !=, not " +
-                   CompareOpText(op));
+  throw ValueError(std::string("a value of kind ") + FieldKindName(kind) +
+                   " compares only with == or !=, not " + CompareOpText(op));
 }
 
 // JSON equality where numbers compare numerically (floats within the tolerance).
@@ -144,7 +161,8 @@ Json ScriptValueToJson(std::string_view text, FieldKind kind) {
     case FieldKind::Int: {
       int64_t v = 0;
       if (!ParseInt64(text, v)) throw ValueError("expected a whole number, got " + Quote(text));
-      if (v < INT32_MIN || v > INT32_MAX) throw ValueError("expected a 32-bit whole number, got " + Quote(text));
+      if (v < INT32_MIN || v > INT32_MAX)
+        throw ValueError("expected a 32-bit whole number, got " + Quote(text));
       return v;
     }
     case FieldKind::Float: {
@@ -160,7 +178,8 @@ Json ScriptValueToJson(std::string_view text, FieldKind kind) {
       return std::string(text);
     }
     case FieldKind::Vec2:
-    case FieldKind::Vec3: return Vector(text, kind);
+    case FieldKind::Vec3:
+      return Vector(text, kind);
     case FieldKind::Color: {
       if (!text.empty() && text.front() == '[') return ParseJson(text, "a colour");
       auto c = ParseHexColor(text);
@@ -183,14 +202,18 @@ Json ScriptValueToJson(std::string_view text, FieldKind kind) {
       if (text.empty() || text == "null") return nullptr;
       if (text.front() == '{') return ParseJson(text, "a picture");
       return std::string(text);
-    case FieldKind::List: return ParseJson(text, "a list");
-    case FieldKind::Record: return ParseJson(text, "a record");
-    case FieldKind::EventList: return ParseJson(text, "an event list");
+    case FieldKind::List:
+      return ParseJson(text, "a list");
+    case FieldKind::Record:
+      return ParseJson(text, "a record");
+    case FieldKind::EventList:
+      return ParseJson(text, "an event list");
   }
   throw ValueError("unsupported kind");
 }
 
-bool CompareValues(const Json& actual, CompareOp op, const Json& expected, FieldKind kind, FieldKind elementKind) {
+bool CompareValues(const Json& actual, CompareOp op, const Json& expected, FieldKind kind,
+                   FieldKind elementKind) {
   if (actual.is_null() || expected.is_null()) {
     if (op == CompareOp::Contains) return false;
     return EqualityHolds(actual.is_null() && expected.is_null(), op, kind);
@@ -199,7 +222,8 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
     case FieldKind::Int:
     case FieldKind::Float: {
       if (op == CompareOp::Contains) throw ValueError("contains needs a text or a list, not a number");
-      if (!actual.is_number() || !expected.is_number()) return EqualityHolds(JsonEqual(actual, expected), op, kind);
+      if (!actual.is_number() || !expected.is_number())
+        return EqualityHolds(JsonEqual(actual, expected), op, kind);
       double a = actual.get<double>(), e = expected.get<double>();
       bool floats = kind == FieldKind::Float || actual.is_number_float() || expected.is_number_float();
       int cmp = floats ? (NearlyEqual(a, e) ? 0 : a < e ? -1 : 1) : (a == e ? 0 : a < e ? -1 : 1);
@@ -216,12 +240,16 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
     case FieldKind::Vec3: {
       if (!actual.is_array() || !expected.is_array()) return EqualityHolds(false, op, kind);
       bool equal = true;
-      for (size_t i = 0; i < 3; ++i) equal = equal && NearlyEqual(Component(actual, i), Component(expected, i));
+      for (size_t i = 0; i < 3; ++i)
+        equal = equal && NearlyEqual(Component(actual, i), Component(expected, i));
       return EqualityHolds(equal, op, kind);
     }
-    case FieldKind::Color: return EqualityHolds(SameColour(actual, expected), op, kind);
+    case FieldKind::Color:
+      return EqualityHolds(SameColour(actual, expected), op, kind);
     case FieldKind::Picture: {
-      std::string name = actual.is_object() ? actual.value("name", "") : actual.is_string() ? actual.get<std::string>() : "";
+      std::string name = actual.is_object()   ? actual.value("name", "")
+                         : actual.is_string() ? actual.get<std::string>()
+                                              : "";
       std::string file = actual.is_object() ? actual.value("file", "") : "";
       if (expected.is_object()) return EqualityHolds(JsonEqual(actual, expected), op, kind);
       std::string e = expected.is_string() ? expected.get<std::string>() : DumpJson(expected);
@@ -252,7 +280,8 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
     case FieldKind::Enum:
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
-    case FieldKind::Record: return EqualityHolds(JsonEqual(actual, expected), op, kind);
+    case FieldKind::Record:
+      return EqualityHolds(JsonEqual(actual, expected), op, kind);
   }
   return false;
 }
@@ -260,12 +289,14 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
 std::string ScriptValueText(const Json& v, FieldKind kind) {
   if (v.is_null()) return "null";
   switch (kind) {
-    case FieldKind::String: return DumpJson(v);
+    case FieldKind::String:
+      return DumpJson(v);
     case FieldKind::Vec2:
     case FieldKind::Vec3:
       if (v.is_array()) {
         std::string s;
-        for (const Json& x : v) s += (s.empty() ? "" : " ") + (x.is_number() ? NumberText(x) : DumpJson(x));
+        for (const Json& x : v)
+          s += (s.empty() ? "" : " ") + (x.is_number() ? NumberText(x) : DumpJson(x));
         return s;
       }
       break;
@@ -276,7 +307,8 @@ std::string ScriptValueText(const Json& v, FieldKind kind) {
         return s;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (v.is_string()) return v.get<std::string>();
   if (v.is_number()) return NumberText(v);

@@ -1,11 +1,12 @@
 // The askisi executable itself, as ctest and a person run it: exit codes and what it prints.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/storage/TempDir.h"
 
@@ -14,7 +15,8 @@ namespace {
 #ifdef ASKISI_EXE
 std::string ShellQuote(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
@@ -25,14 +27,15 @@ struct Result {
 
 // Runs askisi from the source folder (scenario paths are relative to it) with `env` before it.
 Result RunAskisi(const std::string& args, const std::string& env = "") {
-  std::string cmd = "cd " + ShellQuote(ASKISI_SOURCE_DIR) + " && " + env + " " + ShellQuote(ASKISI_EXE) + " " + args +
-                    " 2>&1";
+  std::string cmd = "cd " + ShellQuote(ASKISI_SOURCE_DIR) + " && " + env + " " + ShellQuote(ASKISI_EXE) +
+                    " " + args + " 2>&1";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
   size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+    r.output.append(buf.data(), n);
   int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -50,8 +53,9 @@ class AskisiExe : public ::testing::Test {
 };
 
 TEST_F(AskisiExe, AFailedExpectExits1AndPrintsLineExpectedAndActual) {
-  Result r = RunScript("# a failing check\nclick Canvas/ShowButton\nexpect Canvas/Panel active == true\n"
-                       "expect Canvas/Panel/Text TextLabel.text == Λάθος!\nexpect Canvas/Panel active == false\n");
+  Result r = RunScript(
+      "# a failing check\nclick Canvas/ShowButton\nexpect Canvas/Panel active == true\n"
+      "expect Canvas/Panel/Text TextLabel.text == Λάθος!\nexpect Canvas/Panel active == false\n");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("check.script:4: expect failed: expect Canvas/Panel/Text TextLabel.text == Λάθος!"),
             std::string::npos)
@@ -72,7 +76,8 @@ TEST_F(AskisiExe, PassingScriptExits0AndScriptErrorsExit2) {
 
   Result parse = RunScript("frame\n\nwait 3\n");
   EXPECT_EQ(parse.code, 2) << parse.output;
-  EXPECT_NE(parse.output.find("check.script:3: error: unknown command 'wait'"), std::string::npos) << parse.output;
+  EXPECT_NE(parse.output.find("check.script:3: error: unknown command 'wait'"), std::string::npos)
+      << parse.output;
 
   Result missing = RunAskisi("run --content tests/scenarios/engine --start Nowhere --script x.script");
   EXPECT_EQ(missing.code, 2) << missing.output;
@@ -81,7 +86,8 @@ TEST_F(AskisiExe, PassingScriptExits0AndScriptErrorsExit2) {
 TEST_F(AskisiExe, HelpAndUnknownCommands) {
   Result help = RunAskisi("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* word : {"askisi play", "askisi run", "askisi shot", "askisi check", "--seed", "docs/scenarios.md"})
+  for (const char* word :
+       {"askisi play", "askisi run", "askisi shot", "askisi check", "--seed", "docs/scenarios.md"})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
   Result bad = RunAskisi("fly");
   EXPECT_EQ(bad.code, 2);
@@ -97,7 +103,9 @@ TEST_F(AskisiExe, PlayWithoutADisplaySaysSoInOneLineAndNamesShot) {
   EXPECT_NE(r.output.find("askisi shot"), std::string::npos) << r.output;
 }
 #else
-TEST(AskisiExe, NeedsTheExecutable) { GTEST_SKIP() << "the askisi target is not part of this build"; }
+TEST(AskisiExe, NeedsTheExecutable) {
+  GTEST_SKIP() << "the askisi target is not part of this build";
+}
 #endif
 
 }  // namespace

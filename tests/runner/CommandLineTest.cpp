@@ -9,8 +9,8 @@ namespace {
 TEST(CommandLine, RunWithEveryOptionAndTheLastRepeatWins) {
   CommandLine cl;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"run", "--content", "a", "--start", "S1", "--script=x.script", "--seed", "7", "--size",
-                                "800x600", "--data", "d", "--start", "S2", "--content=b"},
+  ASSERT_TRUE(ParseCommandLine({"run", "--content", "a", "--start", "S1", "--script=x.script", "--seed", "7",
+                                "--size", "800x600", "--data", "d", "--start", "S2", "--content=b"},
                                cl, error))
       << error;
   EXPECT_EQ(cl.command, "run");
@@ -27,7 +27,8 @@ TEST(CommandLine, RunWithEveryOptionAndTheLastRepeatWins) {
 TEST(CommandLine, DefaultsAndSubcommands) {
   CommandLine cl;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"play", "--content", "content", "--start", "CS_StartMenu"}, cl, error)) << error;
+  ASSERT_TRUE(ParseCommandLine({"play", "--content", "content", "--start", "CS_StartMenu"}, cl, error))
+      << error;
   EXPECT_EQ(cl.width, 1280);
   EXPECT_EQ(cl.height, 720);
   EXPECT_FALSE(cl.seed.has_value());
@@ -53,8 +54,10 @@ TEST(CommandLine, Errors) {
       {{"shot", "--content", "c", "--start", "S"}, "--out is required"},
       {{"play", "--content", "c", "--start", "S", "--script", "x"}, "unknown option --script"},
       {{"run", "--content"}, "--content needs a value"},
-      {{"run", "--content", "c", "--start", "S", "--script", "x", "--seed", "-1"}, "--seed needs a whole number"},
-      {{"run", "--content", "c", "--start", "S", "--script", "x", "--size", "800"}, "--size needs WIDTHxHEIGHT"},
+      {{"run", "--content", "c", "--start", "S", "--script", "x", "--seed", "-1"},
+       "--seed needs a whole number"},
+      {{"run", "--content", "c", "--start", "S", "--script", "x", "--size", "800"},
+       "--size needs WIDTHxHEIGHT"},
       {{"run", "--content", "c", "--start", "S", "--script", "x", "--size", "0x600"}, "--size needs"},
       {{"run", "stray"}, "unexpected argument 'stray'"},
       {{"check", "a", "b"}, "unexpected argument 'b'"},

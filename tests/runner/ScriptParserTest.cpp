@@ -15,7 +15,8 @@ ScriptCommand ParseOne(const std::string& line) {
 }
 
 TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
-  ParsedScript p = ParseScript("\xEF\xBB\xBF# run: --content x --start Y\r\n\r\n   \n  # indented comment\nframe 3\r\n\tclick A/B \n");
+  ParsedScript p = ParseScript(
+      "\xEF\xBB\xBF# run: --content x --start Y\r\n\r\n   \n  # indented comment\nframe 3\r\n\tclick A/B \n");
   ASSERT_TRUE(p.ok) << p.error.message;
   ASSERT_EQ(p.commands.size(), 2u);
   EXPECT_EQ(p.commands[0].kind, CommandKind::Frame);
@@ -160,7 +161,8 @@ TEST(ScriptParser, ErrorsNameTheLineAndWhatIsWrong) {
 }
 
 TEST(ScriptParser, NeverThrowsOnOddBytes) {
-  std::string odd("frame\0 1\n\xff\xfe click \x01\nexpect \"\\", 31);
+  static const char bytes[] = "frame\0 1\n\xff\xfe click \x01\nexpect \"\\";
+  std::string odd(bytes, sizeof bytes - 1);
   ParsedScript p = ParseScript(odd);
   EXPECT_FALSE(p.ok);
   EXPECT_GE(p.error.line, 1);

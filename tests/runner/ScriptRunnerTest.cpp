@@ -1,12 +1,12 @@
 // `askisi run` in-process on a small content folder with a probe component: what each command
 // does to the scene, the report of a failed expect (exit 1) and the line of each script error
 // (exit 2).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "app/runner/AskisiApp.h"
 #include "engine/core/Engine.h"
@@ -43,7 +43,9 @@ class Probe : public askisi::Component {
   static int32_t Sum(int32_t a, int32_t b) { return a + b; }
   static std::string Greet(std::string name) { return "Γεια σου " + name; }
   static void SetPref(std::string key, int32_t v) { askisi::PreferenceStore::Current().SetInt(key, v); }
-  static void SetPrefText(std::string key, std::string v) { askisi::PreferenceStore::Current().SetString(key, v); }
+  static void SetPrefText(std::string key, std::string v) {
+    askisi::PreferenceStore::Current().SetString(key, v);
+  }
   static void Note(std::string text) { askisi::Log::Info(text); }
   static void Write(std::string name, std::string text) {
     askisi::CreateText(askisi::PersistentDataPath() + "/" + name, text);
@@ -209,10 +211,12 @@ call - Probe Write two.txt x\ny
 }
 
 TEST_F(ScriptRunnerTest, AFailedExpectReportsLineExpectedAndActualAndExits1) {
-  int code = Run("frame\ncall Thing Probe Explode\n\nexpect Thing Probe.count == 5\nexpect Thing Probe.count == 2\n");
+  int code = Run(
+      "frame\ncall Thing Probe Explode\n\nexpect Thing Probe.count == 5\nexpect Thing Probe.count == 2\n");
   EXPECT_EQ(code, 1);
   std::string err = Err();
-  EXPECT_NE(err.find("test.script:4: expect failed: expect Thing Probe.count == 5"), std::string::npos) << err;
+  EXPECT_NE(err.find("test.script:4: expect failed: expect Thing Probe.count == 5"), std::string::npos)
+      << err;
   EXPECT_NE(err.find("expected: == 5"), std::string::npos) << err;
   EXPECT_NE(err.find("actual:   2"), std::string::npos) << err;
   // The operation's own failure was logged and the script went on; the report shows the log.
@@ -229,7 +233,8 @@ TEST_F(ScriptRunnerTest, AFailedExpectReportsLineExpectedAndActualAndExits1) {
       {"expect Thing Probe.offset == 1 2 4", "expected: == 1 2 4", "actual:   1 2 3"},
       {"expect Other active == true", "expected: == true", "actual:   false"},
       {"expect-pref Missing == 1", "expected: == 1", "actual:   no such key"},
-      {"expect-log warning something", "an entry of level warning containing \"something\"", "0 warning entries"},
+      {"expect-log warning something", "an entry of level warning containing \"something\"",
+       "0 warning entries"},
       {"expect-file none.txt contains x", "expected: contains \"x\"", "actual:   no file"},
       {"expect Thing Probe.mood == calm", "expected: == calm", "actual:   busy"},
   };
@@ -247,12 +252,15 @@ TEST_F(ScriptRunnerTest, ScriptErrorsNameTheLineAndExit2) {
     const char* message;
   };
   const Case cases[] = {
-      {"expect Nowhere active == true", "no object at the path 'Nowhere' (the roots are: Thing, Other, Canvas)"},
+      {"expect Nowhere active == true",
+       "no object at the path 'Nowhere' (the roots are: Thing, Other, Canvas)"},
       {"expect Thing Nope.count == 1", "unknown component type 'Nope'"},
       {"expect Thing Twin.x == 1", "ambiguous: write one of RunnerTest.Left.Twin, RunnerTest.Right.Twin"},
-      {"expect Thing TextLabel.text == x", "the object 'Thing' has no TextLabel (its components: Placement, RunnerTest.Probe"},
+      {"expect Thing TextLabel.text == x",
+       "the object 'Thing' has no TextLabel (its components: Placement, RunnerTest.Probe"},
       {"expect Thing Probe.colour == x", "has no field 'colour' (its fields: flag, count, speed"},
-      {"expect Thing Probe.count == many", "bad value for RunnerTest.Probe.count (integer): expected a whole number"},
+      {"expect Thing Probe.count == many",
+       "bad value for RunnerTest.Probe.count (integer): expected a whole number"},
       {"expect Thing active < true", "compares only with == or !="},
       {"set Thing Probe mood sleepy", "expected one of calm, busy"},
       {"set Thing Probe other Nowhere", "no object at the path 'Nowhere'"},
@@ -273,7 +281,8 @@ TEST_F(ScriptRunnerTest, ScriptErrorsNameTheLineAndExit2) {
       {"pointer up 1 1 touch 4", "the touch 4 is not down"},
   };
   for (const Case& c : cases) {
-    std::string script = std::string("frame\n# a comment\n") + c.command + "\nexpect Thing Probe.count == 99\n";
+    std::string script =
+        std::string("frame\n# a comment\n") + c.command + "\nexpect Thing Probe.count == 99\n";
     EXPECT_EQ(Run(script), 2) << c.command << "\n" << Err();
     EXPECT_NE(Err().find("test.script:3: error: "), std::string::npos) << Err();
     EXPECT_NE(Err().find(c.message), std::string::npos) << c.command << "\n" << Err();
@@ -288,7 +297,8 @@ TEST_F(ScriptRunnerTest, ParseErrorsAndStartFailuresExit2BeforeAnythingRuns) {
   EXPECT_EQ(Run("frame\n", "NoSuchScene"), 2);
   EXPECT_NE(Err().find("cannot load the start scene 'NoSuchScene'"), std::string::npos) << Err();
 
-  std::ofstream(content_ / "scenes/Broken.scene.json") << R"({ "scene": "Broken", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
+  std::ofstream(content_ / "scenes/Broken.scene.json")
+      << R"({ "scene": "Broken", "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })";
   EXPECT_EQ(Run("frame\n", "Broken"), 2);
   EXPECT_NE(Err().find("Nope"), std::string::npos) << Err();
 }
@@ -312,7 +322,9 @@ TEST_F(ScriptRunnerTest, CheckListsProblemsOrCountsScenes) {
 
 TEST_F(ScriptRunnerTest, PlayAndShotWithoutBackendsSayWhatToDo) {
   std::ostringstream out, err;
-  EXPECT_EQ(RunAskisi({"play", "--content", content_.path().string(), "--start", "Probe"}, Backends{}, out, err), 1);
+  EXPECT_EQ(
+      RunAskisi({"play", "--content", content_.path().string(), "--start", "Probe"}, Backends{}, out, err),
+      1);
   EXPECT_NE(err.str().find("no display"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("askisi shot"), std::string::npos) << err.str();
   const std::string said = err.str();

@@ -39,7 +39,8 @@ TEST(ScriptValue, TextToJsonByKind) {
       {"{\"word\": \"α\"}", FieldKind::Record, Json{{"word", "α"}}},
       {"[]", FieldKind::EventList, Json::array()},
   };
-  for (const Case& c : cases) EXPECT_EQ(ScriptValueToJson(c.text, c.kind), c.json) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(ScriptValueToJson(c.text, c.kind), c.json) << c.text;
 }
 
 TEST(ScriptValue, BadTextSaysWhatWasExpected) {
@@ -110,9 +111,12 @@ TEST(ScriptValue, Comparisons) {
       {"#FF0000", CompareOp::Equal, "#ff0000", FieldKind::Color, true},
       {"#FF0000", CompareOp::Equal, "#FF0000FF", FieldKind::Color, true},
       {"#FF0000", CompareOp::Equal, "#FE0000", FieldKind::Color, false},
-      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "μήλο", FieldKind::Picture, true},
-      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "fruit/μήλο.png", FieldKind::Picture, true},
-      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "αχλάδι", FieldKind::Picture, false},
+      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "μήλο", FieldKind::Picture,
+       true},
+      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "fruit/μήλο.png",
+       FieldKind::Picture, true},
+      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Equal, "αχλάδι", FieldKind::Picture,
+       false},
       {"sounds/beep.wav", CompareOp::Equal, "beep", FieldKind::Sound, true},
       {nullptr, CompareOp::Equal, nullptr, FieldKind::ObjectRef, true},
       {"Canvas/A", CompareOp::Equal, nullptr, FieldKind::ObjectRef, false},
@@ -121,7 +125,8 @@ TEST(ScriptValue, Comparisons) {
       {Json::array({1, 2, 3}), CompareOp::Equal, Json::array({1, 2}), FieldKind::List, false},
       {Json::array({"α", "β"}), CompareOp::Contains, "β", FieldKind::List, true},
       {Json::array({"α", "β"}), CompareOp::Contains, "γ", FieldKind::List, false},
-      {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"count", 1.0}, {"word", "α"}}, FieldKind::Record, true},
+      {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"count", 1.0}, {"word", "α"}},
+       FieldKind::Record, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
@@ -131,17 +136,20 @@ TEST(ScriptValue, Comparisons) {
 TEST(ScriptValue, ComparisonsThatDoNotApplyAreErrors) {
   EXPECT_THROW(CompareValues(true, CompareOp::Less, false, FieldKind::Bool), ValueError);
   EXPECT_THROW(CompareValues(3, CompareOp::Contains, 3, FieldKind::Int), ValueError);
-  EXPECT_THROW(CompareValues(Json::array({1.0, 2.0}), CompareOp::Greater, Json::array({1.0, 2.0}), FieldKind::Vec2),
-               ValueError);
+  EXPECT_THROW(
+      CompareValues(Json::array({1.0, 2.0}), CompareOp::Greater, Json::array({1.0, 2.0}), FieldKind::Vec2),
+      ValueError);
   EXPECT_THROW(CompareValues("Canvas", CompareOp::Less, "Canvas", FieldKind::ObjectRef), ValueError);
 }
 
 TEST(ScriptValue, TextForMessages) {
   EXPECT_EQ(ScriptValueText("two words", FieldKind::String), "\"two words\"");
-  EXPECT_EQ(ScriptValueText(Json::array({static_cast<double>(0.1f), 2.0, -3.5}), FieldKind::Vec3), "0.1 2 -3.5");
+  EXPECT_EQ(ScriptValueText(Json::array({static_cast<double>(0.1f), 2.0, -3.5}), FieldKind::Vec3),
+            "0.1 2 -3.5");
   EXPECT_EQ(ScriptValueText(static_cast<double>(2.5f), FieldKind::Float), "2.5");
   EXPECT_EQ(ScriptValueText(nullptr, FieldKind::ObjectRef), "null");
-  EXPECT_EQ(ScriptValueText(Json{{"file", "a/μήλο.png"}, {"name", "μήλο"}}, FieldKind::Picture), "μήλο (a/μήλο.png)");
+  EXPECT_EQ(ScriptValueText(Json{{"file", "a/μήλο.png"}, {"name", "μήλο"}}, FieldKind::Picture),
+            "μήλο (a/μήλο.png)");
   EXPECT_EQ(ScriptValueText(Json::array({1, 2}), FieldKind::List), "[1,2]");
 }
 
