@@ -289,6 +289,8 @@ void ScriptRunner::Type(const ScriptCommand& c) {
   auto* field = obj.GetComponent<TextInputField>();
   if (!field)
     Fail("the object '" + c.target + "' has no TextInputField (its components: " + ComponentNames(obj) + ")");
+  if (!obj.ActiveInHierarchy())
+    Fail("the object '" + c.target + "' is not shown (inactive), so nothing can be typed into it");
   field->ActivateInputField();
   for (char32_t ch : DecodeUtf8(c.text))
     field->AppendText(EncodeUtf8(ch));

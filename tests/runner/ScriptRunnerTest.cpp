@@ -101,7 +101,9 @@ const char* kScene = R"({
     { "name": "Canvas",
       "rect": { "anchors": [0, 0, 1, 1], "pivot": [0.5, 0.5], "position": [0, 0], "size": [0, 0] },
       "components": [ { "type": "Canvas" } ],
-      "children": [ { "name": "Hidden", "active": false, "rect": { "size": [10, 10] } } ] }
+      "children": [ { "name": "Hidden", "active": false, "rect": { "size": [10, 10] } },
+                    { "name": "HiddenField", "active": false, "rect": { "size": [10, 10] },
+                      "components": [ { "type": "TextInputField" } ] } ] }
   ]
 })";
 
@@ -278,6 +280,7 @@ TEST_F(ScriptRunnerTest, ScriptErrorsNameTheLineAndExit2) {
       {"type Thing hello", "has no TextInputField"},
       {"click Thing", "has no UI rectangle to click"},
       {"click Canvas/Hidden", "is not shown (inactive)"},
+      {"type Canvas/HiddenField abc", "is not shown (inactive), so nothing can be typed into it"},
       {"pointer up 1 1 touch 4", "the touch 4 is not down"},
   };
   for (const Case& c : cases) {
