@@ -43,9 +43,14 @@ concept DescribedRecord = requires(RecordDescriber<R>& d) { R::Describe(d); };
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// A JSON number as a 32-bit float; one beyond the float range is refused rather than converted
+// (the conversion would be undefined).
 inline float JsonNumber(const Json& j, const char* what) {
   if (!j.is_number()) throw ValueError(std::string("expected ") + what);
-  return j.get<float>();
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38)
+    throw ValueError(std::string("expected ") + what + ", got a number beyond the 32-bit float range");
+  return static_cast<float>(d);
 }
 
 template <>
@@ -66,6 +71,8 @@ struct FieldTraits<int32_t> {
   static std::string TypeName() { return "integer"; }
   static Json ToJson(const int32_t& v, ValueContext&) { return v; }
   static void FromJson(int32_t& v, const Json& j, ValueContext&) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+      throw ValueError("expected a 32-bit integer, got one out of range");
     if (j.is_number_integer()) {
       auto x = j.get<int64_t>();
       if (x < INT32_MIN || x > INT32_MAX) throw ValueError("expected a 32-bit integer, got one out of range");
