@@ -132,7 +132,10 @@ void UiFrameSystem::InputPhase(Engine& engine) {
 void UiFrameSystem::Pointers(Engine& engine) {
   const Input& in = engine.input;
   Vec2 mouse{in.MousePosition().x, in.MousePosition().y};
-  for (int b = 0; b < 3; ++b) {
+  // On a touch screen the backend also drives the mouse from the first finger (for code that reads
+  // the mouse); while fingers are down that mouse is their echo, and a tap must not click twice.
+  bool mouseEchoesTouch = in.TouchCount() > 0 && presses_.count(-1) == 0;
+  for (int b = 0; b < 3 && !mouseEchoesTouch; ++b) {
     int id = -1 - b;
     if (in.GetMouseButtonDown(b))
       Down(engine, id, static_cast<PointerButton>(b), mouse);

@@ -520,7 +520,7 @@ TEST_F(SdlRendererTest, MissingPictureAndMissingFontDrawPlaceholdersAndLogOnce) 
 TEST_F(SdlRendererTest, AnimatorStatesMoveAndTint) {
   Image* img = Plain("Pair", {0, 0}, {100, 100}, {0.5f, 0.5f, 0.5f, 1});
   Animator* anim = img->Owner().AddComponent<Animator>();
-  anim->states = {"PairIdle", "PairSelected", "PairCorrect", "PairWrong", "Bounce"};
+  anim->states = {"PairIdle", "PairSelect", "PairCorrect", "PairWrong", "Bounce"};
   auto width = [&] {
     Ink ink = AllInk();
     return ink.maxX - ink.minX + 1;
@@ -528,7 +528,7 @@ TEST_F(SdlRendererTest, AnimatorStatesMoveAndTint) {
   Draw();
   EXPECT_EQ(width(), 100);
 
-  anim->Play("PairSelected");
+  anim->Play("PairSelect");
   anim->stateTime = 0.45f;  // the top of the pulse
   Draw();
   EXPECT_NEAR(width(), 108, 1.5);

@@ -191,4 +191,19 @@ TEST_F(PointerTest, TouchesAndOtherMouseButtons) {
   EXPECT_EQ(clicked, "Card;");
 }
 
+TEST_F(PointerTest, ATapWhoseFingerAlsoDrivesTheMouseClicksOnce) {
+  AddButton("Card", {400, 300});
+  engine.RunPendingStarts();
+  // What a touch-screen backend does: the first finger, and the mouse echoing it.
+  engine.input.SetTouchDown(0, {400, 300});
+  engine.input.SetMousePosition({400, 300});
+  engine.input.SetMouseButton(0, true);
+  Frame();
+  engine.input.SetTouchUp(0);
+  engine.input.SetMouseButton(0, false);
+  Frame();
+  Frame();
+  EXPECT_EQ(clicked, "Card;");
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ AnimationLook AnimationLook::ForState(const std::string& state, float t) {
   AnimationLook look;
   if (IsIdle(state)) return look;
   t = std::max(t, 0.0f);
-  if (state == "PairSelected") {
+  if (state == "PairSelect") {
     // A slow breathing pulse for as long as the pair stays selected: 1.0 -> 1.08 -> 1.0.
     look.scale = 1.0f + 0.04f * (1.0f - std::cos(kTwoPi * t / 0.9f));
     look.tint = {1.0f, 0.93f, 0.55f, 1};
