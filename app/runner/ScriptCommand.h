@@ -30,6 +30,7 @@ enum class CommandKind : uint8_t {
   ExpectPref,
   ExpectNoPref,
   ExpectLog,
+  ExpectNoLog,
   ExpectFile,
   ExpectFileLines,
   Dump,

@@ -32,6 +32,7 @@ constexpr Usage kUsages[] = {
     {"expect-pref", "expect-pref KEY OP VALUE"},
     {"expect-no-pref", "expect-no-pref KEY"},
     {"expect-log", "expect-log information|warning|error TEXT"},
+    {"expect-no-log", "expect-no-log information|warning|error [TEXT]"},
     {"expect-file", "expect-file NAME ==|contains TEXT  or  expect-file NAME lines OP N"},
     {"dump", "dump [FILE]"},
 };
@@ -306,8 +307,8 @@ ScriptCommand ParseLine(std::string_view line) {
     c.target = need("a key");
     c.op = Operator(need("a comparison"), name);
     c.text = std::string(r.Rest());
-  } else if (name == "expect-log") {
-    c.kind = CommandKind::ExpectLog;
+  } else if (name == "expect-log" || name == "expect-no-log") {
+    c.kind = name == "expect-log" ? CommandKind::ExpectLog : CommandKind::ExpectNoLog;
     std::string level = need("a level");
     if (level == "information")
       c.level = LogLevel::Information;
@@ -316,7 +317,7 @@ ScriptCommand ParseLine(std::string_view line) {
     else if (level == "error")
       c.level = LogLevel::Error;
     else
-      Fail("expect-log: expected the level information, warning or error, got '" + level + "'");
+      Fail(name + ": expected the level information, warning or error, got '" + level + "'");
     c.text = TextArgument(r.Rest());
   } else if (name == "expect-file") {
     c.target = need("a file name");

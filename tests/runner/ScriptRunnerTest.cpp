@@ -196,6 +196,8 @@ expect-pref Name == Άννα
 expect-pref Name contains νν
 call - Probe Note "started level 2"
 expect-log information level 2
+expect-no-log information level 3
+expect-no-log warning
 call - Probe Write notes.txt a
 expect-file notes.txt == a
 expect-file notes.txt lines == 1
@@ -246,6 +248,10 @@ TEST_F(ScriptRunnerTest, AFailedExpectReportsLineExpectedAndActualAndExits1) {
     EXPECT_NE(Err().find(c.expected), std::string::npos) << Err();
     EXPECT_NE(Err().find(c.actual), std::string::npos) << Err();
   }
+  EXPECT_EQ(Run("call - Probe Note \"level 7\"\nexpect-no-log information 7"), 1) << Err();
+  EXPECT_NE(Err().find("test.script:2: expect failed: expect-no-log information 7"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("no entry of level information containing \"7\""), std::string::npos) << Err();
+  EXPECT_NE(Err().find("1 such entry\n    level 7"), std::string::npos) << Err();
 }
 
 TEST_F(ScriptRunnerTest, ScriptErrorsNameTheLineAndExit2) {
