@@ -178,10 +178,9 @@ TEST_F(UrlOpenerTest, DoesNotWaitForTheBrowser) {
   TempDir slowBin;
   WriteOpener(slowBin.path(), "sleep 3");
   ScopedEnv slowPath("PATH", slowBin.path().string() + ":" + OldPath());
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(OpenUrl("https://example.com/slow"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_TRUE(Calls().empty());  // the opener is still asleep: nobody waited for it
+  // The opener records its call only after its sleep: none recorded means nobody waited for it.
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(UrlOpenerTest, AMissingOpenerIsAnErrorNotACrash) {
