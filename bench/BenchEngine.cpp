@@ -1,8 +1,9 @@
 // Engine figures: the frame step of scenes of 10, 1,000 and 100,000 objects (a tenth with a frame
-// step), scene-file loads of the same sizes, and preference store sets and gets. Prints figures; asserts nothing.
-#include <benchmark/benchmark.h>
-
+// step), scene-file loads of the same sizes, and preference store sets and gets. Prints figures; asserts
+// nothing.
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -24,7 +25,8 @@ class Spinner : public Component {
 void BuildScene(Engine& engine, int objects) {
   std::vector<SceneObject*> parents;
   for (int i = 0; i < objects; ++i) {
-    SceneObject* parent = parents.empty() || i % 10 == 0 ? nullptr : parents[static_cast<size_t>(i) % parents.size()];
+    SceneObject* parent =
+        parents.empty() || i % 10 == 0 ? nullptr : parents[static_cast<size_t>(i) % parents.size()];
     SceneObject* o = engine.CreateObject("o" + std::to_string(i), parent);
     if (i % 10 == 0) {
       o->AddComponent<Spinner>();
@@ -38,7 +40,8 @@ void BM_FrameStep(benchmark::State& state) {
   TypeRegistry::Get().Add<Spinner>("Bench.Spinner");
   Engine engine;
   BuildScene(engine, static_cast<int>(state.range(0)));
-  for (auto _ : state) engine.Step(1.0f / 60);
+  for (auto _ : state)
+    engine.Step(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
@@ -49,10 +52,11 @@ BENCHMARK(BM_FrameStep)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicro
 std::string SceneText(int objects) {
   Json rows = Json::array();
   for (int i = 0; i < objects; i += 10) {
-    Json row{{"name", "Row" + std::to_string(i)},
-             {"rect", {{"anchors", {0, 1, 1, 1}}, {"position", {0, -40.0 * (i / 10)}}, {"size", {0, 40}}}},
-             {"components", Json::array({Json{{"type", "TextLabel"}, {"text", "Γραμμή " + std::to_string(i)}}})},
-             {"children", Json::array()}};
+    Json row{
+        {"name", "Row" + std::to_string(i)},
+        {"rect", {{"anchors", {0, 1, 1, 1}}, {"position", {0, -40.0 * (i / 10)}}, {"size", {0, 40}}}},
+        {"components", Json::array({Json{{"type", "TextLabel"}, {"text", "Γραμμή " + std::to_string(i)}}})},
+        {"children", Json::array()}};
     for (int k = 1; k < 10 && i + k < objects; ++k)
       row["children"].push_back({{"name", "Cell" + std::to_string(k)},
                                  {"rect", {{"position", {40.0 * k, 0}}, {"size", {40, 40}}}}});
@@ -106,10 +110,12 @@ void BM_PreferenceGet(benchmark::State& state) {
   auto file = StoreFile();
   {
     PreferenceStore store(file);
-    for (int i = 0; i < 100; ++i) store.SetFloat("key" + std::to_string(i), static_cast<float>(i));
+    for (int i = 0; i < 100; ++i)
+      store.SetFloat("key" + std::to_string(i), static_cast<float>(i));
     int i = 0;
     float sum = 0;
-    for (auto _ : state) sum += store.GetFloat("key" + std::to_string(i++ % 100));
+    for (auto _ : state)
+      sum += store.GetFloat("key" + std::to_string(i++ % 100));
     benchmark::DoNotOptimize(sum);
   }
   std::filesystem::remove_all(file.parent_path());

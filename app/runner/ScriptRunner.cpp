@@ -37,7 +37,8 @@ struct CommandError {
 
 bool IsExpectation(CommandKind k) {
   return k == CommandKind::Expect || k == CommandKind::ExpectPref || k == CommandKind::ExpectNoPref ||
-         k == CommandKind::ExpectLog || k == CommandKind::ExpectNoLog || k == CommandKind::ExpectFile || k == CommandKind::ExpectFileLines;
+         k == CommandKind::ExpectLog || k == CommandKind::ExpectNoLog || k == CommandKind::ExpectFile ||
+         k == CommandKind::ExpectFileLines;
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -107,12 +108,14 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
       } else if (c.kind == CommandKind::ExpectNoLog) {
         std::vector<std::string> found;
         for (auto& entry : Log::Entries())
-          if (entry.level == c.level && entry.text.find(c.text) != std::string::npos) found.push_back(entry.text);
+          if (entry.level == c.level && entry.text.find(c.text) != std::string::npos)
+            found.push_back(entry.text);
         e.holds = found.empty();
         e.expected = std::string("no entry of level ") + LogLevelName(c.level) +
                      (c.text.empty() ? std::string() : " containing " + Quoted(c.text));
         e.actual = std::to_string(found.size()) + " such entr" + (found.size() == 1 ? "y" : "ies");
-        for (auto& t : found) e.actual += "\n    " + t;
+        for (auto& t : found)
+          e.actual += "\n    " + t;
       } else {
         e = ExpectFile(c);
       }

@@ -14,8 +14,12 @@ Camera* Camera::Main() {
   return nullptr;
 }
 
-Vec3 Camera::Position() const { return GetPlacement().WorldPosition(); }
-void Camera::SetPosition(Vec3 p) { GetPlacement().SetWorldPosition(p); }
+Vec3 Camera::Position() const {
+  return GetPlacement().WorldPosition();
+}
+void Camera::SetPosition(Vec3 p) {
+  GetPlacement().SetWorldPosition(p);
+}
 
 float Camera::UnitsPerPixel() const {
   Engine* e = Engine::CurrentOrNull();
@@ -40,7 +44,9 @@ Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
 }
 
 void Camera::Describe(TypeDescriber<Camera>& d) {
-  d.Field("main", &Camera::main).Field("size", &Camera::size).Property("position", &Camera::Position, &Camera::SetPosition);
+  d.Field("main", &Camera::main)
+      .Field("size", &Camera::size)
+      .Property("position", &Camera::Position, &Camera::SetPosition);
 }
 
 }  // namespace askisi

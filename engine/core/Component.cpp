@@ -6,7 +6,9 @@
 
 namespace askisi {
 
-Placement& Component::GetPlacement() const { return owner_->GetPlacement(); }
+Placement& Component::GetPlacement() const {
+  return owner_->GetPlacement();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return owner_ && enabledState_ && !destroyed_ && owner_->ActiveInHierarchy();

@@ -13,7 +13,8 @@ Engine* current = nullptr;
 std::vector<SceneObject*> Subtree(SceneObject* root) {
   std::vector<SceneObject*> all{root};
   for (size_t i = 0; i < all.size(); ++i)
-    for (auto* c : all[i]->Children()) all.push_back(c);
+    for (auto* c : all[i]->Children())
+      all.push_back(c);
   return all;
 }
 }  // namespace
@@ -35,7 +36,9 @@ Engine& Engine::Current() {
   if (!current) throw std::logic_error("no engine is running");
   return *current;
 }
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+  return current;
+}
 
 void Engine::Guard(const Component* c, const char* step, const std::function<void()>& fn) {
   try {
@@ -70,11 +73,13 @@ void Engine::CreateAndEnable(Component* c) {
 
 void Engine::OnBecameActive(SceneObject* obj) {
   std::vector<Ref<SceneObject>> order;
-  for (auto* o : Subtree(obj)) order.emplace_back(o);
+  for (auto* o : Subtree(obj))
+    order.emplace_back(o);
   for (auto& ref : order) {
     SceneObject* o = ref.get();
     if (!o || !o->ActiveInHierarchy()) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) CreateAndEnable(o->components_[i].get());
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      CreateAndEnable(o->components_[i].get());
   }
 }
 
@@ -120,7 +125,8 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, 
 
 void Engine::Destroy(SceneObject* obj) {
   if (!obj || obj->destroyed_) return;
-  for (auto* o : Subtree(obj)) o->destroyed_ = true;
+  for (auto* o : Subtree(obj))
+    o->destroyed_ = true;
   pendingDestroy_.push_back(obj);
 }
 
@@ -131,7 +137,8 @@ void Engine::Destroy(Component* c) {
 
 void Engine::KeepAcrossLoads(SceneObject* obj) {
   if (!obj) return;
-  while (obj->Parent()) obj = obj->Parent();
+  while (obj->Parent())
+    obj = obj->Parent();
   Scene* s = obj->GetScene();
   if (!s || s == kept_.get()) return;
   s->Transfer(obj, *kept_, nullptr);
@@ -151,7 +158,8 @@ void Engine::DestroyPending() {
     for (auto* root : batch) {
       doomed.emplace_back(root);
       for (auto* o : Subtree(root))
-        for (auto& c : o->components_) comps.push_back(c.get());
+        for (auto& c : o->components_)
+          comps.push_back(c.get());
     }
     for (auto* c : cbatch) {
       if (c->destroyed_) continue;
@@ -214,7 +222,8 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
 
 void Engine::TearDown(Scene& s) {
   std::vector<SceneObject*> roots = s.Roots();
-  for (auto* r : roots) Destroy(r);
+  for (auto* r : roots)
+    Destroy(r);
   DestroyPending();
 }
 
@@ -222,7 +231,8 @@ void Engine::Activate(Scene& s) {
   s.live_ = true;
   s.Visit([this](SceneObject* o) {
     if (!o->ActiveSelf()) return false;
-    for (size_t i = 0; i < o->components_.size(); ++i) CreateAndEnable(o->components_[i].get());
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      CreateAndEnable(o->components_[i].get());
     return true;
   });
 }
@@ -292,7 +302,8 @@ SceneObject* Engine::FindByPath(const std::string& path) const {
 // --- the frame loop
 
 void Engine::RunLayout() {
-  for (auto& s : systems_) s->LayoutPhase(*this);
+  for (auto& s : systems_)
+    s->LayoutPhase(*this);
 }
 
 void Engine::Step(float realDelta) {
@@ -318,7 +329,8 @@ void Engine::Step(float realDelta) {
     try {
       c->OnUpdate();
     } catch (const std::exception& e) {
-      Log::Error(std::string("Failure in the frame step of a component on ") + c->Owner().Path() + ": " + e.what());
+      Log::Error(std::string("Failure in the frame step of a component on ") + c->Owner().Path() + ": " +
+                 e.what());
     }
   }
   // 3. timed routines and delayed calls whose waits are over

@@ -103,7 +103,8 @@ class Engine {
     std::vector<C*> out;
     ForEachObject([&](SceneObject* o) {
       if (!includeInactive && !o->ActiveSelf()) return false;
-      for (C* c : o->GetComponents<C>()) out.push_back(c);
+      for (C* c : o->GetComponents<C>())
+        out.push_back(c);
       return true;
     });
     return out;

@@ -17,24 +17,37 @@ bool& Echo() {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Information: return "information";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Information:
+      return "information";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
 
-void Log::Info(const std::string& text) { Write(LogLevel::Information, text); }
-void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
-void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+void Log::Info(const std::string& text) {
+  Write(LogLevel::Information, text);
+}
+void Log::Warning(const std::string& text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(const std::string& text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, const std::string& text) {
   Store().push_back({level, text});
   if (Echo()) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
 }
 
-const std::vector<LogEntry>& Log::Entries() { return Store(); }
-void Log::Clear() { Store().clear(); }
+const std::vector<LogEntry>& Log::Entries() {
+  return Store();
+}
+void Log::Clear() {
+  Store().clear();
+}
 
 bool Log::Contains(LogLevel level, const std::string& text) {
   for (const auto& e : Store())
@@ -49,6 +62,8 @@ int Log::Count(LogLevel level) {
   return n;
 }
 
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetEcho(bool echo) {
+  Echo() = echo;
+}
 
 }  // namespace askisi

@@ -23,7 +23,9 @@ struct Vec3 {
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+inline float Distance(Vec3 a, Vec3 b) {
+  return (a - b).Length();
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

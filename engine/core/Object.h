@@ -27,8 +27,7 @@ class Ref {
     if (p) life_ = static_cast<const Object*>(p)->LifeToken();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
   T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
   T* operator->() const { return get(); }

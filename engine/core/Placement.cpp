@@ -16,7 +16,9 @@ Vec3 Placement::WorldScale() const {
   return p ? p->WorldScale().Scaled(localScale) : localScale;
 }
 
-static float SafeDiv(float a, float b) { return b != 0 ? a / b : 0; }
+static float SafeDiv(float a, float b) {
+  return b != 0 ? a / b : 0;
+}
 
 void Placement::SetWorldPosition(Vec3 w) {
   Placement* p = Parent();
@@ -31,7 +33,9 @@ Placement* Placement::Parent() const {
   return p ? &p->GetPlacement() : nullptr;
 }
 
-int Placement::ChildCount() const { return static_cast<int>(Owner().Children().size()); }
+int Placement::ChildCount() const {
+  return static_cast<int>(Owner().Children().size());
+}
 
 Placement* Placement::GetChild(int index) const {
   SceneObject* c = index >= 0 ? Owner().Child(static_cast<size_t>(index)) : nullptr;
@@ -42,10 +46,18 @@ void Placement::SetParent(Placement* parent, bool keepWorldPosition) {
   Owner().SetParent(parent ? &parent->Owner() : nullptr, keepWorldPosition);
 }
 
-int Placement::GetSiblingIndex() const { return Owner().SiblingIndex(); }
-void Placement::SetSiblingIndex(int index) { Owner().SetSiblingIndex(index); }
-void Placement::SetAsFirstSibling() { Owner().SetAsFirstSibling(); }
-void Placement::SetAsLastSibling() { Owner().SetAsLastSibling(); }
+int Placement::GetSiblingIndex() const {
+  return Owner().SiblingIndex();
+}
+void Placement::SetSiblingIndex(int index) {
+  Owner().SetSiblingIndex(index);
+}
+void Placement::SetAsFirstSibling() {
+  Owner().SetAsFirstSibling();
+}
+void Placement::SetAsLastSibling() {
+  Owner().SetAsLastSibling();
+}
 
 Placement* Placement::FindChild(const std::string& path) const {
   const SceneObject* at = &Owner();

@@ -4,7 +4,9 @@
 namespace askisi {
 namespace {
 uint64_t draws = 0;
-float RandomUnit(uint64_t r) { return static_cast<float>((r >> 40) * (1.0 / 16777215.0)); }
+float RandomUnit(uint64_t r) {
+  return static_cast<float>((r >> 40) * (1.0 / 16777215.0));
+}
 }  // namespace
 
 std::mt19937_64& Random::Engine() {
@@ -30,6 +32,8 @@ void Random::Seed(uint64_t seed) {
   draws = 0;
 }
 
-uint64_t Random::Draws() { return draws; }
+uint64_t Random::Draws() {
+  return draws;
+}
 
 }  // namespace askisi

@@ -17,7 +17,9 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-void RoutineScheduler::Cancel(RoutineState& s) { s.cancelled = true; }
+void RoutineScheduler::Cancel(RoutineState& s) {
+  s.cancelled = true;
+}
 
 void RoutineScheduler::StopOwnedBy(const Component* owner, bool onlyHidable) {
   for (auto& s : routines_)
@@ -78,7 +80,8 @@ void RoutineScheduler::RunDueCalls(double now) {
 
 bool RoutineScheduler::HasDelayedCall(const Component* target, const std::string& op) const {
   for (auto& c : calls_)
-    if (!c.cancelled && c.target == target && !c.life.expired() && (op.empty() || c.operation == op)) return true;
+    if (!c.cancelled && c.target == target && !c.life.expired() && (op.empty() || c.operation == op))
+      return true;
   return false;
 }
 

@@ -14,9 +14,9 @@ struct RoutineState {
   std::coroutine_handle<> handle;
   Component* owner = nullptr;
   std::weak_ptr<char> ownerLife;
-  double wakeTime = 0;      // scaled engine time at which the wait is over
-  int64_t wakeFrame = 0;    // for NextFrame: first frame in which it may resume
-  bool suspended = false;   // waiting, as opposed to running inside a call
+  double wakeTime = 0;     // scaled engine time at which the wait is over
+  int64_t wakeFrame = 0;   // for NextFrame: first frame in which it may resume
+  bool suspended = false;  // waiting, as opposed to running inside a call
   bool finished = false;
   bool cancelled = false;
   bool surviveHiding = false;

@@ -37,7 +37,8 @@ void Scene::Transfer(SceneObject* obj, Scene& to, SceneObject* newParent) {
       owned_.erase(it);
     }
     o->scene_ = &to;
-    for (auto* c : o->children_) stack.push_back(c);
+    for (auto* c : o->children_)
+      stack.push_back(c);
   }
   obj->parent_ = newParent;
   if (newParent)
@@ -50,8 +51,10 @@ void Scene::Delete(SceneObject* obj) {
   Detach(obj);
   std::vector<SceneObject*> all{obj};
   for (size_t i = 0; i < all.size(); ++i)
-    for (auto* c : all[i]->children_) all.push_back(c);
-  for (auto it = all.rbegin(); it != all.rend(); ++it) owned_.erase(*it);
+    for (auto* c : all[i]->children_)
+      all.push_back(c);
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    owned_.erase(*it);
 }
 
 SceneObject* Scene::FindByPath(const std::string& path) const {

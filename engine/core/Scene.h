@@ -34,7 +34,8 @@ class Scene {
   // Depth first, in file order. The visitor returns false to skip an object's children.
   template <class F>
   void Visit(F&& f) const {
-    for (size_t i = 0; i < roots_.size(); ++i) VisitFrom(roots_[i], f);
+    for (size_t i = 0; i < roots_.size(); ++i)
+      VisitFrom(roots_[i], f);
   }
   // Finds by a root path: names joined by '/', "Name[k]" for the k-th child of that name.
   SceneObject* FindByPath(const std::string& path) const;
@@ -45,7 +46,8 @@ class Scene {
   template <class F>
   static void VisitFrom(SceneObject* o, F& f) {
     if (!f(o)) return;
-    for (size_t i = 0; i < o->Children().size(); ++i) VisitFrom(o->Children()[i], f);
+    for (size_t i = 0; i < o->Children().size(); ++i)
+      VisitFrom(o->Children()[i], f);
   }
   void Detach(SceneObject* obj);
 

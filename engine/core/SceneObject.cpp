@@ -21,7 +21,9 @@ SceneObject::SceneObject(std::string n, bool uiRect) : name(std::move(n)) {
 
 SceneObject::~SceneObject() = default;
 
-UiRect* SceneObject::GetUiRect() const { return dynamic_cast<UiRect*>(placement_); }
+UiRect* SceneObject::GetUiRect() const {
+  return dynamic_cast<UiRect*>(placement_);
+}
 
 UiRect& SceneObject::MakeUiRect() {
   if (auto* r = GetUiRect()) return *r;
@@ -126,6 +128,5 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
   if (e && scene_ && scene_->Live()) e->OnComponentAdded(raw);
   return raw;
 }
-
 
 }  // namespace askisi

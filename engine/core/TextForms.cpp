@@ -172,8 +172,10 @@ std::string FormatFloat(float v) {
 }
 
 std::optional<int32_t> ParseInt(std::string_view text) {
-  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsAsciiSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsAsciiSpace(text.back()))
+    text.remove_suffix(1);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

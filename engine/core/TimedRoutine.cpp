@@ -53,7 +53,9 @@ void TimedRoutine::promise_type::Awaiter::await_suspend(std::coroutine_handle<>)
   }
 }
 
-bool TimedRoutine::Running() const { return state_ && !state_->finished && !state_->cancelled; }
+bool TimedRoutine::Running() const {
+  return state_ && !state_->finished && !state_->cancelled;
+}
 
 void TimedRoutine::Stop() {
   if (!state_) return;

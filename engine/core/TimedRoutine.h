@@ -1,7 +1,7 @@
 // Timed routines: C++20 coroutines owned by a component. They run eagerly up to their first wait
 // inside the starting call; the frame loop resumes them when their wait is over.
-//   TimedRoutine          the coroutine type: `TimedRoutine LevelUp(float delay) { co_await WaitSeconds(delay); ... }`
-//   WaitSeconds, NextFrame, SurviveHiding   what a routine may co_await
+//   TimedRoutine          the coroutine type: `TimedRoutine LevelUp(float delay) { co_await
+//   WaitSeconds(delay); ... }` WaitSeconds, NextFrame, SurviveHiding   what a routine may co_await
 #pragma once
 #include <coroutine>
 #include <exception>
@@ -29,7 +29,7 @@ class TimedRoutine {
     // A member coroutine of a component (or a function whose first parameter is one) is owned
     // by that component.
     template <class Self, class... Args>
-      requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+    requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
     explicit promise_type(Self& self, Args&&...) : promise_type(static_cast<Component*>(&self)) {}
     promise_type() : promise_type(static_cast<Component*>(nullptr)) {}
     explicit promise_type(Component* owner);

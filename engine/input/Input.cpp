@@ -11,12 +11,29 @@ struct KeyInfo {
   const char* name;
 };
 constexpr KeyInfo kKeys[] = {
-    {Key::Return, "Return"}, {Key::KeypadEnter, "KeypadEnter"}, {Key::Escape, "Escape"},
-    {Key::Space, "Space"}, {Key::Tab, "Tab"}, {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"},
-    {Key::Left, "LeftArrow"}, {Key::Right, "RightArrow"}, {Key::Up, "UpArrow"}, {Key::Down, "DownArrow"},
-    {Key::Home, "Home"}, {Key::End, "End"}, {Key::A, "A"}, {Key::D, "D"}, {Key::S, "S"}, {Key::W, "W"},
-    {Key::PadA, "PadA"}, {Key::PadB, "PadB"}, {Key::PadUp, "PadUp"}, {Key::PadDown, "PadDown"},
-    {Key::PadLeft, "PadLeft"}, {Key::PadRight, "PadRight"},
+    {Key::Return, "Return"},
+    {Key::KeypadEnter, "KeypadEnter"},
+    {Key::Escape, "Escape"},
+    {Key::Space, "Space"},
+    {Key::Tab, "Tab"},
+    {Key::Backspace, "Backspace"},
+    {Key::Delete, "Delete"},
+    {Key::Left, "LeftArrow"},
+    {Key::Right, "RightArrow"},
+    {Key::Up, "UpArrow"},
+    {Key::Down, "DownArrow"},
+    {Key::Home, "Home"},
+    {Key::End, "End"},
+    {Key::A, "A"},
+    {Key::D, "D"},
+    {Key::S, "S"},
+    {Key::W, "W"},
+    {Key::PadA, "PadA"},
+    {Key::PadB, "PadB"},
+    {Key::PadUp, "PadUp"},
+    {Key::PadDown, "PadDown"},
+    {Key::PadLeft, "PadLeft"},
+    {Key::PadRight, "PadRight"},
 };
 
 // The input configuration: which keys feed the named buttons.
@@ -78,9 +95,13 @@ void Input::SetTouchUp(int fingerId) {
     if (t.fingerId == fingerId) t.phase = TouchPhase::Ended;
 }
 
-void Input::SetAxisValue(const std::string& name, float value) { axisValues_[name] = value; }
+void Input::SetAxisValue(const std::string& name, float value) {
+  axisValues_[name] = value;
+}
 
-void Input::Tap(const std::string& buttonOrKey) { taps_.push_back(buttonOrKey); }
+void Input::Tap(const std::string& buttonOrKey) {
+  taps_.push_back(buttonOrKey);
+}
 
 void Input::BeginFrame(float unscaledDelta) {
   tapsThisFrame_ = std::move(taps_);
@@ -132,7 +153,9 @@ bool Input::ButtonState(const std::string& name, bool previous) const {
   return false;
 }
 
-bool Input::GetButton(const std::string& name) const { return ButtonState(name, false); }
+bool Input::GetButton(const std::string& name) const {
+  return ButtonState(name, false);
+}
 bool Input::GetButtonDown(const std::string& name) const {
   return ButtonState(name, false) && !ButtonState(name, true);
 }
@@ -156,7 +179,9 @@ float Input::RawAxis(const std::string& name, bool previous) const {
   return std::clamp(v, -1.0f, 1.0f);
 }
 
-float Input::GetAxisRaw(const std::string& name) const { return RawAxis(name, false); }
+float Input::GetAxisRaw(const std::string& name) const {
+  return RawAxis(name, false);
+}
 
 float Input::GetAxis(const std::string& name) const {
   if (name == "Mouse X" || name == "Mouse Y") return RawAxis(name, false);

@@ -12,8 +12,31 @@
 namespace askisi {
 
 enum class Key {
-  None, Return, KeypadEnter, Escape, Space, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End,
-  A, D, S, W, PadA, PadB, PadUp, PadDown, PadLeft, PadRight, Count
+  None,
+  Return,
+  KeypadEnter,
+  Escape,
+  Space,
+  Tab,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  A,
+  D,
+  S,
+  W,
+  PadA,
+  PadB,
+  PadUp,
+  PadDown,
+  PadLeft,
+  PadRight,
+  Count
 };
 // "Return", "KeypadEnter", "Escape", "Space", "Tab", "Backspace", "Delete", "LeftArrow", ...
 const char* KeyName(Key k);

@@ -29,7 +29,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
       const Component& c = *src->Components()[i];
       const TypeDesc* t = c.Type();
       if (!t || !t->clone) {
-        Log::Error("Cannot copy a component of " + src->Path() + ": its class is not registered as copyable.");
+        Log::Error("Cannot copy a component of " + src->Path() +
+                   ": its class is not registered as copyable.");
         continue;
       }
       std::unique_ptr<Component> copy = t->clone(c);
@@ -50,7 +51,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
     dst->active_ = false;
     SceneObject* placed = scene->Adopt(std::move(dst), qi == 0 ? parent : queue[qi].dstParent);
     if (qi == 0) root = placed;
-    for (auto* child : src->Children()) queue.push_back({child, placed});
+    for (auto* child : src->Children())
+      queue.push_back({child, placed});
   }
   // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
   for (auto& entry : copies) {
@@ -58,7 +60,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
     entry.second->ForEachField([&](const FieldDesc& f) { f.remap(*comp, table); });
   }
   if (keepWorldPosition) root->GetPlacement().SetWorldPosition(original.GetPlacement().WorldPosition());
-  for (auto& [obj, active] : activeFlags) obj->active_ = active;
+  for (auto& [obj, active] : activeFlags)
+    obj->active_ = active;
   if (scene->Live() && root->ActiveInHierarchy()) OnBecameActive(root);
   return root;
 }

@@ -8,7 +8,8 @@
 namespace askisi {
 
 void Placement::Describe(TypeDescriber<Placement>& d) {
-  d.Property("position", &Placement::LocalPosition, &Placement::SetLocalPosition).Field("scale", &Placement::localScale);
+  d.Property("position", &Placement::LocalPosition, &Placement::SetLocalPosition)
+      .Field("scale", &Placement::localScale);
 }
 
 void UiRect::SetAnchors(std::vector<float> a) {

@@ -16,9 +16,9 @@ struct OperationDesc;
 
 struct PersistentCall {
   Ref<SceneObject> target;
-  std::string call;  // "Type.Operation", or "SceneObject.SetActive"
-  Json arg;          // null when the operation takes no argument
-  const TypeDesc* type = nullptr;       // nullptr for SceneObject.SetActive
+  std::string call;                // "Type.Operation", or "SceneObject.SetActive"
+  Json arg;                        // null when the operation takes no argument
+  const TypeDesc* type = nullptr;  // nullptr for SceneObject.SetActive
   const OperationDesc* operation = nullptr;
 };
 

@@ -38,7 +38,9 @@ concept DescribedEnum = std::is_enum_v<E> && requires(E e) {
 template <class R>
 class RecordDescriber;
 template <class R>
-concept DescribedRecord = requires(RecordDescriber<R>& d) { R::Describe(d); };
+concept DescribedRecord = requires(RecordDescriber<R>& d) {
+  R::Describe(d);
+};
 
 template <class T, class Enable = void>
 struct FieldTraits;
@@ -182,7 +184,8 @@ struct FieldTraits<E> {
       }
     }
     std::string list;
-    for (auto& m : names.members) list += (list.empty() ? "" : ", ") + m.first;
+    for (auto& m : names.members)
+      list += (list.empty() ? "" : ", ") + m.first;
     throw ValueError("expected one of " + list + " (or its number)");
   }
   static void Remap(E&, const RemapTable&) {}
@@ -200,7 +203,8 @@ T* RemapPointer(T* p, const RemapTable& table) {
 
 template <class T>
 struct RefTraitsBase {
-  static constexpr FieldKind kind = std::is_same_v<T, SceneObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
+  static constexpr FieldKind kind =
+      std::is_same_v<T, SceneObject> ? FieldKind::ObjectRef : FieldKind::ComponentRef;
   static Json ToJson(T* p, ValueContext& ctx) {
     if (!p) return nullptr;
     if constexpr (std::is_same_v<T, SceneObject>)
@@ -215,23 +219,26 @@ struct RefTraitsBase {
       return o;
     } else {
       T* c = o->GetComponent<T>();
-      if (!c) throw ValueError("the object '" + j.get<std::string>() + "' has no component of the expected type");
+      if (!c)
+        throw ValueError("the object '" + j.get<std::string>() + "' has no component of the expected type");
       return c;
     }
   }
 };
 
 template <class T>
-  requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<Ref<T>> : RefTraitsBase<T> {
   static std::string TypeName() { return "object path"; }
   static Json ToJson(const Ref<T>& v, ValueContext& ctx) { return RefTraitsBase<T>::ToJson(v.get(), ctx); }
-  static void FromJson(Ref<T>& v, const Json& j, ValueContext& ctx) { v = RefTraitsBase<T>::FromJson(j, ctx); }
+  static void FromJson(Ref<T>& v, const Json& j, ValueContext& ctx) {
+    v = RefTraitsBase<T>::FromJson(j, ctx);
+  }
   static void Remap(Ref<T>& v, const RemapTable& t) { v = Ref<T>(RemapPointer(v.get(), t)); }
 };
 
 template <class T>
-  requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<T*> : RefTraitsBase<T> {
   static std::string TypeName() { return "object path"; }
   static Json ToJson(T* const& v, ValueContext& ctx) { return RefTraitsBase<T>::ToJson(v, ctx); }
@@ -281,7 +288,8 @@ struct FieldTraits<std::vector<T>> {
   static std::string TypeName() { return "list of " + Elem::TypeName(); }
   static Json ToJson(const std::vector<T>& v, ValueContext& ctx) {
     Json a = Json::array();
-    for (const auto& e : v) a.push_back(Elem::ToJson(e, ctx));
+    for (const auto& e : v)
+      a.push_back(Elem::ToJson(e, ctx));
     return a;
   }
   static void FromJson(std::vector<T>& v, const Json& j, ValueContext& ctx) {
@@ -297,7 +305,8 @@ struct FieldTraits<std::vector<T>> {
     v = std::move(out);
   }
   static void Remap(std::vector<T>& v, const RemapTable& t) {
-    for (auto& e : v) Elem::Remap(e, t);
+    for (auto& e : v)
+      Elem::Remap(e, t);
   }
 };
 
@@ -320,9 +329,10 @@ class RecordDescriber {
   }
   template <class F>
   RecordDescriber& Field(std::string fieldName, F R::*member) {
-    fields.push_back({fieldName, [member](const R& r, ValueContext& c) { return FieldTraits<F>::ToJson(r.*member, c); },
-                      [member](R& r, const Json& j, ValueContext& c) { FieldTraits<F>::FromJson(r.*member, j, c); },
-                      [member](R& r, const RemapTable& t) { FieldTraits<F>::Remap(r.*member, t); }});
+    fields.push_back(
+        {fieldName, [member](const R& r, ValueContext& c) { return FieldTraits<F>::ToJson(r.*member, c); },
+         [member](R& r, const Json& j, ValueContext& c) { FieldTraits<F>::FromJson(r.*member, j, c); },
+         [member](R& r, const RemapTable& t) { FieldTraits<F>::Remap(r.*member, t); }});
     return *this;
   }
   std::string name;
@@ -344,7 +354,8 @@ struct FieldTraits<R> {
   // Fields in declaration order, as the record's JSON form.
   static Json ToJson(const R& v, ValueContext& ctx) {
     Json o = Json::object();
-    for (auto& f : Desc().fields) o[f.name] = f.get(v, ctx);
+    for (auto& f : Desc().fields)
+      o[f.name] = f.get(v, ctx);
     return o;
   }
   static void FromJson(R& v, const Json& j, ValueContext& ctx) {
@@ -355,7 +366,8 @@ struct FieldTraits<R> {
         if (x.name == it.key()) f = &x;
       if (!f) {
         std::string list;
-        for (auto& x : Desc().fields) list += (list.empty() ? "" : ", ") + x.name;
+        for (auto& x : Desc().fields)
+          list += (list.empty() ? "" : ", ") + x.name;
         throw ValueError("unknown field '" + it.key() + "' of " + TypeName() + " (fields: " + list + ")");
       }
       try {
@@ -366,7 +378,8 @@ struct FieldTraits<R> {
     }
   }
   static void Remap(R& v, const RemapTable& t) {
-    for (auto& f : Desc().fields) f.remap(v, t);
+    for (auto& f : Desc().fields)
+      f.remap(v, t);
   }
 };
 

@@ -74,10 +74,13 @@ bool TypeDesc::IsA(const TypeDesc* other) const {
 
 void TypeDesc::ForEachField(const std::function<void(const FieldDesc&)>& f) const {
   if (base) base->ForEachField(f);
-  for (auto& x : fields) f(x);
+  for (auto& x : fields)
+    f(x);
 }
 
-const TypeDesc* Component::Type() const { return TypeRegistry::Get().Of(*this); }
+const TypeDesc* Component::Type() const {
+  return TypeRegistry::Get().Of(*this);
+}
 
 bool CallOperation(Component& c, const std::string& operation, const Json& arg) {
   const TypeDesc* t = c.Type();
@@ -92,15 +95,16 @@ void SendMessage(SceneObject& target, const std::string& operation, const Json& 
   Ref<SceneObject> alive(&target);
   // The list may change while operations run (one may add or remove components).
   std::vector<Ref<Component>> comps;
-  for (auto& c : target.Components()) comps.emplace_back(c.get());
+  for (auto& c : target.Components())
+    comps.emplace_back(c.get());
   for (auto& ref : comps) {
     Component* c = ref.get();
     if (!c || !alive) continue;
     if (CallOperation(*c, operation, arg)) answered = true;
   }
   if (!answered)
-    Log::Error("The message " + operation + " sent to " + (alive ? target.Path() : std::string("a destroyed object")) +
-               " has no receiver.");
+    Log::Error("The message " + operation + " sent to " +
+               (alive ? target.Path() : std::string("a destroyed object")) + " has no receiver.");
 }
 
 void Component::InvokeLater(const std::string& operation, float seconds) {
@@ -108,7 +112,8 @@ void Component::InvokeLater(const std::string& operation, float seconds) {
   const OperationDesc* op = t ? t->FindOperation(operation) : nullptr;
   Engine* e = Engine::CurrentOrNull();
   if (!op || op->arg) {
-    Log::Error("Cannot invoke " + operation + " later on " + (OwnerPtr() ? Owner().Path() : std::string("?")) +
+    Log::Error("Cannot invoke " + operation + " later on " +
+               (OwnerPtr() ? Owner().Path() : std::string("?")) +
                ": the component has no operation of that name without arguments.");
     return;
   }

@@ -48,7 +48,7 @@ struct TypeDesc {
   std::string shortName;  // after the last dot
   std::type_index type = typeid(void);
   const TypeDesc* base = nullptr;
-  std::function<std::unique_ptr<Component>()> create;                   // empty for abstract classes
+  std::function<std::unique_ptr<Component>()> create;                 // empty for abstract classes
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
   std::function<bool(const Component&)> isInstance;
   std::vector<FieldDesc> fields;
@@ -138,7 +138,9 @@ class TypeDescriber {
     f.get = [member](const Component& c, ValueContext& ctx) {
       return Tr::ToJson(static_cast<const T&>(c).*member, ctx);
     };
-    f.set = [member](Component& c, const Json& j, ValueContext& ctx) { Tr::FromJson(static_cast<T&>(c).*member, j, ctx); };
+    f.set = [member](Component& c, const Json& j, ValueContext& ctx) {
+      Tr::FromJson(static_cast<T&>(c).*member, j, ctx);
+    };
     f.remap = [member](Component& c, const RemapTable& t) { Tr::Remap(static_cast<T&>(c).*member, t); };
     d_.fields.push_back(std::move(f));
     return *this;
@@ -152,7 +154,9 @@ class TypeDescriber {
     f.name = name;
     f.kind = Tr::kind;
     f.typeName = Tr::TypeName();
-    f.get = [getter](const Component& c, ValueContext& ctx) { return Tr::ToJson((static_cast<const T&>(c).*getter)(), ctx); };
+    f.get = [getter](const Component& c, ValueContext& ctx) {
+      return Tr::ToJson((static_cast<const T&>(c).*getter)(), ctx);
+    };
     f.set = [getter, setter](Component& c, const Json& j, ValueContext& ctx) {
       F v = (static_cast<T&>(c).*getter)();
       Tr::FromJson(v, j, ctx);
@@ -192,7 +196,8 @@ class TypeDescriber {
     (op.paramTypeNames.push_back(FieldTraits<detail::ArgOf<A>>::TypeName()), ...);
     op.invoke = [fn](const std::vector<Json>& args, ValueContext& ctx) -> Json {
       if (args.size() != sizeof...(A))
-        throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size()));
+        throw ValueError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                         std::to_string(args.size()));
       return Call(fn, args, ctx, std::index_sequence_for<A...>{});
     };
     d_.statics.push_back(std::move(op));
@@ -201,7 +206,8 @@ class TypeDescriber {
 
  private:
   template <class R, class... A, size_t... I>
-  static Json Call(R (*fn)(A...), const std::vector<Json>& args, ValueContext& ctx, std::index_sequence<I...>) {
+  static Json Call(R (*fn)(A...), const std::vector<Json>& args, ValueContext& ctx,
+                   std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       fn(detail::ConvertArg<A>(args[I], ctx)...);
       return nullptr;
@@ -223,7 +229,9 @@ TypeDesc& TypeRegistry::Add(const std::string& fullName) {
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     d->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>)
-    d->clone = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+    d->clone = [](const Component& c) {
+      return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+    };
   d->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   TypeDesc& ref = Insert(std::move(d));
   TypeDescriber<T> describer(ref);

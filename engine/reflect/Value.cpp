@@ -21,34 +21,55 @@ int HexDigit(char c) {
 
 const char* FieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "integer";
-    case FieldKind::Float: return "number";
-    case FieldKind::String: return "text";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::ObjectRef: return "object";
-    case FieldKind::ComponentRef: return "component";
-    case FieldKind::Picture: return "picture";
-    case FieldKind::Sound: return "sound";
-    case FieldKind::List: return "list";
-    case FieldKind::Record: return "record";
-    case FieldKind::EventList: return "event list";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "integer";
+    case FieldKind::Float:
+      return "number";
+    case FieldKind::String:
+      return "text";
+    case FieldKind::Vec2:
+      return "vector2";
+    case FieldKind::Vec3:
+      return "vector3";
+    case FieldKind::Color:
+      return "colour";
+    case FieldKind::Enum:
+      return "enum";
+    case FieldKind::ObjectRef:
+      return "object";
+    case FieldKind::ComponentRef:
+      return "component";
+    case FieldKind::Picture:
+      return "picture";
+    case FieldKind::Sound:
+      return "sound";
+    case FieldKind::List:
+      return "list";
+    case FieldKind::Record:
+      return "record";
+    case FieldKind::EventList:
+      return "event list";
   }
   return "?";
 }
 
-AssetResolver* AssetResolver::Current() { return currentResolver; }
-void AssetResolver::SetCurrent(AssetResolver* r) { currentResolver = r; }
+AssetResolver* AssetResolver::Current() {
+  return currentResolver;
+}
+void AssetResolver::SetCurrent(AssetResolver* r) {
+  currentResolver = r;
+}
 
 SceneObject* ValueContext::ResolveObject(const std::string& path) {
   Engine* e = Engine::CurrentOrNull();
   return e ? e->FindByPath(path) : nullptr;
 }
 
-std::string ValueContext::PathOf(const SceneObject& o) { return o.Path(); }
+std::string ValueContext::PathOf(const SceneObject& o) {
+  return o.Path();
+}
 
 PictureRef ValueContext::LoadPicture(const Json& v) {
   if (!currentResolver) throw ValueError("no content folder to load pictures from");
@@ -113,7 +134,8 @@ void EventList::Invoke() const {
     call.operation->invoke(*c, call.arg, DefaultValueContext());
   }
   std::vector<std::function<void()>> copy = listeners_;  // a listener may remove listeners
-  for (auto& l : copy) l();
+  for (auto& l : copy)
+    l();
 }
 
 Json EventListTraits::ToJson(const EventList& v, ValueContext& ctx) {
@@ -127,7 +149,8 @@ Json EventListTraits::ToJson(const EventList& v, ValueContext& ctx) {
 }
 
 void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
-  if (!j.is_array()) throw ValueError("expected an event list: [ { \"target\": PATH, \"call\": \"Type.Operation\" } ]");
+  if (!j.is_array())
+    throw ValueError("expected an event list: [ { \"target\": PATH, \"call\": \"Type.Operation\" } ]");
   std::vector<PersistentCall> calls;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
@@ -156,9 +179,11 @@ void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
       pc.type = TypeRegistry::Get().Find(typeName);
       if (!pc.type) throw ValueError(at + "unknown component type '" + typeName + "'");
       pc.operation = pc.type->FindOperation(opName);
-      if (!pc.operation) throw ValueError(at + "the type " + pc.type->name + " has no operation '" + opName + "'");
+      if (!pc.operation)
+        throw ValueError(at + "the type " + pc.type->name + " has no operation '" + opName + "'");
       if (pc.operation->arg && pc.arg.is_null())
-        throw ValueError(at + pc.call + " takes one argument (" + pc.operation->argTypeName + "): add \"arg\"");
+        throw ValueError(at + pc.call + " takes one argument (" + pc.operation->argTypeName +
+                         "): add \"arg\"");
       if (!pc.operation->arg && !pc.arg.is_null()) throw ValueError(at + pc.call + " takes no argument");
       if (!TypeRegistry::FindOn(*pc.target, *pc.type))
         throw ValueError(at + "the object '" + e["target"].get<std::string>() + "' has no " + pc.type->name);
@@ -169,7 +194,8 @@ void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
 }
 
 void EventListTraits::Remap(EventList& v, const RemapTable& t) {
-  for (auto& c : v.calls) c.target = Ref<SceneObject>(RemapPointer(c.target.get(), t));
+  for (auto& c : v.calls)
+    c.target = Ref<SceneObject>(RemapPointer(c.target.get(), t));
 }
 
 }  // namespace askisi

@@ -1,10 +1,11 @@
 // Values as scene files, scripts and dumps write them (JSON), and what resolves the names inside
 // them: object paths and content assets.
 #pragma once
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 
@@ -15,7 +16,21 @@ class SceneObject;
 class Object;
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Picture, Sound, List, Record, EventList
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Color,
+  Enum,
+  ObjectRef,
+  ComponentRef,
+  Picture,
+  Sound,
+  List,
+  Record,
+  EventList
 };
 const char* FieldKindName(FieldKind k);
 

@@ -42,7 +42,8 @@ std::filesystem::path HomeDirectory() {
 std::filesystem::path FromEnvironment() {
   if (const char* dir = Env("ASKISI_DATA_DIR")) return dir;
   // XDG asks that a relative XDG_DATA_HOME be ignored.
-  if (const char* xdg = Env("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "askisi";
+  if (const char* xdg = Env("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::filesystem::path(xdg) / "askisi";
   return HomeDirectory() / ".local" / "share" / "askisi";
 }
 
@@ -77,7 +78,8 @@ void SetDataDirectory(const std::filesystem::path& dir) {
 
 std::string PersistentDataPath() {
   std::string path = DataDirectory().string();
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
   return path;
 }
 

@@ -2,11 +2,11 @@
 // that each autocommitted set survives a killed process without an fsync per set.
 #include "engine/storage/PreferenceStore.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <limits>
 #include <stdexcept>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 
@@ -22,9 +22,12 @@ constexpr int kString = 2;
 
 int KindCode(Kind kind) {
   switch (kind) {
-    case Kind::Float: return kFloat;
-    case Kind::Int: return kInt;
-    case Kind::String: return kString;
+    case Kind::Float:
+      return kFloat;
+    case Kind::Int:
+      return kInt;
+    case Kind::String:
+      return kString;
   }
   return -1;
 }
@@ -77,18 +80,21 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
   Open(file.string(), file.string());
 }
 
-PreferenceStore::PreferenceStore() { Open(":memory:", ":memory:"); }
+PreferenceStore::PreferenceStore() {
+  Open(":memory:", ":memory:");
+}
 
 void PreferenceStore::Open(const std::string& file, const std::string& shownName) {
   name_ = shownName;
   auto fail = [&](const std::string& message) {
-    for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_})
+      sqlite3_finalize(s);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw std::runtime_error("Could not open preference store '" + shownName + "': " + message);
   };
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   sqlite3_extended_result_codes(db_, 1);
   // Another instance of the game may hold the write lock for a moment.
@@ -104,7 +110,8 @@ void PreferenceStore::Open(const std::string& file, const std::string& shownName
   };
   if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", keepMode, &mode, &error) != SQLITE_OK ||
       sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, &error) != SQLITE_OK ||
-      sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)",
+      sqlite3_exec(db_,
+                   "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)",
                    nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
@@ -130,7 +137,8 @@ PreferenceStore::~PreferenceStore() {
   // A store that is still the current one must not be reached after this.
   PreferenceStore* self = this;
   CurrentSlot().compare_exchange_strong(self, nullptr);
-  for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_})
+    sqlite3_finalize(s);
   sqlite3_close_v2(db_);
 }
 
@@ -167,7 +175,8 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 }
 
 template <class Value, class ReadValue>
-Value PreferenceStore::Get(const std::string& key, int kind, ReadValue&& readValue, const Value& defaultValue) const {
+Value PreferenceStore::Get(const std::string& key, int kind, ReadValue&& readValue,
+                           const Value& defaultValue) const {
   std::lock_guard lock(mutex_);
   StatementUse use(get_);
   BindKey(get_, key);
@@ -175,7 +184,8 @@ Value PreferenceStore::Get(const std::string& key, int kind, ReadValue&& readVal
   if (rc == SQLITE_ROW && sqlite3_column_int(get_, 0) == kind) return readValue(get_, 1);
   // A read that fails is reported and treated as a missing key: a game that cannot read a
   // setting goes on with its default.
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
   return defaultValue;
 }
 
@@ -196,7 +206,8 @@ bool PreferenceStore::HasKey(const std::string& key) const {
   StatementUse use(has_);
   BindKey(has_, key);
   const int rc = sqlite3_step(has_);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    Log::Error("Preference store '" + name_ + "': " + sqlite3_errmsg(db_));
   return rc == SQLITE_ROW;
 }
 
@@ -233,7 +244,9 @@ std::vector<PreferenceStore::Entry> PreferenceStore::All() const {
   while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
     Entry e{ReadText(all_, 0), Kind::Float, 0.0f, 0, {}};
     switch (sqlite3_column_int(all_, 1)) {
-      case kFloat: e.f = ReadFloat(all_, 2); break;
+      case kFloat:
+        e.f = ReadFloat(all_, 2);
+        break;
       case kInt:
         e.kind = Kind::Int;
         e.i = sqlite3_column_int(all_, 2);
@@ -242,7 +255,8 @@ std::vector<PreferenceStore::Entry> PreferenceStore::All() const {
         e.kind = Kind::String;
         e.s = ReadText(all_, 2);
         break;
-      default: continue;  // a kind no getter can read is invisible to the getters too
+      default:
+        continue;  // a kind no getter can read is invisible to the getters too
     }
     entries.push_back(std::move(e));
   }
@@ -256,6 +270,8 @@ PreferenceStore& PreferenceStore::Current() {
   return memory;
 }
 
-void PreferenceStore::SetCurrent(PreferenceStore* store) { CurrentSlot().store(store); }
+void PreferenceStore::SetCurrent(PreferenceStore* store) {
+  CurrentSlot().store(store);
+}
 
 }  // namespace askisi

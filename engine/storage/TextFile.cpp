@@ -14,8 +14,8 @@ namespace askisi {
 namespace {
 
 [[noreturn]] void Fail(const char* verb, const std::string& path, int err) {
-  throw std::runtime_error(std::string("Could not ") + verb + " file '" + path + "': " +
-                           std::system_category().message(err));
+  throw std::runtime_error(std::string("Could not ") + verb + " file '" + path +
+                           "': " + std::system_category().message(err));
 }
 
 class Descriptor {

@@ -1,8 +1,8 @@
 // The engine's lifecycle, frame order, routines, delayed calls, messages and clones.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -91,7 +91,8 @@ TEST_F(EngineTest, EveryComponentIsCreatedBeforeAnyStartsAndStartPrecedesTheFirs
     scene->Adopt(std::move(o));
   }
   engine.InstallScene(std::move(scene));
-  EXPECT_EQ(journal, (std::vector<std::string>{"create a", "enable a", "create b", "enable b", "start a", "start b"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"create a", "enable a", "create b", "enable b", "start a", "start b"}));
   journal.clear();
   engine.Step(1.0f / 60);
   EXPECT_EQ(journal, (std::vector<std::string>{"frame a", "frame b"}));
@@ -99,7 +100,8 @@ TEST_F(EngineTest, EveryComponentIsCreatedBeforeAnyStartsAndStartPrecedesTheFirs
   journal.clear();
   engine.FindByPath("c")->SetActive(true);
   engine.Step(1.0f / 60);
-  EXPECT_EQ(journal, (std::vector<std::string>{"create c", "enable c", "start c", "frame a", "frame b", "frame c"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"create c", "enable c", "start c", "frame a", "frame b", "frame c"}));
 }
 
 TEST_F(EngineTest, HidingStopsFrameStepsAndEndsRoutinesUnlessTheySurviveHiding) {
@@ -109,7 +111,8 @@ TEST_F(EngineTest, HidingStopsFrameStepsAndEndsRoutinesUnlessTheySurviveHiding) 
   r->Sturdy(0.1f);
   r->Owner().SetActive(false);
   journal.clear();
-  for (int i = 0; i < 20; ++i) engine.Step(0.02f);
+  for (int i = 0; i < 20; ++i)
+    engine.Step(0.02f);
   EXPECT_EQ(journal, (std::vector<std::string>{"sturdy done r"}));
   r->Owner().SetActive(true);
   engine.Step(0.02f);
@@ -123,10 +126,12 @@ TEST_F(EngineTest, RoutinesRunEagerlyAndWaitScaledSeconds) {
   r->Wait(1.0f);
   EXPECT_EQ(journal, (std::vector<std::string>{"wait r"}));  // ran inside the call
   engine.clock.timeScale = 0;
-  for (int i = 0; i < 100; ++i) engine.Step(0.1f);
+  for (int i = 0; i < 100; ++i)
+    engine.Step(0.1f);
   EXPECT_EQ(Index("waited r"), SIZE_MAX);  // time scale 0 freezes the wait
   engine.clock.timeScale = 2;
-  for (int i = 0; i < 4; ++i) engine.Step(0.1f);  // 0.8 scaled seconds
+  for (int i = 0; i < 4; ++i)
+    engine.Step(0.1f);  // 0.8 scaled seconds
   EXPECT_EQ(Index("waited r"), SIZE_MAX);
   engine.Step(0.1f);  // 1.0
   EXPECT_NE(Index("waited r"), SIZE_MAX);
@@ -138,7 +143,8 @@ TEST_F(EngineTest, ARoutineStartedInsideAnotherRoutineRunsToTheEnd) {
   journal.clear();
   engine.Step(0.1f);
   EXPECT_EQ(Index("wait r"), Index("outer done") - 1);
-  for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+  for (int i = 0; i < 5; ++i)
+    engine.Step(0.1f);
   EXPECT_NE(Index("waited r"), SIZE_MAX);
 }
 
@@ -162,7 +168,8 @@ TEST_F(EngineTest, ADelayedCallWhoseTargetWasDestroyedDoesNotRun) {
   b->InvokeLater("Ping", 0.5f);
   EXPECT_TRUE(a->IsInvoking("Ping"));
   engine.Destroy(&a->Owner());
-  for (int i = 0; i < 10; ++i) engine.Step(0.1f);
+  for (int i = 0; i < 10; ++i)
+    engine.Step(0.1f);
   EXPECT_EQ(b->pings, 1);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0);
   b->InvokeLater("NoSuchOperation", 0.1f);
@@ -213,7 +220,8 @@ TEST_F(EngineTest, ClonesPointInsideTheCopyAndKeepOutsideReferences) {
   EXPECT_EQ(copyChild->other.get(), &outside->Owner());
   EXPECT_EQ(copy->GetPlacement().LocalPosition(), (Vec3{10, 20, 0}));
   // Created inside the call, started before the first frame step.
-  EXPECT_EQ(journal, (std::vector<std::string>{"create root", "enable root", "create child", "enable child"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"create root", "enable root", "create child", "enable child"}));
   journal.clear();
   engine.Step(0.01f);
   EXPECT_LT(Index("start root"), Index("frame root"));

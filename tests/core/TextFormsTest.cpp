@@ -1,14 +1,14 @@
 // TextForms: number, date, colour and UTF-8 text forms.
 #include "engine/core/TextForms.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "tests/storage/ScopedEnv.h"
 
@@ -55,7 +55,8 @@ TEST(TextFormsTest, FormatFloatCases) {
       {kInf, "Infinity"},
       {-kInf, "-Infinity"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value), c.text) << "for " << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatFloat(c.value), c.text) << "for " << c.text;
 }
 
 TEST(TextFormsTest, FormatFloatReadsBackAsTheSameBits) {
@@ -97,10 +98,13 @@ TEST(TextFormsTest, ParseIntCases) {
       {"0x10", std::nullopt},
       {"1.0", std::nullopt},
       {"1e3", std::nullopt},
-      {"\xC2\xA0" "5", std::nullopt},  // a no-break space is not ASCII whitespace
-      {"\xD9\xA3", std::nullopt},      // Arabic-Indic digit three
+      {"\xC2\xA0"
+       "5",
+       std::nullopt},              // a no-break space is not ASCII whitespace
+      {"\xD9\xA3", std::nullopt},  // Arabic-Indic digit three
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << "for '" << c.text << "'";
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseInt(c.text), c.value) << "for '" << c.text << "'";
 }
 
 class TextFormsDateTimeTest : public ::testing::Test {
@@ -112,9 +116,9 @@ class TextFormsDateTimeTest : public ::testing::Test {
   } reload;
   ScopedEnv tz{"TZ", "UTC"};
   // 2026-12-22 20:38:12 UTC
-  std::chrono::system_clock::time_point when =
-      std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + std::chrono::hours{20} +
-      std::chrono::minutes{38} + std::chrono::seconds{12};
+  std::chrono::system_clock::time_point when = std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} +
+                                               std::chrono::hours{20} + std::chrono::minutes{38} +
+                                               std::chrono::seconds{12};
 };
 
 TEST_F(TextFormsDateTimeTest, FormatDateTimeInTheCLocale) {
@@ -169,7 +173,8 @@ TEST(TextFormsTest, ParseHexColorCases) {
       {"+1+2+3", std::nullopt},
       {"0x123456", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseHexColor(c.text), c.color) << "for '" << c.text << "'";
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseHexColor(c.text), c.color) << "for '" << c.text << "'";
 }
 
 TEST(TextFormsTest, FormatHexColorWritesAlphaOnlyWhenItIsNotOne) {
@@ -196,12 +201,20 @@ TEST(TextFormsTest, DecodeUtf8ReplacesEachIllFormedPart) {
       {"four bytes", "\xF0\x9F\x8D\x8E!", U"\U0001F34E!"},
       {"boundaries", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
        U"\x7F\x80\x7FF\x800\xFFFF\U00010000\U0010FFFF"},
-      {"stray continuation", "a\x80" "b", U"a\xFFFD" "b"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       U"a\xFFFD"
+       "b"},
       {"overlong two bytes", "\xC0\x80", U"\xFFFD\xFFFD"},
       {"overlong three bytes", "\xE0\x80\x80", U"\xFFFD\xFFFD\xFFFD"},
       {"surrogate", "\xED\xA0\x80", U"\xFFFD\xFFFD\xFFFD"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", U"\xFFFD\xFFFD\xFFFD\xFFFD"},
-      {"truncated then ascii", "\xE2\x82" "A", U"\xFFFD" "A"},
+      {"truncated then ascii",
+       "\xE2\x82"
+       "A",
+       U"\xFFFD"
+       "A"},
       {"truncated at the end", "\xCE", U"\xFFFD"},
       {"never a lead byte", "\xFF\xFE", U"\xFFFD\xFFFD"},
       {"a literal replacement is kept", "\xEF\xBF\xBD", U"\xFFFD"},

@@ -1,13 +1,14 @@
 // UrlOpener: the URL rule, and what reaches a stand-in xdg-open put first on PATH.
 #include "engine/core/UrlOpener.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "tests/storage/ScopedEnv.h"
@@ -69,11 +70,13 @@ const std::string kAllowed[] = {
 };
 
 TEST(UrlOpenerRuleTest, RefusesEverythingOutsideTheRule) {
-  for (const std::string& url : kRefused) EXPECT_FALSE(IsAllowedUrl(url)) << "'" << url << "'";
+  for (const std::string& url : kRefused)
+    EXPECT_FALSE(IsAllowedUrl(url)) << "'" << url << "'";
 }
 
 TEST(UrlOpenerRuleTest, AllowsHttpAndHttpsWithAHost) {
-  for (const std::string& url : kAllowed) EXPECT_TRUE(IsAllowedUrl(url)) << "'" << url << "'";
+  for (const std::string& url : kAllowed)
+    EXPECT_TRUE(IsAllowedUrl(url)) << "'" << url << "'";
 }
 
 // A stand-in xdg-open that records its arguments, one per line, in calls/<pid>; the file appears
@@ -133,7 +136,8 @@ class UrlOpenerTest : public ::testing::Test {
   }
 
   void ClearCalls() {
-    for (const auto& file : Calls()) fs::remove(file);
+    for (const auto& file : Calls())
+      fs::remove(file);
   }
 
   TempDir dir;

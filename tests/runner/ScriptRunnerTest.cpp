@@ -249,7 +249,8 @@ TEST_F(ScriptRunnerTest, AFailedExpectReportsLineExpectedAndActualAndExits1) {
     EXPECT_NE(Err().find(c.actual), std::string::npos) << Err();
   }
   EXPECT_EQ(Run("call - Probe Note \"level 7\"\nexpect-no-log information 7"), 1) << Err();
-  EXPECT_NE(Err().find("test.script:2: expect failed: expect-no-log information 7"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("test.script:2: expect failed: expect-no-log information 7"), std::string::npos)
+      << Err();
   EXPECT_NE(Err().find("no entry of level information containing \"7\""), std::string::npos) << Err();
   EXPECT_NE(Err().find("1 such entry\n    level 7"), std::string::npos) << Err();
 }

@@ -31,7 +31,8 @@ TEST_F(DataDirectoryTest, EachSourceIsUsedWhenTheOnesBeforeItAreMissing) {
       {"ASKISI_DATA_DIR first", root + "/askisi-env", root + "/xdg", root + "/home", "askisi-env"},
       {"then XDG_DATA_HOME/askisi", std::nullopt, root + "/xdg", root + "/home", "xdg/askisi"},
       {"an empty variable is unset", "", root + "/xdg", root + "/home", "xdg/askisi"},
-      {"then HOME/.local/share/askisi", std::nullopt, std::nullopt, root + "/home", "home/.local/share/askisi"},
+      {"then HOME/.local/share/askisi", std::nullopt, std::nullopt, root + "/home",
+       "home/.local/share/askisi"},
       {"a relative XDG_DATA_HOME is ignored", std::nullopt, "relative/xdg", root + "/home",
        "home/.local/share/askisi"},
   };

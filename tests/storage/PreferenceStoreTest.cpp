@@ -2,14 +2,15 @@
 // across a writer killed mid-run.
 #include "engine/storage/PreferenceStore.h"
 
-#include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "tests/storage/TempDir.h"
@@ -22,8 +23,12 @@ using Kind = PreferenceStore::Entry::Kind;
 
 TEST(PreferenceStoreTest, EachTypeRoundTripsExactly) {
   PreferenceStore store;
-  const float floats[] = {0.1f, -2.5f, 1e20f, std::numeric_limits<float>::denorm_min(),
-                          std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+  const float floats[] = {0.1f,
+                          -2.5f,
+                          1e20f,
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity()};
   for (float f : floats) {
     store.SetFloat("f", f);
@@ -41,7 +46,11 @@ TEST(PreferenceStoreTest, EachTypeRoundTripsExactly) {
     EXPECT_EQ(store.GetInt("i", 99), i);
   }
 
-  const std::string strings[] = {"", "Όνομά σου", "it's \"quoted\"", "line\nbreak\ttab", std::string(100000, 'x'),
+  const std::string strings[] = {"",
+                                 "Όνομά σου",
+                                 "it's \"quoted\"",
+                                 "line\nbreak\ttab",
+                                 std::string(100000, 'x'),
                                  "\xF0\x9F\x8D\x8E emoji"};
   for (const std::string& s : strings) {
     store.SetString("s", s);
@@ -109,10 +118,11 @@ TEST(PreferenceStoreTest, HasKeyDeleteKeyAndDeleteAll) {
 
 TEST(PreferenceStoreTest, KeysAndValuesWithSqlInThemStayData) {
   PreferenceStore store;
-  const std::string keys[] = {"'; DROP TABLE prefs; --", "a'b", "\"", "x' OR '1'='1", "%", "_", "",
-                              "key with spaces", "Βαθμολογίες", "?1", "NULL"};
+  const std::string keys[] = {"'; DROP TABLE prefs; --", "a'b",         "\"", "x' OR '1'='1", "%", "_", "",
+                              "key with spaces",         "Βαθμολογίες", "?1", "NULL"};
   int n = 0;
-  for (const std::string& key : keys) store.SetString(key, key + " = " + std::to_string(n++));
+  for (const std::string& key : keys)
+    store.SetString(key, key + " = " + std::to_string(n++));
   store.SetString("plain", "'); DELETE FROM prefs; --");
 
   n = 0;
@@ -274,9 +284,15 @@ TEST(PreferenceStoreDurabilityTest, AKilledWriterLosesNoSetThatReturned) {
       PreferenceStore store(file);
       for (int i = 0; i < 1000000; ++i) {
         switch (i % 3) {
-          case 0: store.SetInt(keyOf(i), i * 7); break;
-          case 1: store.SetFloat(keyOf(i), static_cast<float>(i) + 0.5f); break;
-          default: store.SetString(keyOf(i), "τιμή " + std::to_string(i)); break;
+          case 0:
+            store.SetInt(keyOf(i), i * 7);
+            break;
+          case 1:
+            store.SetFloat(keyOf(i), static_cast<float>(i) + 0.5f);
+            break;
+          default:
+            store.SetString(keyOf(i), "τιμή " + std::to_string(i));
+            break;
         }
         const std::string line = std::to_string(i) + "\n";
         if (write(pipeFds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
@@ -311,7 +327,8 @@ TEST(PreferenceStoreDurabilityTest, AKilledWriterLosesNoSetThatReturned) {
   close(pipeFds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "child ended by itself, status " << status;
   ASSERT_GE(reported.size(), 300u);
 
   PreferenceStore store(file);
@@ -319,9 +336,15 @@ TEST(PreferenceStoreDurabilityTest, AKilledWriterLosesNoSetThatReturned) {
     const std::string key = keyOf(i);
     ASSERT_TRUE(store.HasKey(key)) << key;
     switch (i % 3) {
-      case 0: EXPECT_EQ(store.GetInt(key), i * 7) << key; break;
-      case 1: EXPECT_EQ(store.GetFloat(key), static_cast<float>(i) + 0.5f) << key; break;
-      default: EXPECT_EQ(store.GetString(key), "τιμή " + std::to_string(i)) << key; break;
+      case 0:
+        EXPECT_EQ(store.GetInt(key), i * 7) << key;
+        break;
+      case 1:
+        EXPECT_EQ(store.GetFloat(key), static_cast<float>(i) + 0.5f) << key;
+        break;
+      default:
+        EXPECT_EQ(store.GetString(key), "τιμή " + std::to_string(i)) << key;
+        break;
     }
   }
 }

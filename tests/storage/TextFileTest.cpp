@@ -1,7 +1,6 @@
 // TextFile: exact bytes written, appends, line splitting on every terminator, missing files.
 #include "engine/storage/TextFile.h"
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +8,8 @@
 
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/storage/TempDir.h"
 
@@ -81,7 +82,12 @@ TEST(TextFileTest, ReadAllLinesSplitsOnEveryTerminator) {
       {"one terminator", "\n", {""}},
       {"bom skipped", "\xEF\xBB\xBFπρώτη\r\nδεύτερη", {"πρώτη", "δεύτερη"}},
       {"only a bom", "\xEF\xBB\xBF", {}},
-      {"bom in the middle kept", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"bom in the middle kept",
+       "a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
   TempDir dir;
   const std::string path = dir / "lines.txt";

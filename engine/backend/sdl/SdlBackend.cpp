@@ -88,6 +88,13 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
   };
   const std::string noDisplay =
       "; `askisi shot --content DIR --start SCENE --out FILE.png` renders a scene offscreen";
+#if defined(__linux__) && !defined(__ANDROID__)
+  // With neither variable there is nothing to connect to, and letting SDL probe anyway makes the
+  // Wayland client library print a line of its own (about XDG_RUNTIME_DIR) before ours.
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+    return fail("askisi play: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" +
+                noDisplay);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("askisi play: no display to open a window on (") + SDL_GetError() + ")" +
                 noDisplay);
