@@ -1,0 +1,350 @@
+// Screenshots of every screen made by `askisi shot` (after a script where the screen is mid-play),
+// checked the way a person looks at them: something is drawn, the buttons are all there, the
+// Greek texts are letters and not boxes. With ASKISI_UPDATE_SCREENSHOTS=1 the shots are also
+// copied to docs/screenshots/ (tests/player/update-screenshots.sh does that).
+#if ASKISI_PLAYER_TESTS
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "app/runner/RunnerSession.h"
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TextForms.h"
+#include "engine/scenefile/ContentFolder.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/ui/TextLabel.h"
+#include "tests/player/ShotPicture.h"
+#include "tests/player/TextInk.h"
+#include "tests/storage/TempDir.h"
+
+namespace askisi::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSource = ASKISI_SOURCE_DIR;
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct ButtonColour {
+  const char* hex;
+  int count;  // patches of this fill colour as large as a button
+};
+
+// A piece held by the pointer: its colour shows under the pointer and no longer at its home.
+struct Carried {
+  const char* hex;
+  int pointerX, pointerY;  // engine pixels (origin bottom-left), as in the script
+  int homeX, homeY;
+};
+
+struct ShotCase {
+  const char* name;                 // the test's and the picture's name
+  const char* start;                // the start scene
+  const char* script;               // under tests/player/shots/, or ""
+  std::vector<const char*> scenes;  // every scene the shot goes through
+  std::vector<ButtonColour> buttons = {};
+  std::vector<const char*> labels = {};  // Greek single-line labels, by path
+  const char* covered = nullptr;         // a colour that must be gone from the screen (under a blocker)
+  std::vector<Carried> carried = {};
+};
+
+void PrintTo(const ShotCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<ShotCase>& Cases() {
+  // The button colours are the scenes' own; pair buttons that are picked or matched change colour,
+  // so mid-play fewer of them keep the plain one.
+  static const std::vector<ShotCase> cases = {
+      {.name = "menu",
+       .start = "CS_StartMenu",
+       .script = "",
+       .scenes = {"CS_StartMenu"},
+       .buttons = {{"#4A90D9", 5}, {"#3FAE6A", 2}, {"#F0A030", 3}, {"#9B6FD0", 1}},
+       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/Buttons/RC_Review/Text"}},
+      {.name = "matching-picture-word",
+       .start = "MP_PictureWord",
+       .script = "MP_PictureWord.script",
+       .scenes = {"MP_PictureWord"},
+       .buttons = {{"#4A90D9", 5}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      {.name = "matching-text-text",
+       .start = "MP_TextText",
+       .script = "MP_TextText.script",
+       .scenes = {"MP_TextText"},
+       .buttons = {{"#2E8B83", 5}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      {.name = "matching-picture-sound",
+       .start = "MP_PictureSound",
+       .script = "MP_PictureSound.script",
+       .scenes = {"MP_PictureSound"},
+       .buttons = {{"#E07B39", 5}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      {.name = "matching-picture-picture",
+       .start = "MP_PicturePicture",
+       .script = "MP_PicturePicture.script",
+       .scenes = {"MP_PicturePicture"},
+       .buttons = {{"#7E57C2", 5}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      {.name = "matching-choices",
+       .start = "MP_Choices",
+       .script = "MP_Choices.script",
+       .scenes = {"MP_Choices"},
+       .buttons = {{"#3F7FBF", 8}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      {.name = "dragdrop-sorting",
+       .start = "DD_Sorting",
+       .script = "DD_Sorting.script",
+       .scenes = {"DD_Sorting"},
+       .buttons = {{"#4A90D9", 1}, {"#E9A23B", 1}},
+       .labels = {"Canvas/Title", "Canvas/PanelFruit/Label", "Canvas/BackButton/Text"},
+       .carried = {{"#E53935", 330, 380, 102, 122}}},
+      {.name = "dragdrop-words-under-pictures",
+       .start = "DD_WordsUnderPictures",
+       .script = "DD_WordsUnderPictures.script",
+       .scenes = {"DD_WordsUnderPictures"},
+       .buttons = {{"#4A90D9", 1}, {"#FFD166", 4}},
+       .labels = {"Canvas/Title", "Canvas/BackButton/Text"},
+       .carried = {{"#FFD166", 700, 300, 1024, 94}}},
+      {.name = "records-review",
+       .start = "RC_NameEntry",
+       .script = "RC_Review.script",
+       .scenes = {"RC_NameEntry", "RC_Quiz", "RC_Review"},
+       .buttons = {{"#7A8B99", 1}, {"#4A90D9", 1}},
+       .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[2]",
+                  "Canvas/ToQuiz/Text"}},
+      // The blocker dims everything behind the window: the page's background and its buttons'
+      // plain colours are gone, the window's two buttons are bright.
+      {.name = "highscores-input-window",
+       .start = "HS_HighScores",
+       .script = "HS_HighScores.script",
+       .scenes = {"HS_HighScores"},
+       .buttons = {{"#4CAF50", 1}, {"#C0504D", 1}, {"#7A8B99", 0}},
+       .labels = {"ModalCanvas/Window/okBtn/Text", "ModalCanvas/Window/cancelBtn/Text"},
+       .covered = "#F4F1E8"},
+  };
+  return cases;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs the askisi executable from the source folder; stdout and stderr together.
+int RunAskisi(const std::string& args, std::string& output) {
+  std::string cmd = "cd " + Quote(kSource) + " && " + Quote(ASKISI_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+    output.append(buf.data(), n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Rgb ToRgb(Color c) {
+  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+          static_cast<int>(std::lround(c.b * 255))};
+}
+
+// A label as laid out on the screen of the shot: its box in picture pixels and how it is drawn.
+struct PlacedLabel {
+  std::string text;
+  int px = 0;
+  bool bold = false;
+  Rgb colour;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The same start, seed and script as the shot, played in this process, for where the labels are.
+// Overlay canvases at the reference size map world units to screen pixels one to one.
+bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabel>& out, std::string& error) {
+  fs::path previousData = DataDirectory();
+  RunnerSession session;
+  SessionOptions o;
+  o.content = kSource + "/content";
+  o.start = c.start;
+  o.data = data.string();
+  o.seed = 1;
+  o.width = kWidth;
+  o.height = kHeight;
+  bool ok = session.Open(o, error) && session.LoadStart(error);
+  if (ok && *c.script) {
+    std::ifstream in(kSource + "/tests/player/shots/" + c.script);
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript parsed = ParseScript(text.str());
+    std::ostringstream quiet;
+    ok = parsed.ok && ScriptRunner(session.GetEngine(), c.script, quiet, quiet).Run(parsed.commands) == 0;
+    if (!ok) error = "the script does not run in-process: " + parsed.error.message + quiet.str();
+  }
+  if (ok) {
+    Engine& engine = session.GetEngine();
+    engine.RunLayout();
+    for (const char* path : c.labels) {
+      SceneObject* o = engine.FindByPath(path);
+      TextLabel* label = o ? o->GetComponent<TextLabel>() : nullptr;
+      if (!label || !o->GetUiRect()) {
+        error = std::string("no text label at ") + path;
+        ok = false;
+        break;
+      }
+      PlacedLabel p;
+      p.text = RichText::Strip(label->text);
+      p.px = static_cast<int>(std::lround(label->fontSize));
+      p.bold = label->bold;
+      p.colour = ToRgb(label->color);
+      auto corners = o->GetUiRect()->WorldCorners();
+      float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+      for (auto& k : corners) {
+        minX = std::min(minX, k.x), maxX = std::max(maxX, k.x);
+        minY = std::min(minY, k.y), maxY = std::max(maxY, k.y);
+      }
+      p.x0 = static_cast<int>(std::floor(minX));
+      p.x1 = static_cast<int>(std::ceil(maxX));
+      p.y0 = kHeight - static_cast<int>(std::ceil(maxY));
+      p.y1 = kHeight - static_cast<int>(std::floor(minY));
+      out.push_back(p);
+    }
+  }
+  SetDataDirectory(previousData);
+  return ok;
+}
+
+class Screenshot : public ::testing::TestWithParam<ShotCase> {
+ protected:
+  static void SetUpTestSuite() { TTF_Init(); }
+  static void TearDownTestSuite() { TTF_Quit(); }
+
+  // The same text drawn by SDL_ttf in the font the renderer uses, as ink.
+  static TextInk Render(const std::string& text, int px, bool bold) {
+    std::string font = kSource + "/content/common/fonts/" + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    TTF_Font* f = TTF_OpenFont(font.c_str(), px);
+    if (!f) return {};
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    TextInk ink;
+    if (s) {
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      ink = TextInk::FromSurface(argb);
+      SDL_FreeSurface(argb);
+      SDL_FreeSurface(s);
+    }
+    TTF_CloseFont(f);
+    return ink;
+  }
+
+  // The text as a font without Greek shows it: every letter the "missing glyph" box.
+  static std::string AsMissingGlyphs(const std::string& text, int px, bool bold) {
+    std::string font = kSource + "/content/common/fonts/" + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    TTF_Font* f = TTF_OpenFont(font.c_str(), px);
+    char32_t missing = 0xE000;
+    while (f && missing < 0xF8FF && TTF_GlyphIsProvided32(f, missing))
+      ++missing;
+    if (f) TTF_CloseFont(f);
+    std::string out;
+    for (char32_t c : DecodeUtf8(text))
+      out += c == U' ' ? std::string(" ") : EncodeUtf8(missing);
+    return out;
+  }
+};
+
+TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
+  const ShotCase& c = GetParam();
+  {
+    ContentFolder content(kSource + "/content");
+    for (const char* scene : c.scenes) {
+      if (!content.Has(scene)) GTEST_SKIP() << "the scene " << scene << " is not in content/ yet";
+    }
+  }
+  TempDir dir;
+  fs::path png = dir.path() / (std::string(c.name) + ".png");
+  std::string args = "shot --content content --start " + std::string(c.start) + " --out " +
+                     Quote(png.string()) + " --size 1280x720 --seed 1 --data " +
+                     Quote((dir.path() / "data").string());
+  if (*c.script) args += " --script " + Quote(std::string("tests/player/shots/") + c.script);
+  std::string output;
+  ASSERT_EQ(RunAskisi(args, output), 0) << output;
+  ASSERT_NE(output.find("wrote "), std::string::npos) << output;
+
+  ShotPicture shot;
+  std::string error;
+  ASSERT_TRUE(shot.Load(png.string(), error)) << error;
+  ASSERT_EQ(shot.Width(), kWidth);
+  ASSERT_EQ(shot.Height(), kHeight);
+
+  // Kept for a look after the run, and for the README when asked.
+  fs::path keep = fs::path(ASKISI_BINARY_DIR) / "player-shots";
+  fs::create_directories(keep);
+  fs::copy_file(png, keep / png.filename(), fs::copy_options::overwrite_existing);
+  if (const char* update = std::getenv("ASKISI_UPDATE_SCREENSHOTS"); update && *update == '1')
+    fs::copy_file(png, fs::path(kSource) / "docs/screenshots" / png.filename(),
+                  fs::copy_options::overwrite_existing);
+
+  // Not blank: pictures, text edges and several fills make hundreds of colours.
+  EXPECT_GE(shot.DistinctColours(), 200u);
+  EXPECT_LE(shot.DominantShare(), 0.9);
+
+  // Each button is one patch of its fill colour at least a third of the smallest button (96 × 64).
+  for (const ButtonColour& b : c.buttons)
+    EXPECT_EQ(shot.RegionsOf(Hex(b.hex), 2048).size(), static_cast<size_t>(b.count))
+        << "buttons of " << b.hex;
+
+  if (c.covered) {
+    EXPECT_LT(shot.CountNear(Hex(c.covered), 0, 0, kWidth, kHeight, 2), kWidth * kHeight / 100);
+  }
+
+  for (const Carried& k : c.carried) {
+    int px = k.pointerX, py = kHeight - k.pointerY, hx = k.homeX, hy = kHeight - k.homeY;
+    EXPECT_GE(shot.CountNear(Hex(k.hex), px - 40, py - 40, px + 40, py + 40), 800) << "under the pointer";
+    EXPECT_LE(shot.CountNear(Hex(k.hex), hx - 40, hy - 40, hx + 40, hy + 40), 20) << "at its home";
+  }
+
+  std::vector<PlacedLabel> labels;
+  ASSERT_TRUE(PlaceLabels(c, dir.path() / "data-labels", labels, error)) << error;
+  for (const PlacedLabel& l : labels) {
+    SCOPED_TRACE(l.text);
+    TextInk seen = TextInk::FromShot(shot, l.x0, l.y0, l.x1, l.y1, l.colour);
+    TextInk greek = Render(l.text, l.px, l.bold);
+    TextInk boxes = Render(AsMissingGlyphs(l.text, l.px, l.bold), l.px, l.bold);
+    ASSERT_GT(greek.inkPixels, 0);
+    ASSERT_GT(boxes.inkPixels, 0);
+    double toGreek = InkDistance(seen, greek), toBoxes = InkDistance(seen, boxes);
+    EXPECT_LT(toGreek, 0.2) << "to the letters " << toGreek << ", to boxes " << toBoxes;
+    EXPECT_GT(toBoxes, 2 * toGreek) << "to the letters " << toGreek << ", to boxes " << toBoxes;
+    // The shot's letters are as tall and as wide as the font's, within a few pixels.
+    EXPECT_NEAR(seen.width, greek.width, 4 + greek.width / 50);
+    EXPECT_NEAR(seen.height, greek.height, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Screenshot, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ShotCase>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace askisi::testing
+
+#endif  // ASKISI_PLAYER_TESTS

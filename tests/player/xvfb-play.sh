@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# `askisi play` in a virtual X server, driven by real mouse clicks and key presses (xdotool): the
+# learner turns the sound off on the start menu, walks to the name entry with the arrow keys and
+# Return, clicks into the name field, types a Greek name and saves it with Return on the button.
+# What the game stored is read back from its preference store with sqlite3.
+#
+#   tests/player/xvfb-play.sh ASKISI_EXE WORK_DIR      (run from the repository's root)
+#
+# It starts itself again under `xvfb-run` with a 1280x720 screen; the window opens at that size,
+# so window pixels are the scene's reference pixels (origin top-left for xdotool).
+set -euo pipefail
+
+exe=${1:?usage: xvfb-play.sh ASKISI_EXE WORK_DIR}
+work=${2:?usage: xvfb-play.sh ASKISI_EXE WORK_DIR}
+
+if [ -z "${ASKISI_XVFB_INNER:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  # -a picks a free display number, so parallel runs do not collide; the outer timeout ends a
+  # session that hangs anyway.
+  status=0
+  ASKISI_XVFB_INNER=1 timeout 60 xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1280x720x24 -nolisten tcp" \
+    bash "$0" "$exe" "$work" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "--- game output ($work/play.log):"
+    cat "$work/play.log" 2>/dev/null || true
+    echo "--- Xvfb ($work/xvfb.log):"
+    cat "$work/xvfb.log" 2>/dev/null || true
+  fi
+  exit "$status"
+fi
+
+data="$work/data"
+prefs="$data/preferences.sqlite"
+pid=
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# A stored preference's value, or nothing while it is not there (or the store is not yet made).
+pref() {
+  [ -f "$prefs" ] || return 0
+  sqlite3 -readonly "$prefs" "select value from prefs where key = '$1'" 2>/dev/null || true
+}
+
+# Waits up to 5 seconds for a preference to meet an SQL condition on its value ("value = 0").
+wait_pref() {
+  local key=$1 condition=$2 held=
+  for _ in $(seq 50); do
+    if [ -f "$prefs" ]; then
+      held=$(sqlite3 -readonly "$prefs" "select count(*) from prefs where key = '$key' and $condition" \
+        2>/dev/null || true)
+    fi
+    [ "$held" = 1 ] && { echo "ok: $key: $condition (stored: $(pref "$key"))"; return 0; }
+    sleep 0.1
+  done
+  fail "the preference $key is '$(pref "$key")', expected $condition"
+}
+
+# Window-relative moves and clicks; keys go to the window under the pointer (there is no window
+# manager, so X gives the focus to whatever the pointer is over).
+click_at() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.1
+  xdotool click 1
+}
+key() {
+  xdotool key --delay 120 "$@"
+  sleep 0.15
+}
+
+# Sound stays off in the player: no device is needed and nothing is heard.
+SDL_AUDIODRIVER=dummy "$exe" play --content content --start CS_StartMenu --data "$data" >"$work/play.log" 2>&1 &
+pid=$!
+
+wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^askisi$' | head -n 1) || true
+[ -n "$wid" ] || fail "no window named askisi appeared within 15 s"
+kill -0 "$pid" 2>/dev/null || fail "askisi play ended at once"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 720 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1280x720"
+
+# The start menu draws its first frames; a click before them would be lost.
+sleep 0.5
+
+# 1. The sound toggle (top right, the speaker above "Ήχος") turns the music off and stores it.
+# The menu stores the sound as on when it starts.
+wait_pref SoundVolume "value = 1"
+click_at 1205 70
+wait_pref SoundVolume "value = 0"
+
+# 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
+# presses of Left walk along the first row to its first button (the first of them selects that
+# row's last button), then Down and three times Right reach "Όνομά σου", the 8th button; Return
+# presses it, and the name entry loads after the button's delay.
+key Left Left Left Left
+key Down Right Right Right
+key Return
+sleep 1
+
+# 3. Click into the name field, type, and save with the Save button.
+click_at 640 320
+sleep 0.2
+xdotool type --delay 80 "Άννα"
+sleep 0.3
+click_at 640 450
+wait_pref tutorialTextKeyName "value = 'Άννα'"
+
+# 4. Close the player the way a window manager asks (SIGTERM is SDL's quit event); it must end
+# cleanly and soon.
+kill -TERM "$pid"
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "askisi play did not end within 5 s of SIGTERM"
+fi
+code=0
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "askisi play exited with $code"
+echo "ok: askisi play ended with 0"
