@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/runner/RescanningSceneSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scenefile/ContentFolder.h"
@@ -16,6 +17,8 @@ namespace askisi {
 RunnerSession::RunnerSession() = default;
 
 RunnerSession::~RunnerSession() {
+  if (engine_) engine_->SetSceneSource(nullptr);
+  scenes_.reset();
   content_.reset();
   engine_.reset();
   PreferenceStore::SetCurrent(nullptr);
@@ -41,6 +44,8 @@ bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   engine_ = std::make_unique<Engine>();
   engine_->screenSize = {static_cast<float>(options.width), static_cast<float>(options.height)};
   content_ = InstallContent(*engine_, options.content);
+  scenes_ = std::make_unique<RescanningSceneSource>(*content_);
+  engine_->SetSceneSource(scenes_.get());
   return true;
 }
 

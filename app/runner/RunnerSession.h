@@ -12,6 +12,7 @@ namespace askisi {
 
 class PreferenceStore;
 class ContentFolder;
+class RescanningSceneSource;
 
 struct SessionOptions {
   std::string content;  // the content folder
@@ -43,6 +44,8 @@ class RunnerSession {
   std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ContentFolder> content_;
+  // The engine's scene source: the folder above, indexed again when a scene name is not found.
+  std::unique_ptr<RescanningSceneSource> scenes_;
 };
 
 }  // namespace askisi
