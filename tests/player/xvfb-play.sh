@@ -68,7 +68,7 @@ click_at() {
   xdotool click 1
 }
 key() {
-  xdotool key --delay 120 "$@"
+  xdotool key --delay 150 "$@"
   sleep 0.15
 }
 
@@ -99,7 +99,7 @@ wait_pref SoundVolume "value = 0"
 key Left Left Left Left
 key Down Right Right Right
 key Return
-sleep 1
+sleep 1.5
 
 # 3. Click into the name field, type, and save with the Save button.
 click_at 640 320
