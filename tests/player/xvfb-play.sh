@@ -73,7 +73,10 @@ key() {
 }
 
 # Sound stays off in the player: no device is needed and nothing is heard.
-SDL_AUDIODRIVER=dummy "$exe" play --content content --start CS_StartMenu --data "$data" >"$work/play.log" 2>&1 &
+# Under the sanitizer build, the X, D-Bus and GL libraries SDL loads keep allocations to the end
+# that LeakSanitizer reports (some in unloaded modules it cannot name); our own code's leaks are
+# checked by the unit tests, which draw offscreen without them.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$exe" play --content content --start CS_StartMenu --data "$data" >"$work/play.log" 2>&1 &
 pid=$!
 
 wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^askisi$' | head -n 1) || true
