@@ -7,22 +7,22 @@
 namespace askisi {
 namespace {
 
-struct CommandSpec {
+struct CommandForm {
   const char* name;
   std::set<std::string> options;
   std::set<std::string> required;
   size_t maxPositional;
 };
 
-const CommandSpec* FindSpec(const std::string& name) {
-  static const CommandSpec specs[] = {
+const CommandForm* FindForm(const std::string& name) {
+  static const CommandForm forms[] = {
       {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
       {"play", {"content", "start", "data", "seed", "size"}, {"content", "start"}, 0},
       {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0},
       {"check", {}, {}, 1},
       {"help", {}, {}, 0},
   };
-  for (auto& s : specs)
+  for (auto& s : forms)
     if (name == s.name) return &s;
   return nullptr;
 }
@@ -45,12 +45,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     out.command = "help";
     return true;
   }
-  const CommandSpec* spec = FindSpec(args[0]);
-  if (!spec) {
+  const CommandForm* form = FindForm(args[0]);
+  if (!form) {
     error = "unknown command '" + args[0] + "' (commands: run, play, shot, check; see askisi --help)";
     return false;
   }
-  out.command = spec->name;
+  out.command = form->name;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -58,7 +58,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       return true;
     }
     if (a.rfind("--", 0) != 0) {
-      if (out.positional.size() >= spec->maxPositional) {
+      if (out.positional.size() >= form->maxPositional) {
         error = "askisi " + out.command + ": unexpected argument '" + a + "'";
         return false;
       }
@@ -76,7 +76,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       error = "askisi " + out.command + ": --" + name + " needs a value";
       return false;
     }
-    if (!spec->options.count(name)) {
+    if (!form->options.count(name)) {
       error = "askisi " + out.command + ": unknown option --" + name;
       return false;
     }
@@ -112,7 +112,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
            : name == "script" ? out.script
                               : out.out;
   };
-  for (const std::string& r : spec->required)
+  for (const std::string& r : form->required)
     if (valueOf(r).empty()) {
       error = "askisi " + out.command + ": --" + r + " is required (see askisi --help)";
       return false;
