@@ -20,6 +20,7 @@
 #include "app/runner/RunnerSession.h"
 #include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptRunner.h"
+#include "bench/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Engine.h"
@@ -63,22 +64,6 @@ struct TempData {
   ~TempData() {
     std::error_code ignored;
     if (!path.empty()) fs::remove_all(path, ignored);
-  }
-};
-
-// An offscreen 1280×720 picture and a renderer drawing into it, as `askisi shot` makes them.
-struct Offscreen {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  std::unique_ptr<SdlRenderer> renderer = std::make_unique<SdlRenderer>(sdl, DefaultFontDirectories());
-  ~Offscreen() {
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  void Frame(Engine& engine) {
-    renderer->Draw(engine);
-    SDL_RenderFlush(sdl);
   }
 };
 
@@ -128,7 +113,7 @@ void BM_ScreenFrame(benchmark::State& state, const Screen* screen) {
     return;
   }
   Engine& engine = session.GetEngine();
-  Offscreen target;
+  OffscreenTarget target;
   for (auto _ : state) {
     engine.Step(1.0f / 60);
     target.Frame(engine);
@@ -153,7 +138,7 @@ void BM_StartToMenuFirstFrame(benchmark::State& state) {
       return;
     }
     session.GetEngine().Step(0);
-    Offscreen target;
+    OffscreenTarget target;
     target.Frame(session.GetEngine());
   }
 }

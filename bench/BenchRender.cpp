@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "bench/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Engine.h"
@@ -29,22 +30,6 @@ using namespace askisi;
 namespace {
 
 const std::string kContent = std::string(ASKISI_SOURCE_DIR) + "/content";
-
-// An offscreen 1280×720 target and a renderer drawing into it.
-struct Target {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  std::unique_ptr<SdlRenderer> renderer = std::make_unique<SdlRenderer>(sdl, DefaultFontDirectories());
-  ~Target() {
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-  }
-  void Frame(Engine& engine) {
-    renderer->Draw(engine);
-    SDL_RenderFlush(sdl);
-  }
-};
 
 PictureRef Pic(const std::string& relative) {
   auto p = std::make_shared<Picture>();
@@ -120,7 +105,7 @@ void BM_DrawBusyScene(benchmark::State& state) {
   Image* bar = nullptr;
   TextLabel* timer = nullptr;
   BuildBusyScene(engine, bar, timer);
-  Target target;
+  OffscreenTarget target;
   int frame = 0;
   for (auto _ : state) {
     // A live frame: the bar drains every frame and the seconds label changes once a second.
@@ -172,7 +157,7 @@ void BM_DrawBusiestShippedScene(benchmark::State& state) {
   AssetResolver::SetCurrent(&folder);
   engine.SetSceneSource(&folder);
   engine.LoadSceneNow(busiest);
-  Target target;
+  OffscreenTarget target;
   for (auto _ : state) {
     engine.Step(1.0f / 60);
     target.Frame(engine);
@@ -201,7 +186,7 @@ void BM_MenuFirstFrame(benchmark::State& state) {
       return;
     }
     engine.Step(0);
-    Target target;
+    OffscreenTarget target;
     target.Frame(engine);
   }
 }

@@ -1,10 +1,6 @@
 // The teacher's and the player's commands as a person runs them: `askisi check` on the shipped
 // content and on a folder of broken scene files (tests/player/broken/), and `askisi play` on a
 // machine without a display.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,43 +9,17 @@
 
 #include "engine/core/TextForms.h"
 #include "tests/storage/TempDir.h"
+#include "tests/support/AskisiProcess.h"
 
 namespace {
 
 #ifdef ASKISI_EXE
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using askisi::testing::ShellQuote;
+using Result = askisi::testing::AskisiResult;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-// Runs askisi from the source folder with `env` before it; stdout and stderr apart.
+// Runs askisi with stdout and stderr kept apart.
 Result RunAskisi(const std::string& args, const std::string& env = "") {
-  askisi::testing::TempDir dir;
-  std::string errFile = dir / "stderr";
-  std::string cmd = "cd " + Quote(ASKISI_SOURCE_DIR) + " && " + env + " " + Quote(ASKISI_EXE) + " " + args +
-                    " 2>" + Quote(errFile);
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-    r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE* e = fopen(errFile.c_str(), "r")) {
-    while ((n = fread(buf.data(), 1, buf.size(), e)) > 0)
-      r.err.append(buf.data(), n);
-    fclose(e);
-  }
-  return r;
+  return askisi::testing::RunAskisi(args, env, /*stderrApart=*/true);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -120,8 +90,9 @@ TEST(AskisiCheck, BrokenSceneFilesGiveATableOfFilePlaceAndMessage) {
 TEST(AskisiPlay, WithoutADisplayItSaysSoInOneLineAndNamesShot) {
   // What a terminal on a server shows: no X, no Wayland, no runtime directory, no driver asked for.
   askisi::testing::TempDir data;
-  Result r = RunAskisi("play --content content --start CS_StartMenu --data " + Quote(data.path().string()),
-                       "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
+  Result r =
+      RunAskisi("play --content content --start CS_StartMenu --data " + ShellQuote(data.path().string()),
+                "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
   std::vector<std::string> lines = Lines(r.err);

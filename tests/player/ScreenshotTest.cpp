@@ -4,10 +4,6 @@
 // copied to docs/screenshots/ (tests/player/update-screenshots.sh does that).
 #if ASKISI_PLAYER_TESTS
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +26,7 @@
 #include "tests/player/ShotPicture.h"
 #include "tests/player/TextInk.h"
 #include "tests/storage/TempDir.h"
+#include "tests/support/AskisiProcess.h"
 
 namespace askisi::testing {
 namespace {
@@ -140,24 +137,13 @@ const std::vector<ShotCase>& Cases() {
   return cases;
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s)
-    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using askisi::testing::ShellQuote;
 
 // Runs the askisi executable from the source folder; stdout and stderr together.
 int RunAskisi(const std::string& args, std::string& output) {
-  std::string cmd = "cd " + Quote(kSource) + " && " + Quote(ASKISI_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-    output.append(buf.data(), n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  askisi::testing::AskisiResult r = askisi::testing::RunAskisi(args);
+  output += r.out;
+  return r.code;
 }
 
 Rgb ToRgb(Color c) {
@@ -278,9 +264,9 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
   TempDir dir;
   fs::path png = dir.path() / (std::string(c.name) + ".png");
   std::string args = "shot --content content --start " + std::string(c.start) + " --out " +
-                     Quote(png.string()) + " --size 1280x720 --seed 1 --data " +
-                     Quote((dir.path() / "data").string());
-  if (*c.script) args += " --script " + Quote(std::string("tests/player/shots/") + c.script);
+                     ShellQuote(png.string()) + " --size 1280x720 --seed 1 --data " +
+                     ShellQuote((dir.path() / "data").string());
+  if (*c.script) args += " --script " + ShellQuote(std::string("tests/player/shots/") + c.script);
   std::string output;
   ASSERT_EQ(RunAskisi(args, output), 0) << output;
   ASSERT_NE(output.find("wrote "), std::string::npos) << output;
