@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -52,7 +53,32 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Reads fd to its end into data, at most limit bytes; sets tooLong (and stops) when there is more.
+// Returns 0, or the errno of a failed read.
+int ReadToEnd(int fd, size_t sizeHint, size_t limit, std::string& data, bool& tooLong) {
+  data.clear();
+  if (sizeHint <= limit) data.reserve(sizeHint);
+  tooLong = false;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (static_cast<size_t>(n) > limit - data.size()) {
+      tooLong = true;
+      return 0;
+    }
+    data.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
+
+TextFileError::TextFileError(const std::string& path, const std::string& reason)
+    : std::runtime_error("Could not read file '" + path + "': " + reason), path_(path), reason_(reason) {}
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -96,19 +122,13 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
     if (errno == ENOENT) throw std::runtime_error("Could not find file '" + path + "'");
     Fail("read", path, errno);
   }
-  std::string data;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) data.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("read", path, errno);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-  }
+  const size_t hint =
+      ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  bool tooLong = false;
+  std::string data;
+  if (const int err = ReadToEnd(fd.get(), hint, std::numeric_limits<size_t>::max(), data, tooLong))
+    Fail("read", path, err);
 
   std::vector<std::string> lines;
   size_t start = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -122,6 +142,30 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
   }
   if (start < size) lines.emplace_back(data, start, size - start);
   return lines;
+}
+
+std::string ReadAllText(const std::string& path, size_t maxBytes) {
+  // O_NONBLOCK so that opening a pipe with no writer returns at once instead of waiting for one; the
+  // type check below refuses it anyway.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if (err == ENOENT) throw TextFileError(path, "no such file");
+    throw TextFileError(path, std::system_category().message(err));
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) throw TextFileError(path, std::system_category().message(errno));
+  if (S_ISDIR(st.st_mode)) throw TextFileError(path, "it is a directory");
+  if (!S_ISREG(st.st_mode))
+    throw TextFileError(path, "it is not a regular file (a device, a pipe or a socket)");
+  const std::string limitText = "it is larger than the limit of " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw TextFileError(path, limitText);
+  bool tooLong = false;
+  std::string data;
+  if (const int err = ReadToEnd(fd.get(), static_cast<size_t>(st.st_size), maxBytes, data, tooLong))
+    throw TextFileError(path, std::system_category().message(err));
+  if (tooLong) throw TextFileError(path, limitText);
+  return data;
 }
 
 }  // namespace askisi

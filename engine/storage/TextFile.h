@@ -1,9 +1,24 @@
 // Whole-file text operations (UTF-8): the log file, exported records, imported word lists.
 #pragma once
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace askisi {
+
+// Thrown by ReadAllText: what() is the whole sentence naming the path, reason() only why (for callers
+// that name the file their own way).
+class TextFileError : public std::runtime_error {
+ public:
+  TextFileError(const std::string& path, const std::string& reason);
+  const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
 
 // True when path names something that exists and is not a directory.
 bool FileExists(const std::string& path);
@@ -17,5 +32,11 @@ void AppendText(const std::string& path, const std::string& text);
 // extra empty line and a leading UTF-8 BOM is skipped. Throws std::runtime_error
 // "Could not find file '<path>'" when it is missing.
 std::vector<std::string> ReadAllLines(const std::string& path);
+// The whole file's bytes as they are (no BOM or line-end handling). Only a regular file is read: a
+// directory, a device (/dev/zero), a pipe or a socket is refused without reading, and so is a file of
+// more than maxBytes bytes, also one that grows past it while being read. Throws TextFileError, whose
+// reason() is e.g. "no such file", "it is a directory", "it is not a regular file (a device, a pipe or
+// a socket)" or "it is larger than the limit of 1048576 bytes".
+std::string ReadAllText(const std::string& path, size_t maxBytes);
 
 }  // namespace askisi

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,60 @@ TEST(TextFileTest, FailuresThrowNamingThePath) {
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).find("Could not find"), std::string::npos) << e.what();
+  }
+}
+
+TEST(TextFileTest, ReadAllTextGivesTheBytesOfARegularFileWithinTheLimit) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t limit;
+  };
+  const Case cases[] = {
+      {"greek with crlf and a bom, all kept", "\xEF\xBB\xBFΚαλημέρα\r\nκόσμε", 100},
+      {"nul bytes kept", std::string("a\0b\0", 4), 4},
+      {"empty file", "", 0},
+      {"exactly the limit", std::string(200000, 'x'), 200000},
+  };
+  TempDir dir;
+  const std::string path = dir / "text.txt";
+  for (const Case& c : cases) {
+    WriteRaw(path, c.bytes);
+    EXPECT_EQ(ReadAllText(path, c.limit), c.bytes) << c.name;
+  }
+}
+
+// Everything that is not a regular file within the limit is refused with a reason, without reading
+// it: /dev/zero would never end and a pipe without a writer would wait for ever.
+TEST(TextFileTest, ReadAllTextRefusesWhatIsNotARegularFileWithinTheLimit) {
+  TempDir dir;
+  const std::string big = dir / "big.txt";
+  WriteRaw(big, std::string(200001, 'x'));
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    size_t limit;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "λείπει.txt", 100, "no such file"},
+      {dir.path().string(), 100, "it is a directory"},
+      {"/dev/zero", 100, "it is not a regular file (a device, a pipe or a socket)"},
+      {pipe, 100, "it is not a regular file (a device, a pipe or a socket)"},
+      {big, 200000, "it is larger than the limit of 200000 bytes"},
+      // A kernel file says it is empty and then gives more than that: the limit holds while reading.
+      {"/proc/self/status", 10, "it is larger than the limit of 10 bytes"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadAllText(c.path, c.limit);
+      ADD_FAILURE() << c.path << ": no exception";
+    } catch (const TextFileError& e) {
+      EXPECT_EQ(e.reason(), c.reason) << c.path;
+      EXPECT_EQ(e.path(), c.path);
+      EXPECT_EQ(std::string(e.what()), "Could not read file '" + c.path + "': " + c.reason);
+    }
   }
 }
 
