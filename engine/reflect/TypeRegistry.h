@@ -1,9 +1,13 @@
-// The type registry: for each component class its designer settings (fields), its public
-// operations (for messages, delayed calls, event lists and scripts) and its shared operations.
-// Filled once by RegisterAllTypes(): each class lists itself in a static Describe function:
+// The type registry: for each component class its fields (designer settings and internal state),
+// its public operations (for messages, delayed calls, event lists and scripts) and its shared
+// operations. Filled once by RegisterAllTypes(): each class lists itself in a static Describe function:
 //   static void Describe(TypeDescriber<ZRBGameController>& d) {
-//     d.Field("pairsCount", &ZRBGameController::pairsCount).Operation("Pause", &ZRBGameController::Pause);
+//     d.Field("pairsCount", &ZRBGameController::pairsCount)     // a designer setting
+//         .State("currentLevel", &ZRBGameController::currentLevel)  // internal state
+//         .Operation("Pause", &ZRBGameController::Pause);
 //   }
+// Both kinds of field are read and written the same way (scene files, scripts, the state dump);
+// the role says what a designer is meant to set, for listings and checks.
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,14 +23,21 @@
 
 namespace askisi {
 
+// What a field is for: a designer setting (given in scene files, with a default in C++), or state
+// the component keeps while it runs (shown in dumps and read by scripts, not meant to be set).
+enum class FieldRole { Setting, State };
+
 struct FieldDesc {
   std::string name;
+  FieldRole role = FieldRole::Setting;
   FieldKind kind;
   std::string typeName;
   std::optional<FieldKind> elementKind;  // for lists
   std::function<Json(const Component&, ValueContext&)> get;
   std::function<void(Component&, const Json&, ValueContext&)> set;
   std::function<void(Component&, const RemapTable&)> remap;
+
+  bool IsSetting() const { return role == FieldRole::Setting; }
 };
 
 struct OperationDesc {
@@ -127,31 +138,25 @@ class TypeDescriber {
     return *this;
   }
 
+  // A designer setting.
   template <class F>
   TypeDescriber& Field(const std::string& name, F T::*member) {
-    using Tr = FieldTraits<F>;
-    FieldDesc f;
-    f.name = name;
-    f.kind = Tr::kind;
-    f.typeName = Tr::TypeName();
-    if constexpr (Tr::kind == FieldKind::List) f.elementKind = Tr::elementKind;
-    f.get = [member](const Component& c, ValueContext& ctx) {
-      return Tr::ToJson(static_cast<const T&>(c).*member, ctx);
-    };
-    f.set = [member](Component& c, const Json& j, ValueContext& ctx) {
-      Tr::FromJson(static_cast<T&>(c).*member, j, ctx);
-    };
-    f.remap = [member](Component& c, const RemapTable& t) { Tr::Remap(static_cast<T&>(c).*member, t); };
-    d_.fields.push_back(std::move(f));
-    return *this;
+    return Member(name, member, FieldRole::Setting);
+  }
+  // Internal state: reachable like a setting, but not one a designer gives.
+  template <class F>
+  TypeDescriber& State(const std::string& name, F T::*member) {
+    return Member(name, member, FieldRole::State);
   }
 
   // A field read and written through accessors (a value that is computed, such as a position).
   template <class F>
-  TypeDescriber& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
+  TypeDescriber& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F),
+                          FieldRole role = FieldRole::Setting) {
     using Tr = FieldTraits<F>;
     FieldDesc f;
     f.name = name;
+    f.role = role;
     f.kind = Tr::kind;
     f.typeName = Tr::TypeName();
     f.get = [getter](const Component& c, ValueContext& ctx) {
@@ -205,6 +210,25 @@ class TypeDescriber {
   }
 
  private:
+  template <class F>
+  TypeDescriber& Member(const std::string& name, F T::*member, FieldRole role) {
+    using Tr = FieldTraits<F>;
+    FieldDesc f;
+    f.name = name;
+    f.role = role;
+    f.kind = Tr::kind;
+    f.typeName = Tr::TypeName();
+    if constexpr (Tr::kind == FieldKind::List) f.elementKind = Tr::elementKind;
+    f.get = [member](const Component& c, ValueContext& ctx) {
+      return Tr::ToJson(static_cast<const T&>(c).*member, ctx);
+    };
+    f.set = [member](Component& c, const Json& j, ValueContext& ctx) {
+      Tr::FromJson(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.remap = [member](Component& c, const RemapTable& t) { Tr::Remap(static_cast<T&>(c).*member, t); };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
   template <class R, class... A, size_t... I>
   static Json Call(R (*fn)(A...), const std::vector<Json>& args, ValueContext& ctx,
                    std::index_sequence<I...>) {

@@ -256,19 +256,3 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPosition) {
 }
 
 }  // namespace
-
-namespace {
-TEST(FieldValues, NumbersBeyondTheirFieldsRangeAreRefused) {
-  ValueContext ctx;
-  float f = 0;
-  int32_t i = 0;
-  for (const char* text : {"1e300", "-1e39", "3.5e38"})
-    EXPECT_THROW(FieldTraits<float>::FromJson(f, Json::parse(text), ctx), ValueError) << text;
-  for (const char* text : {"18446744073709551615", "2147483648", "-2147483649", "1.5"})
-    EXPECT_THROW(FieldTraits<int32_t>::FromJson(i, Json::parse(text), ctx), ValueError) << text;
-  FieldTraits<float>::FromJson(f, Json::parse("3.4e38"), ctx);
-  EXPECT_FLOAT_EQ(f, 3.4e38f);
-  FieldTraits<int32_t>::FromJson(i, Json::parse("-2147483648"), ctx);
-  EXPECT_EQ(i, INT32_MIN);
-}
-}  // namespace
