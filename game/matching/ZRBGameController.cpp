@@ -101,27 +101,13 @@ void ZRBGameController::OnStart() {
   timeLeft = time;
   if (SceneObject* s = engine.FindWithTag(soundSourceTag)) soundSource = s;
 
-  // The lists are tested in this fixed order, which is not their declaration order.
-  if (!pairs.empty()) {
-    pairsType = "ImageText";
-    if (randomizePairs) pairs = ShuffleSpritePairs(pairs);
-    UpdateLevel();
-  } else if (!pairsTextText.empty()) {
-    pairsType = "TextText";
-    if (randomizePairs) pairsTextText = ShuffleTextTextPairs(pairsTextText);
-    UpdateLevelTextText();
-  } else if (!pairsImageSound.empty()) {
-    pairsType = "ImageSound";
-    if (randomizePairs) pairsImageSound = ShuffleImageSoundPairs(pairsImageSound);
-    UpdateLevelImageSound();
-  } else if (!pairsImageImage.empty()) {
-    pairsType = "ImageImage";
-    if (randomizePairs) pairsImageImage = ShuffleImageImagePairs(pairsImageImage);
-    UpdateLevelImageImage();
-  } else if (!pairsTextTextMulti.empty()) {
-    pairsType = "TextTextMulti";
-    if (randomizePairs) pairsTextTextMulti = ShuffleTextTextMultiPairs(pairsTextTextMulti);
-    UpdateLevelTextTextMulti();
+  // The first kind whose list holds pairs is the one played.
+  for (const PairKind& kind : PairKinds()) {
+    if (kind.listLength(*this) == 0) continue;
+    pairsType = kind.name;
+    if (randomizePairs) kind.shuffle(*this);
+    (this->*kind.build)();
+    break;
   }
 }
 
@@ -139,6 +125,8 @@ void ZRBGameController::PlayClip(const askisi::SoundClipRef& clip) {
 void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObject) {
   if (!selectedObject) return;
   askisi::Placement& picked = *selectedObject;
+  const PairKind* kind = KindInPlay();
+  const bool waits = kind && kind->firstGroupWaitsForSecondPick;
   bool animated = picked.GetComponent<askisi::Animator>() != nullptr;
 
   if (firstOfPair) {
@@ -150,7 +138,7 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
       if (auto* sound = picked.GetComponent<ZRBPlaySound>()) sound->PlaySoundCurrent();
     }
     // Picture buttons of a picture-and-sound level open only for the second pick.
-    if (pairsType == "ImageSound" && firstGroup) {
+    if (waits && firstGroup) {
       for (SceneObject* child : firstGroup->Owner().Children()) {
         auto* flag = child->GetComponent<ZRBButton>();
         if (flag && flag->isActive)
@@ -195,7 +183,7 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
   }
 
   firstOfPair = true;
-  if (pairsType == "ImageSound" && firstGroup) {
+  if (waits && firstGroup) {
     for (SceneObject* child : firstGroup->Owner().Children())
       if (auto* button = child->GetComponent<askisi::Button>()) button->interactable = false;
   }
@@ -232,26 +220,41 @@ void ZRBGameController::UpdateTime() {
   }
 }
 
+// ---------------------------------------------------------------- the kinds of pair content
+
+template <auto List>
+constexpr ZRBGameController::PairKind ZRBGameController::Kind(const char* name,
+                                                              void (ZRBGameController::*build)(),
+                                                              bool waits) {
+  return {name, [](const ZRBGameController& c) { return (c.*List).size(); },
+          [](ZRBGameController& c) { c.ShuffleList(c.*List); }, build, waits};
+}
+
+const std::vector<ZRBGameController::PairKind>& ZRBGameController::PairKinds() {
+  using C = ZRBGameController;
+  static const std::vector<PairKind> kinds = {
+      Kind<&C::pairs>("ImageText", &C::UpdateLevel, false),
+      Kind<&C::pairsTextText>("TextText", &C::UpdateLevelTextText, false),
+      Kind<&C::pairsImageSound>("ImageSound", &C::UpdateLevelImageSound, true),
+      Kind<&C::pairsImageImage>("ImageImage", &C::UpdateLevelImageImage, false),
+      Kind<&C::pairsTextTextMulti>("TextTextMulti", &C::UpdateLevelTextTextMulti, false),
+  };
+  return kinds;
+}
+
+const ZRBGameController::PairKind* ZRBGameController::KindInPlay() const {
+  for (const PairKind& kind : PairKinds())
+    if (pairsType == kind.name) return &kind;
+  return nullptr;
+}
+
 size_t ZRBGameController::ListInPlayLength() const {
-  if (pairsType == "ImageText") return pairs.size();
-  if (pairsType == "TextText") return pairsTextText.size();
-  if (pairsType == "TextTextMulti") return pairsTextTextMulti.size();
-  if (pairsType == "ImageSound") return pairsImageSound.size();
-  if (pairsType == "ImageImage") return pairsImageImage.size();
-  return 0;
+  const PairKind* kind = KindInPlay();
+  return kind ? kind->listLength(*this) : 0;
 }
 
 void ZRBGameController::RunLevelBuilder() {
-  if (pairsType == "ImageText")
-    UpdateLevel();
-  else if (pairsType == "TextText")
-    UpdateLevelTextText();
-  else if (pairsType == "TextTextMulti")
-    UpdateLevelTextTextMulti();
-  else if (pairsType == "ImageSound")
-    UpdateLevelImageSound();
-  else if (pairsType == "ImageImage")
-    UpdateLevelImageImage();
+  if (const PairKind* kind = KindInPlay()) (this->*kind->build)();
 }
 
 // The three routines outlive the controller's own hiding by Pause(true): at time scale 0 they
@@ -391,7 +394,7 @@ void ZRBGameController::Unpause() {
 // ---------------------------------------------------------------- shuffles
 
 template <class T>
-std::vector<T>& ZRBGameController::ShuffleList(std::vector<T>& list) {
+void ZRBGameController::ShuffleList(std::vector<T>& list) {
   index = 0;
   const int32_t n = static_cast<int32_t>(list.size());
   while (index < n) {
@@ -401,28 +404,6 @@ std::vector<T>& ZRBGameController::ShuffleList(std::vector<T>& list) {
     list[r] = kept;
     index = index + 1;
   }
-  return list;
-}
-
-std::vector<askisi::PictureRef>& ZRBGameController::ShuffleSpritePairs(
-    std::vector<askisi::PictureRef>& list) {
-  return ShuffleList(list);
-}
-std::vector<Types::PairTextText>& ZRBGameController::ShuffleTextTextPairs(
-    std::vector<Types::PairTextText>& list) {
-  return ShuffleList(list);
-}
-std::vector<Types::PairImageSound>& ZRBGameController::ShuffleImageSoundPairs(
-    std::vector<Types::PairImageSound>& list) {
-  return ShuffleList(list);
-}
-std::vector<Types::PairImageImage>& ZRBGameController::ShuffleImageImagePairs(
-    std::vector<Types::PairImageImage>& list) {
-  return ShuffleList(list);
-}
-std::vector<Types::PairTextTextMulti>& ZRBGameController::ShuffleTextTextMultiPairs(
-    std::vector<Types::PairTextTextMulti>& list) {
-  return ShuffleList(list);
 }
 
 // ---------------------------------------------------------------- level builders
@@ -480,31 +461,42 @@ void ZRBGameController::MixWrongAnswers() {
   }
 }
 
-void ZRBGameController::BuildOneToOneLevel(size_t listLength, const FillButton& fillFirst,
-                                           const FillButton& fillSecond) {
+// The one build procedure of every kind. A first button and its partner are filled with the same
+// pair position; `index` keeps that position as the loop goes (it steps back after a first button
+// and forward after every button), and `currentPair` counts the pairs placed.
+void ZRBGameController::BuildLevel(const LevelFill& fill) {
   WriteLevelLabel();
-  if (!defaultButton || listLength == 0) return;
+  if (!defaultButton || fill.listLength == 0) return;
   defaultButton->Owner().SetActive(false);
 
-  const int32_t start = currentPair;
+  int32_t start = currentPair;
   const int32_t count = LevelSize();
+  const int32_t length = static_cast<int32_t>(fill.listLength);
   pairsArray.assign(static_cast<size_t>(2 * count), {});
   index = currentPair;
   size_t slot = 0;
-  while (index < static_cast<int32_t>(listLength)) {
+  while (index < length) {
+    if (firstOfPair && fill.skipUnusable) {
+      // An unusable item is passed over before its prompt, so it takes no place in the level.
+      start = start + fill.skipUnusable();
+      index = currentPair;
+      if (index >= length) break;
+    }
     SceneObject* clone = CloneTemplate();
     if (firstOfPair) {
       PlaceInGroup(*clone, firstGroup);
-      fillFirst(*clone);
+      fill.first(*clone, index);
       index = index - 1;
       firstOfPair = false;
     } else {
       PlaceInGroup(*clone, secondGroup);
-      fillSecond(*clone);
+      fill.second(*clone, index);
       currentPair = currentPair + 1;
       pairsLeft = pairsLeft + 1;
       firstOfPair = true;
     }
+    // The wrong choices placed so far are mixed after every button (none in one-to-one levels).
+    MixWrongAnswers();
     clone->SetActive(true);
     if (eventSystem) eventSystem->SetSelected(clone);
     pairsArray[slot] = &clone->GetPlacement();
@@ -513,96 +505,89 @@ void ZRBGameController::BuildOneToOneLevel(size_t listLength, const FillButton& 
     slot = slot + 1;
   }
   firstOfPair = true;
+  // Unusable items right after the level's last one are passed over now, so that the level-up's
+  // test for more levels sees only items that can be built.
+  if (fill.skipUnusable) fill.skipUnusable();
   MixSiblings();
 }
 
 void ZRBGameController::UpdateLevel() {
-  BuildOneToOneLevel(
-      pairs.size(),
-      [this](SceneObject& b) {
-        if (auto* own = b.GetComponent<askisi::Image>()) own->enabled = true;
-        SetLabel(b, "Text", false, nullptr);
-        SetText2(b, "Text1");
-        if (auto* image = PictureOf(b)) image->picture = pairs[index];
-        b.name = PairName(index);
-      },
-      [this](SceneObject& b) {
-        if (auto* image = PictureOf(b)) image->enabled = false;
-        const std::string word = pairs[index] ? pairs[index]->name : std::string();
-        SetLabel(b, "Text", true, &word);
-        SetText2(b, "Text2");
-        b.name = PairName(index);
-      });
+  BuildLevel({.listLength = pairs.size(),
+              .first =
+                  [this](SceneObject& b, int32_t k) {
+                    if (auto* own = b.GetComponent<askisi::Image>()) own->enabled = true;
+                    SetLabel(b, "Text", false, nullptr);
+                    SetText2(b, "Text1");
+                    if (auto* image = PictureOf(b)) image->picture = pairs[k];
+                    b.name = PairName(k);
+                  },
+              .second =
+                  [this](SceneObject& b, int32_t k) {
+                    if (auto* image = PictureOf(b)) image->enabled = false;
+                    const std::string word = pairs[k] ? pairs[k]->name : std::string();
+                    SetLabel(b, "Text", true, &word);
+                    SetText2(b, "Text2");
+                    b.name = PairName(k);
+                  },
+              .skipUnusable = {}});
 }
 
 void ZRBGameController::UpdateLevelTextText() {
-  BuildOneToOneLevel(
-      pairsTextText.size(),
-      [this](SceneObject& b) {
-        const Types::PairTextText& pair = pairsTextText[index];
-        if (auto* image = PictureOf(b)) image->enabled = false;
-        SetLabel(b, "Text", true, &pair.firstText);
-        SetText2(b, pair.firstText);
-        b.name = PairName(index);
-      },
-      [this](SceneObject& b) {
-        const Types::PairTextText& pair = pairsTextText[index];
-        if (auto* image = PictureOf(b)) image->enabled = false;
-        SetLabel(b, "Text", true, &pair.secondText);
-        SetText2(b, pair.firstText);
-        b.name = PairName(index);
-      });
+  const auto fill = [this](SceneObject& b, int32_t k, const std::string& shown) {
+    if (auto* image = PictureOf(b)) image->enabled = false;
+    SetLabel(b, "Text", true, &shown);
+    SetText2(b, pairsTextText[k].firstText);
+    b.name = PairName(k);
+  };
+  BuildLevel({.listLength = pairsTextText.size(),
+              .first = [this, fill](SceneObject& b, int32_t k) { fill(b, k, pairsTextText[k].firstText); },
+              .second = [this, fill](SceneObject& b, int32_t k) { fill(b, k, pairsTextText[k].secondText); },
+              .skipUnusable = {}});
 }
 
 void ZRBGameController::UpdateLevelImageSound() {
-  BuildOneToOneLevel(
-      pairsImageSound.size(),
-      [this](SceneObject& b) {
-        const Types::PairImageSound& pair = pairsImageSound[index];
-        SetLabel(b, "Text", false, nullptr);
-        if (auto* image = PictureOf(b)) {
-          image->enabled = true;
-          image->picture = pair.image;
-        }
-        b.name = PairName(index);
-        SoundIconOff(b);
-        if (auto* button = b.GetComponent<askisi::Button>()) button->interactable = false;
-      },
-      [this](SceneObject& b) {
-        const Types::PairImageSound& pair = pairsImageSound[index];
-        SetLabel(b, "Text", false, nullptr);
-        if (auto* image = PictureOf(b)) {
-          image->enabled = false;
-          image->picture = pair.image;
-        }
-        b.name = PairName(index);
-        if (auto* sound = b.GetComponent<ZRBPlaySound>()) sound->sound = pair.sound;
-      });
+  BuildLevel({.listLength = pairsImageSound.size(),
+              .first =
+                  [this](SceneObject& b, int32_t k) {
+                    const Types::PairImageSound& pair = pairsImageSound[k];
+                    SetLabel(b, "Text", false, nullptr);
+                    if (auto* image = PictureOf(b)) {
+                      image->enabled = true;
+                      image->picture = pair.image;
+                    }
+                    b.name = PairName(k);
+                    SoundIconOff(b);
+                    if (auto* button = b.GetComponent<askisi::Button>()) button->interactable = false;
+                  },
+              .second =
+                  [this](SceneObject& b, int32_t k) {
+                    const Types::PairImageSound& pair = pairsImageSound[k];
+                    SetLabel(b, "Text", false, nullptr);
+                    if (auto* image = PictureOf(b)) {
+                      image->enabled = false;
+                      image->picture = pair.image;
+                    }
+                    b.name = PairName(k);
+                    if (auto* sound = b.GetComponent<ZRBPlaySound>()) sound->sound = pair.sound;
+                  },
+              .skipUnusable = {}});
 }
 
 void ZRBGameController::UpdateLevelImageImage() {
-  BuildOneToOneLevel(
-      pairsImageImage.size(),
-      [this](SceneObject& b) {
-        const Types::PairImageImage& pair = pairsImageImage[index];
-        SetLabel(b, "Text", false, nullptr);
-        if (auto* image = PictureOf(b)) {
-          image->enabled = true;
-          image->picture = pair.firstImage;
-        }
-        b.name = PairName(index);
-        SoundIconOff(b);
-      },
-      [this](SceneObject& b) {
-        const Types::PairImageImage& pair = pairsImageImage[index];
-        SetLabel(b, "Text", false, nullptr);
-        if (auto* image = PictureOf(b)) {
-          image->enabled = true;
-          image->picture = pair.secondImage;
-        }
-        b.name = PairName(index);
-        SoundIconOff(b);
-      });
+  const auto fill = [](SceneObject& b, int32_t k, const askisi::PictureRef& picture) {
+    SetLabel(b, "Text", false, nullptr);
+    if (auto* image = PictureOf(b)) {
+      image->enabled = true;
+      image->picture = picture;
+    }
+    b.name = PairName(k);
+    SoundIconOff(b);
+  };
+  BuildLevel(
+      {.listLength = pairsImageImage.size(),
+       .first = [this, fill](SceneObject& b, int32_t k) { fill(b, k, pairsImageImage[k].firstImage); },
+       .second = [this, fill](SceneObject& b, int32_t k) { fill(b, k, pairsImageImage[k].secondImage); },
+       .skipUnusable = {}});
 }
 
 int32_t ZRBGameController::SkipUnusableItems() {
@@ -621,68 +606,36 @@ int32_t ZRBGameController::SkipUnusableItems() {
   return skipped;
 }
 
+// The prompt and the right choice are a pair like the one-to-one kinds'; the wrong choices join the
+// second group with the right one, under a name that never matches.
 void ZRBGameController::UpdateLevelTextTextMulti() {
-  WriteLevelLabel();
-  if (!defaultButton || pairsTextTextMulti.empty()) return;
-  defaultButton->Owner().SetActive(false);
-
-  int32_t start = currentPair;
-  const int32_t count = LevelSize();
-  pairsArray.assign(static_cast<size_t>(2 * count), {});
-  index = currentPair;
-  size_t slot = 0;
-  const int32_t length = static_cast<int32_t>(pairsTextTextMulti.size());
-  while (index < length) {
-    if (firstOfPair) {
-      // An unusable item is passed over before its prompt, so it takes no place in the level.
-      start = start + SkipUnusableItems();
-      index = currentPair;
-      if (index >= length) break;
-    }
-    const Types::PairTextTextMulti& item = pairsTextTextMulti[index];
-    SceneObject* main = CloneTemplate();
-    if (firstOfPair) {
-      PlaceInGroup(*main, firstGroup);
-      if (auto* image = PictureOf(*main)) image->enabled = false;
-      SetLabel(*main, "Text", true, &item.firstText);
-      SetText2(*main, item.firstText);
-      main->name = PairName(index);
-      index = index - 1;
-      firstOfPair = false;
-    } else {
-      PlaceInGroup(*main, secondGroup);
-      if (auto* image = PictureOf(*main)) image->enabled = false;
-      SetLabel(*main, "Text", true, &item.multiText[item.correctAnswer]);
-      SetText2(*main, item.firstText);
-      main->name = PairName(index);
-      currentPair = currentPair + 1;
-      pairsLeft = pairsLeft + 1;
-      firstOfPair = true;
-      for (size_t j = 0; j < item.multiText.size(); ++j) {
-        if (static_cast<int32_t>(j) == item.correctAnswer) continue;
-        SceneObject* wrong = CloneTemplate();
-        PlaceInGroup(*wrong, secondGroup);
-        if (auto* image = PictureOf(*wrong)) image->enabled = false;
-        SetLabel(*wrong, "Text", true, &item.multiText[j]);
-        SetText2(*wrong, item.firstText);
-        wrong->name = kWrongAnswerName;
-        wrong->SetActive(true);
-        pairsWrongList.emplace_back(&wrong->GetPlacement());
-      }
-    }
-    MixWrongAnswers();
-    main->SetActive(true);
-    if (eventSystem) eventSystem->SetSelected(main);
-    pairsArray[slot] = &main->GetPlacement();
-    if (currentPair >= start + count) break;
-    index = index + 1;
-    slot = slot + 1;
-  }
-  firstOfPair = true;
-  // Unusable items right after the level's last one are passed over now, so that the level-up's
-  // test for more levels sees only items that can be built.
-  SkipUnusableItems();
-  MixSiblings();
+  const auto fill = [](SceneObject& b, int32_t k, const std::string& prompt, const std::string& shown) {
+    if (auto* image = PictureOf(b)) image->enabled = false;
+    SetLabel(b, "Text", true, &shown);
+    SetText2(b, prompt);
+    b.name = PairName(k);
+  };
+  BuildLevel({.listLength = pairsTextTextMulti.size(),
+              .first =
+                  [this, fill](SceneObject& b, int32_t k) {
+                    const Types::PairTextTextMulti& item = pairsTextTextMulti[k];
+                    fill(b, k, item.firstText, item.firstText);
+                  },
+              .second =
+                  [this, fill](SceneObject& b, int32_t k) {
+                    const Types::PairTextTextMulti& item = pairsTextTextMulti[k];
+                    fill(b, k, item.firstText, item.multiText[item.correctAnswer]);
+                    for (size_t j = 0; j < item.multiText.size(); ++j) {
+                      if (static_cast<int32_t>(j) == item.correctAnswer) continue;
+                      SceneObject* wrong = CloneTemplate();
+                      PlaceInGroup(*wrong, secondGroup);
+                      fill(*wrong, k, item.firstText, item.multiText[j]);
+                      wrong->name = kWrongAnswerName;
+                      wrong->SetActive(true);
+                      pairsWrongList.emplace_back(&wrong->GetPlacement());
+                    }
+                  },
+              .skipUnusable = [this] { return SkipUnusableItems(); }});
 }
 
 // ---------------------------------------------------------------- registration

@@ -110,21 +110,37 @@ class ZRBGameController : public askisi::Component {
   void UpdateLevelImageImage();
   void UpdateLevelTextTextMulti();
 
-  std::vector<askisi::PictureRef>& ShuffleSpritePairs(std::vector<askisi::PictureRef>& list);
-  std::vector<Types::PairTextText>& ShuffleTextTextPairs(std::vector<Types::PairTextText>& list);
-  std::vector<Types::PairImageSound>& ShuffleImageSoundPairs(std::vector<Types::PairImageSound>& list);
-  std::vector<Types::PairImageImage>& ShuffleImageImagePairs(std::vector<Types::PairImageImage>& list);
-  std::vector<Types::PairTextTextMulti>& ShuffleTextTextMultiPairs(
-      std::vector<Types::PairTextTextMulti>& list);
+  // One kind of pair content: its pair-type key, the length of its list, its shuffle, its level
+  // builder, and whether its first-group buttons open only for a second pick. The table's rows
+  // are in the order the start-up tests the lists.
+  struct PairKind {
+    const char* name;
+    size_t (*listLength)(const ZRBGameController&);
+    void (*shuffle)(ZRBGameController&);
+    void (ZRBGameController::*build)();
+    bool firstGroupWaitsForSecondPick;
+  };
+  template <auto List>
+  static constexpr PairKind Kind(const char* name, void (ZRBGameController::*build)(), bool waits);
+  static const std::vector<PairKind>& PairKinds();
+  // The row of the kind in play (`pairsType`), or none.
+  const PairKind* KindInPlay() const;
 
-  // The forward Fisher-Yates shuffle all five share; the running position is `index`.
+  // The forward Fisher-Yates shuffle of every kind; the running position is `index`.
   template <class T>
-  std::vector<T>& ShuffleList(std::vector<T>& list);
+  void ShuffleList(std::vector<T>& list);
 
-  // What the one-to-one builders differ in: how the first and the second button of the pair at
-  // `index` are filled (naming included).
-  using FillButton = std::function<void(askisi::SceneObject& button)>;
-  void BuildOneToOneLevel(size_t listLength, const FillButton& fillFirst, const FillButton& fillSecond);
+  // What the level builders differ in: how the first and the second button of the pair at
+  // `pair` are filled (naming included), and for the multiple-choice kind how unusable items
+  // before a prompt are passed over (it returns how many were).
+  using FillButton = std::function<void(askisi::SceneObject& button, int32_t pair)>;
+  struct LevelFill {
+    size_t listLength = 0;
+    FillButton first;
+    FillButton second;
+    std::function<int32_t()> skipUnusable;
+  };
+  void BuildLevel(const LevelFill& fill);
   void WriteLevelLabel();
   // A clone of the template with the click listener; not yet in a group, inactive like the template.
   askisi::SceneObject* CloneTemplate();
