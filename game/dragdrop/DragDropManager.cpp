@@ -43,7 +43,8 @@ void DragDropManager::Init() {
     o->FirstPos = o->GetPlacement().WorldPosition();
     o->FirstScale = o->GetPlacement().localScale;
     SetupDefaultPanel(static_cast<int>(i));
-    if (SaveStates && store.HasKey(o->Id + "X")) LoadSavedPositions(static_cast<int>(i));
+    if (SaveStates && store.HasKey(ObjectSettings::SavedPositionKeys(o->Id).x))
+      LoadSavedPositions(static_cast<int>(i));
   }
   if (SaveStates)
     for (auto& p : AllPanels)
@@ -57,7 +58,7 @@ void DragDropManager::SetupDefaultPanel(int i) {
     if (!panel || !panel->Contains(o.GetPlacement().WorldPosition())) continue;
     o.DefaultPanel = true;
     // A saved state wins; LoadSavedPositions applies it instead.
-    if (SaveStates && PreferenceStore::Current().HasKey(o.Id + "X")) return;
+    if (SaveStates && PreferenceStore::Current().HasKey(ObjectSettings::SavedPositionKeys(o.Id).x)) return;
     if (o.ScaleOnDropped) o.GetPlacement().localScale = o.DropScale;
     if (panel->ObjectReplacement == ObjectReplace::MultiObjectMode) panel->SetMultiObject(o.Id);
     o.Dropped = true;
@@ -74,7 +75,8 @@ void DragDropManager::LoadSavedPositions(int i) {
   PreferenceStore& store = PreferenceStore::Current();
   askisi::Placement& placement = o.GetPlacement();
   Vec3 now = placement.WorldPosition();
-  placement.SetWorldPosition({store.GetFloat(o.Id + "X"), store.GetFloat(o.Id + "Y"), now.z});
+  const ObjectSettings::PositionKeys keys = ObjectSettings::SavedPositionKeys(o.Id);
+  placement.SetWorldPosition({store.GetFloat(keys.x), store.GetFloat(keys.y), now.z});
   for (size_t p = 0; p < AllPanels.size(); ++p) {
     PanelSettings* panel = AllPanels[p].get();
     if (!panel || !panel->Contains(placement.WorldPosition())) continue;
@@ -100,8 +102,9 @@ void DragDropManager::ResetScene() {
     placement.SetAsLastSibling();
     placement.SetWorldPosition(o->FirstPos);
     if (m->SaveStates) {
-      store.SetFloat(o->Id + "X", o->FirstPos.x);
-      store.SetFloat(o->Id + "Y", o->FirstPos.y);
+      const ObjectSettings::PositionKeys keys = ObjectSettings::SavedPositionKeys(o->Id);
+      store.SetFloat(keys.x, o->FirstPos.x);
+      store.SetFloat(keys.y, o->FirstPos.y);
     }
     if (o->ScaleOnDropped) placement.localScale = o->FirstScale;
   }
@@ -191,8 +194,9 @@ askisi::TimedRoutine DragDropManager::SmoothMove(std::string state, askisi::Ref<
   float t = 0;
   TargetPos.z = rect->WorldPosition().z;
   if (SaveStates && settings) {
-    PreferenceStore::Current().SetFloat(settings->Id + "X", TargetPos.x);
-    PreferenceStore::Current().SetFloat(settings->Id + "Y", TargetPos.y);
+    const ObjectSettings::PositionKeys keys = ObjectSettings::SavedPositionKeys(settings->Id);
+    PreferenceStore::Current().SetFloat(keys.x, TargetPos.x);
+    PreferenceStore::Current().SetFloat(keys.y, TargetPos.y);
   }
   while (true) {
     rect = Target.get();

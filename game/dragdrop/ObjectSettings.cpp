@@ -288,10 +288,15 @@ void ObjectSettings::ScaleOnDroppedTool() {
   if (Dropped && ScaleOnDropped) thisRT->localScale = DropScale;
 }
 
+ObjectSettings::PositionKeys ObjectSettings::SavedPositionKeys(const std::string& objectId) {
+  return {objectId + "X", objectId + "Y"};
+}
+
 void ObjectSettings::SavePosition(const std::string& id, float x, float y) const {
   askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
-  store.SetFloat(id + "X", x);
-  store.SetFloat(id + "Y", y);
+  const PositionKeys keys = SavedPositionKeys(id);
+  store.SetFloat(keys.x, x);
+  store.SetFloat(keys.y, y);
 }
 
 // PointerDown takes two arguments, so it is registered as a shared operation taking the object first.

@@ -57,6 +57,12 @@ class ObjectSettings : public askisi::Component {
   // True while the user holds the object (it follows the pointer).
   bool Held() const { return PDown; }
 
+  // The preference-store keys of a piece's saved position: its Id followed by "X" and by "Y".
+  struct PositionKeys {
+    std::string x, y;
+  };
+  static PositionKeys SavedPositionKeys(const std::string& objectId);
+
   static void Describe(askisi::TypeDescriber<ObjectSettings>& d);
 
  private:
