@@ -234,7 +234,7 @@ void DragDropManager::Describe(askisi::TypeDescriber<DragDropManager>& d) {
       .Field("SecondCanvas", &DragDropManager::SecondCanvas)
       .Field("SaveStates", &DragDropManager::SaveStates)
       .Field("DraggingModes", &DragDropManager::DraggingModes)
-      .Field("IdManager", &DragDropManager::IdManager)
+      .State("IdManager", &DragDropManager::IdManager)
       .Field("BeforeSetup", &DragDropManager::BeforeSetup)
       .Field("AfterSetup", &DragDropManager::AfterSetup)
       .Operation("Init", &DragDropManager::Init)

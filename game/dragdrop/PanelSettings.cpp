@@ -84,7 +84,7 @@ void PanelSettings::Describe(askisi::TypeDescriber<PanelSettings>& d) {
       .Field("LockObject", &PanelSettings::LockObject)
       .Field("ObjectReplacement", &PanelSettings::ObjectReplacement)
       .Field("OnObjectDropped", &PanelSettings::OnObjectDropped)
-      .Field("PanelIdManager", &PanelSettings::PanelIdManager)
+      .State("PanelIdManager", &PanelSettings::PanelIdManager)
       .Operation("SetupPanelEvents", &PanelSettings::SetupPanelEvents)
       .Operation("SetMultiObject", &PanelSettings::SetMultiObject)
       .Operation("RemoveMultiObject", &PanelSettings::RemoveMultiObject)

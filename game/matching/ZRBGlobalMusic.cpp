@@ -9,7 +9,7 @@
 namespace Zorbel {
 
 void ZRBGlobalMusic::Describe(askisi::TypeDescriber<ZRBGlobalMusic>& d) {
-  d.Field("musicTag", &ZRBGlobalMusic::musicTag).Field("instanceTime", &ZRBGlobalMusic::instanceTime);
+  d.Field("musicTag", &ZRBGlobalMusic::musicTag).State("instanceTime", &ZRBGlobalMusic::instanceTime);
 }
 
 void ZRBGlobalMusic::OnCreate() {

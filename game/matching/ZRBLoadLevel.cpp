@@ -17,7 +17,7 @@ void ZRBLoadLevel::Describe(askisi::TypeDescriber<ZRBLoadLevel>& d) {
       .Field("soundLoad", &ZRBLoadLevel::soundLoad)
       .Field("soundSourceTag", &ZRBLoadLevel::soundSourceTag)
       .Field("soundSource", &ZRBLoadLevel::soundSource)
-      .Field("gameController", &ZRBLoadLevel::gameController)
+      .State("gameController", &ZRBLoadLevel::gameController)
       .Operation("LoadURL", &ZRBLoadLevel::LoadURL)
       .Operation("LoadLevel", &ZRBLoadLevel::LoadLevel)
       .Operation("RestartLevel", &ZRBLoadLevel::RestartLevel)

@@ -9,7 +9,7 @@ namespace Zorbel {
 
 void ZRBSelectButton::Describe(askisi::TypeDescriber<ZRBSelectButton>& d) {
   d.Field("selectedButton", &ZRBSelectButton::selectedButton)
-      .Field("previousButton", &ZRBSelectButton::previousButton)
+      .State("previousButton", &ZRBSelectButton::previousButton)
       .Field("forceSelect", &ZRBSelectButton::forceSelect)
       .Operation("RevertSelection", &ZRBSelectButton::RevertSelection);
 }

@@ -14,7 +14,7 @@ void ZRBToggleSound::Describe(askisi::TypeDescriber<ZRBToggleSound>& d) {
   d.Field("soundObjectTag", &ZRBToggleSound::soundObjectTag)
       .Field("soundObject", &ZRBToggleSound::soundObject)
       .Field("playerPref", &ZRBToggleSound::playerPref)
-      .Field("currentState", &ZRBToggleSound::currentState)
+      .State("currentState", &ZRBToggleSound::currentState)
       .Field("volumeOn", &ZRBToggleSound::volumeOn)
       .Field("volumeOff", &ZRBToggleSound::volumeOff)
       .Operation("SetSound", &ZRBToggleSound::SetSound)
