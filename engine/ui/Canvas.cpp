@@ -2,6 +2,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,6 +12,11 @@ namespace askisi {
 
 const EnumNames& DescribeEnum(RenderMode) {
   static const EnumNames n{"RenderMode", {{"overlay", 0}, {"camera", 1}, {"world", 2}}};
+  return n;
+}
+
+const EnumNames& DescribeEnum(ScreenMatchMode) {
+  static const EnumNames n{"ScreenMatchMode", {{"fit", 0}, {"matchWidthOrHeight", 1}}};
   return n;
 }
 
@@ -26,11 +32,21 @@ static Vec2 ScreenSize() {
   return e ? e->screenSize : Vec2{1280, 720};
 }
 
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, ScreenMatchMode mode, float match) {
+  if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+  float wide = screen.x / reference.x, high = screen.y / reference.y;
+  float s = std::min(wide, high);
+  if (mode == ScreenMatchMode::matchWidthOrHeight) {
+    // Blending the logarithms keeps 0.5 symmetric: a screen twice as wide and half as high as the
+    // reference keeps scale 1, as it should.
+    float m = std::isfinite(match) ? std::clamp(match, 0.0f, 1.0f) : 0.0f;
+    s = std::exp2(std::log2(wide) * (1 - m) + std::log2(high) * m);
+  }
+  return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
 float Canvas::ScaleFactor() const {
-  Vec2 screen = ScreenSize();
-  if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1.0f;
-  float s = std::min(screen.x / referenceSize.x, screen.y / referenceSize.y);
-  return s > 0 ? s : 1.0f;
+  return ScaleFor(ScreenSize(), referenceSize, screenMatchMode, matchWidthOrHeight);
 }
 
 void Canvas::FitToScreen() {
@@ -62,6 +78,8 @@ void Canvas::Describe(TypeDescriber<Canvas>& d) {
   d.Field("renderMode", &Canvas::renderMode)
       .Field("planeDistance", &Canvas::planeDistance)
       .Field("referenceSize", &Canvas::referenceSize)
+      .Field("screenMatchMode", &Canvas::screenMatchMode)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("sortOrder", &Canvas::sortOrder);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -34,6 +35,11 @@ void LayoutGroup::Describe(TypeDescriber<LayoutGroup>& d) {
       .Field("centre", &LayoutGroup::centre);
 }
 
+bool LayoutGroup::ScreenIsPortrait() {
+  Engine* e = Engine::CurrentOrNull();
+  return e && e->screenSize.y > e->screenSize.x;
+}
+
 static float Pad(const std::vector<float>& p, size_t i) {
   return i < p.size() ? p[i] : 0.0f;
 }
@@ -47,15 +53,18 @@ void GridLayout::Arrange() {
   float left = Pad(padding, 0), right = Pad(padding, 1), top = Pad(padding, 2), bottom = Pad(padding, 3);
   float innerW = size.x - left - right, innerH = size.y - top - bottom;
   int n = static_cast<int>(kids.size());
-  int cols = columns;
+  bool portrait = ScreenIsPortrait();
+  int cols = portrait && portraitColumns > 0 ? portraitColumns : columns;
+  Vec2 cell = cellSize;
+  if (portrait && portraitCellSize.x > 0 && portraitCellSize.y > 0) cell = portraitCellSize;
   if (cols <= 0) {
-    float pitch = cellSize.x + spacing.x;
+    float pitch = cell.x + spacing.x;
     cols = pitch > 0 ? static_cast<int>(std::floor((innerW + spacing.x) / pitch + 1e-4f)) : n;
   }
   cols = std::clamp(cols, 1, std::max(n, 1));
   int rows = (n + cols - 1) / cols;
-  float blockW = cols * cellSize.x + (cols - 1) * spacing.x;
-  float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
+  float blockW = cols * cell.x + (cols - 1) * spacing.x;
+  float blockH = rows * cell.y + (rows - 1) * spacing.y;
   float x0 = left, y0 = -top;
   if (centre) {
     x0 += (innerW - blockW) / 2;
@@ -63,13 +72,15 @@ void GridLayout::Arrange() {
   }
   for (int i = 0; i < n; ++i) {
     int col = i % cols, row = i / cols;
-    PinTopLeft(*kids[static_cast<size_t>(i)], cellSize,
-               {x0 + col * (cellSize.x + spacing.x), y0 - row * (cellSize.y + spacing.y)});
+    PinTopLeft(*kids[static_cast<size_t>(i)], cell,
+               {x0 + col * (cell.x + spacing.x), y0 - row * (cell.y + spacing.y)});
   }
 }
 
 void GridLayout::Describe(TypeDescriber<GridLayout>& d) {
-  d.Base<LayoutGroup>();
+  d.Base<LayoutGroup>()
+      .Field("portraitColumns", &GridLayout::portraitColumns)
+      .Field("portraitCellSize", &GridLayout::portraitCellSize);
 }
 
 void VerticalLayout::Arrange() {

@@ -1,7 +1,9 @@
 // Layout groups arrange their active children (inactive ones take no cell) every frame, before
 // input is hit-tested and before drawing.
-//   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many as
-//   fit) VerticalLayout  children top to bottom at their own height (or cellSize.y when > 0), as wide as
+//   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many
+//                   as fit); on a portrait screen (taller than wide) portraitColumns and
+//                   portraitCellSize take their place when set
+//   VerticalLayout  children top to bottom at their own height (or cellSize.y when > 0), as wide as
 //                   the group (or cellSize.x when > 0, then centred when `centre`); fitContent
 //                   makes the group's own height follow its content (scrolling lists)
 #pragma once
@@ -23,6 +25,8 @@ class LayoutGroup : public Component {
 
   virtual void Arrange() = 0;
   static void Describe(TypeDescriber<LayoutGroup>& d);
+  // Whether the engine's screen is taller than it is wide.
+  static bool ScreenIsPortrait();
 
  protected:
   LayoutGroup() = default;
@@ -30,6 +34,10 @@ class LayoutGroup : public Component {
 
 class GridLayout : public LayoutGroup {
  public:
+  // On a portrait screen: the columns (0: as `columns`) and the cell size (0 0: as `cellSize`).
+  int32_t portraitColumns = 0;
+  Vec2 portraitCellSize{0, 0};
+
   void Arrange() override;
   static void Describe(TypeDescriber<GridLayout>& d);
 };

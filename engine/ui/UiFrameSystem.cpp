@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PortraitRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextInputField.h"
@@ -61,6 +62,7 @@ void UiFrameSystem::LayoutPhase(Engine& engine) {
   std::vector<Canvas*> canvases;
   std::vector<LayoutGroup*> groups;
   std::vector<ScrollView*> scrolls;
+  std::vector<PortraitRect*> placements;
   // Depth first, so a group is arranged before the groups inside it.
   engine.ForEachObject([&](SceneObject* o) {
     if (!o->ActiveSelf()) return false;
@@ -69,11 +71,14 @@ void UiFrameSystem::LayoutPhase(Engine& engine) {
       if (auto* cv = dynamic_cast<Canvas*>(c.get())) canvases.push_back(cv);
       if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) groups.push_back(g);
       if (auto* s = dynamic_cast<ScrollView*>(c.get())) scrolls.push_back(s);
+      if (auto* p = dynamic_cast<PortraitRect*>(c.get())) placements.push_back(p);
     }
     return true;
   });
   for (Canvas* c : canvases)
     c->FitToScreen();
+  for (PortraitRect* p : placements)
+    p->Apply();
   for (LayoutGroup* g : groups)
     g->Arrange();
   for (ScrollView* s : scrolls)

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/PortraitRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInputField.h"
 #include "engine/ui/TextLabel.h"
@@ -37,6 +38,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<GridLayout>("GridLayout");
   r.Add<VerticalLayout>("VerticalLayout");
   r.Add<ScrollView>("ScrollView");
+  r.Add<PortraitRect>("PortraitRect");
 }
 
 void InstallUi(Engine& engine) {

@@ -1,12 +1,14 @@
 // Screenshots of every screen made by `askisi shot` (after a script where the screen is mid-play),
 // checked the way a person looks at them: something is drawn, the buttons are all there, the
-// Greek texts are letters and not boxes. With ASKISI_UPDATE_SCREENSHOTS=1 the shots are also
+// Greek texts are letters and not boxes; on a phone held upright the screens that are laid out for
+// it use the whole screen at a finger's size. With ASKISI_UPDATE_SCREENSHOTS=1 the shots are also
 // copied to docs/screenshots/ (tests/player/update-screenshots.sh does that).
 #if ASKISI_PLAYER_TESTS
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "tests/player/ShotPicture.h"
 #include "tests/player/TextInk.h"
@@ -57,6 +60,7 @@ struct ShotCase {
   std::vector<const char*> labels = {};  // Greek single-line labels, by path
   const char* covered = nullptr;         // a colour that must be gone from the screen (under a blocker)
   std::vector<Carried> carried = {};
+  int width = kWidth, height = kHeight;
 };
 
 void PrintTo(const ShotCase& c, std::ostream* os) {
@@ -137,6 +141,30 @@ const std::vector<ShotCase>& Cases() {
   return cases;
 }
 
+// The menu, the matching screens and the drag-and-drop screens again on a 720 x 1280 portrait
+// screen. Pieces are carried by screen coordinates laid out for landscape, so the drag-and-drop
+// twins show their starting screen.
+std::vector<ShotCase> WithPortraitTwins() {
+  std::vector<ShotCase> all = Cases();
+  for (const ShotCase& c : Cases()) {
+    std::string name = c.name;
+    if (name.rfind("menu", 0) != 0 && name.rfind("matching-", 0) != 0 && name.rfind("dragdrop-", 0) != 0)
+      continue;
+    ShotCase p = c;
+    static std::list<std::string> names;  // the cases keep pointers to their names
+    names.push_back(name + "-portrait");
+    p.name = names.back().c_str();
+    p.width = 720;
+    p.height = 1280;
+    if (!p.carried.empty()) {
+      p.script = "";
+      p.carried.clear();
+    }
+    all.push_back(p);
+  }
+  return all;
+}
+
 using askisi::testing::ShellQuote;
 
 // Runs the askisi executable from the source folder; stdout and stderr together.
@@ -170,8 +198,8 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
   o.start = c.start;
   o.data = data.string();
   o.seed = 1;
-  o.width = kWidth;
-  o.height = kHeight;
+  o.width = c.width;
+  o.height = c.height;
   bool ok = session.Open(o, error) && session.LoadStart(error);
   if (ok && *c.script) {
     std::ifstream in(kSource + "/tests/player/shots/" + c.script);
@@ -195,7 +223,8 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
       }
       PlacedLabel p;
       p.text = RichText::Strip(label->text);
-      p.px = static_cast<int>(std::lround(label->fontSize));
+      // Overlay canvases draw in screen pixels; a scaled canvas scales its labels' letters too.
+      p.px = static_cast<int>(std::lround(label->fontSize * std::fabs(o->GetUiRect()->WorldScale().y)));
       p.bold = label->bold;
       p.colour = ToRgb(label->color);
       auto corners = o->GetUiRect()->WorldCorners();
@@ -206,13 +235,36 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
       }
       p.x0 = static_cast<int>(std::floor(minX));
       p.x1 = static_cast<int>(std::ceil(maxX));
-      p.y0 = kHeight - static_cast<int>(std::ceil(maxY));
-      p.y1 = kHeight - static_cast<int>(std::floor(minY));
+      p.y0 = c.height - static_cast<int>(std::ceil(maxY));
+      p.y1 = c.height - static_cast<int>(std::floor(minY));
       out.push_back(p);
     }
   }
   SetDataDirectory(previousData);
   return ok;
+}
+
+// Whether the start scene lets a portrait screen change its scale (a canvas matching the width or
+// height); a scene that keeps the fit of its landscape design is not laid out for portrait yet.
+bool LaidOutForPortrait(const ShotCase& c, const fs::path& data) {
+  fs::path previousData = DataDirectory();
+  RunnerSession session;
+  SessionOptions o;
+  o.content = kSource + "/content";
+  o.start = c.start;
+  o.data = data.string();
+  o.width = c.width;
+  o.height = c.height;
+  std::string error;
+  bool matched = false;
+  if (session.Open(o, error) && session.LoadStart(error))
+    session.GetEngine().ForEachObject([&](SceneObject* obj) {
+      if (Canvas* canvas = obj->GetComponent<Canvas>())
+        matched = matched || canvas->screenMatchMode != ScreenMatchMode::fit;
+      return true;
+    });
+  SetDataDirectory(previousData);
+  return matched;
 }
 
 class Screenshot : public ::testing::TestWithParam<ShotCase> {
@@ -262,9 +314,14 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
     }
   }
   TempDir dir;
+  bool portrait = c.height > c.width;
+  if (portrait && !LaidOutForPortrait(c, dir.path() / "data-check"))
+    GTEST_SKIP() << c.start
+                 << " is not laid out for a portrait screen yet (every canvas keeps screenMatchMode fit)";
   fs::path png = dir.path() / (std::string(c.name) + ".png");
   std::string args = "shot --content content --start " + std::string(c.start) + " --out " +
-                     ShellQuote(png.string()) + " --size 1280x720 --seed 1 --data " +
+                     ShellQuote(png.string()) + " --size " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height) + " --seed 1 --data " +
                      ShellQuote((dir.path() / "data").string());
   if (*c.script) args += " --script " + ShellQuote(std::string("tests/player/shots/") + c.script);
   std::string output;
@@ -274,8 +331,8 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
   ShotPicture shot;
   std::string error;
   ASSERT_TRUE(shot.Load(png.string(), error)) << error;
-  ASSERT_EQ(shot.Width(), kWidth);
-  ASSERT_EQ(shot.Height(), kHeight);
+  ASSERT_EQ(shot.Width(), c.width);
+  ASSERT_EQ(shot.Height(), c.height);
 
   // Kept for a look after the run, and for the README when asked.
   fs::path keep = fs::path(ASKISI_BINARY_DIR) / "player-shots";
@@ -290,16 +347,31 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
   EXPECT_LE(shot.DominantShare(), 0.9);
 
   // Each button is one patch of its fill colour at least a third of the smallest button (96 × 64).
-  for (const ButtonColour& b : c.buttons)
-    EXPECT_EQ(shot.RegionsOf(Hex(b.hex), 2048).size(), static_cast<size_t>(b.count))
-        << "buttons of " << b.hex;
+  Region spread;
+  for (const ButtonColour& b : c.buttons) {
+    std::vector<Region> found = shot.RegionsOf(Hex(b.hex), 2048);
+    EXPECT_EQ(found.size(), static_cast<size_t>(b.count)) << "buttons of " << b.hex;
+    for (const Region& r : found) {
+      spread.minX = std::min(spread.minX, r.minX), spread.maxX = std::max(spread.maxX, r.maxX);
+      spread.minY = std::min(spread.minY, r.minY), spread.maxY = std::max(spread.maxY, r.maxY);
+      // Upright, a button stays big enough for a child's finger (96 x 64 at the design's size).
+      if (portrait) {
+        EXPECT_GE(r.maxX - r.minX + 1, 90) << "a button of " << b.hex << " at y " << r.minY;
+        EXPECT_GE(r.maxY - r.minY + 1, 60) << "a button of " << b.hex << " at y " << r.minY;
+      }
+    }
+  }
+  // Upright, the buttons use the screen's height, not a band across its middle.
+  if (portrait && spread.maxY >= 0) {
+    EXPECT_GE(spread.maxY - spread.minY, c.height / 2) << "buttons' spread";
+  }
 
   if (c.covered) {
-    EXPECT_LT(shot.CountNear(Hex(c.covered), 0, 0, kWidth, kHeight, 2), kWidth * kHeight / 100);
+    EXPECT_LT(shot.CountNear(Hex(c.covered), 0, 0, c.width, c.height, 2), c.width * c.height / 100);
   }
 
   for (const Carried& k : c.carried) {
-    int px = k.pointerX, py = kHeight - k.pointerY, hx = k.homeX, hy = kHeight - k.homeY;
+    int px = k.pointerX, py = c.height - k.pointerY, hx = k.homeX, hy = c.height - k.homeY;
     EXPECT_GE(shot.CountNear(Hex(k.hex), px - 40, py - 40, px + 40, py + 40), 800) << "under the pointer";
     EXPECT_LE(shot.CountNear(Hex(k.hex), hx - 40, hy - 40, hx + 40, hy + 40), 20) << "at its home";
   }
@@ -322,7 +394,7 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Screenshot, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Screens, Screenshot, ::testing::ValuesIn(WithPortraitTwins()),
                          [](const ::testing::TestParamInfo<ShotCase>& info) {
                            std::string n = info.param.name;
                            for (char& ch : n)

@@ -1,10 +1,12 @@
-// Canvas fitting (overlay and camera), grid and vertical layout, and scrolling with clipped hits.
+// Canvas fitting (overlay and camera, fit and match-width-or-height), grid and vertical layout,
+// portrait placements, and scrolling with clipped hits.
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Camera.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PortraitRect.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/ui/UiFixture.h"
 
@@ -134,6 +136,88 @@ TEST_F(LayoutTest, GridPlacesActiveChildrenInRows) {
   EXPECT_NEAR(kids[1]->GetUiRect()->WorldRect().x, 215, 1e-3);
   EXPECT_NEAR(kids[2]->GetUiRect()->WorldRect().x, 105, 1e-3);
   EXPECT_NEAR(kids[2]->GetUiRect()->WorldRect().y, 400 - 65 - 50, 1e-3);
+}
+
+// The canvas's size in units on screens of three shapes, for a 1280 x 720 design.
+TEST_F(LayoutTest, CanvasScaleFollowsTheMatchMode) {
+  struct Case {
+    const char* name;
+    Vec2 screen;
+    ScreenMatchMode mode;
+    float match;
+    Vec2 units;  // the root canvas's size in reference units
+  };
+  const ScreenMatchMode fit = ScreenMatchMode::fit, blend = ScreenMatchMode::matchWidthOrHeight;
+  const std::vector<Case> cases = {
+      // Fit: a portrait phone shows the design in a band, 1280 units across 720 pixels.
+      {"fit, portrait", {720, 1280}, fit, 0.5f, {1280, 1280 / 0.5625f}},
+      {"fit, the design's shape", {1280, 720}, fit, 0, {1280, 720}},
+      {"width, portrait", {720, 1280}, blend, 0, {1280, 1280 / 0.5625f}},
+      {"height, portrait", {720, 1280}, blend, 1, {405, 720}},
+      // Half way on a log scale: the ratios 0.5625 and 1.778 meet at 1, so units are pixels.
+      {"half, portrait", {720, 1280}, blend, 0.5f, {720, 1280}},
+      {"half, the design's shape", {1280, 720}, blend, 0.5f, {1280, 720}},
+      {"half, 800 x 480", {800, 480}, blend, 0.5f, {800 / 0.645497f, 480 / 0.645497f}},
+      {"beyond 1 counts as 1", {720, 1280}, blend, 3, {405, 720}},
+  };
+  for (const Case& c : cases) {
+    engine.screenSize = c.screen;
+    canvas->referenceSize = {1280, 720};
+    canvas->screenMatchMode = c.mode;
+    canvas->matchWidthOrHeight = c.match;
+    engine.RunLayout();
+    Vec2 units = canvasObject->GetUiRect()->Size();
+    EXPECT_NEAR(units.x, c.units.x, 0.5) << c.name;
+    EXPECT_NEAR(units.y, c.units.y, 0.5) << c.name;
+    ExpectRect(canvasObject->GetUiRect()->WorldRect(), 0, 0, c.screen.x, c.screen.y, c.name);
+  }
+}
+
+// A grid of four cards and a heading that moves: two columns of wide cards on a landscape
+// screen; one column of taller cards and the heading's portrait place on a portrait screen; and
+// back, with the authored placement restored.
+TEST_F(LayoutTest, PortraitScreenTakesThePortraitColumnsAndPlacement) {
+  SceneObject* g = Element("Grid", {300, 300}, {400, 600});
+  auto* grid = g->AddComponent<GridLayout>();
+  grid->cellSize = {150, 50};
+  grid->columns = 2;
+  grid->portraitColumns = 1;
+  grid->portraitCellSize = {300, 100};
+  grid->centre = false;
+  std::vector<SceneObject*> cards;
+  for (int i = 0; i < 4; ++i)
+    cards.push_back(Element("Card", {0, 0}, {7, 7}, g));
+  SceneObject* heading = Element("Heading", {640, 700}, {600, 40});
+  auto* portrait = heading->AddComponent<PortraitRect>();
+  portrait->SetAnchors({0, 1, 1, 1});
+  portrait->pivot = {0.5f, 1};
+  portrait->position = {0, -10};
+  portrait->size = {-20, 80};
+
+  struct Case {
+    const char* name;
+    Vec2 screen;
+    Vec2 card3TopLeft, cardSize;  // the fourth card, relative to the group's top-left
+    Rect2 heading;
+  };
+  const std::vector<Case> cases = {
+      {"landscape", {1280, 720}, {150, -50}, {150, 50}, {340, 680, 600, 40}},
+      {"portrait", {720, 1280}, {0, -300}, {300, 100}, {10, 1190, 700, 80}},
+      {"landscape again", {1280, 720}, {150, -50}, {150, 50}, {340, 680, 600, 40}},
+  };
+  for (const Case& c : cases) {
+    engine.screenSize = c.screen;
+    Frame();
+    Rect2 group = g->GetUiRect()->WorldRect();
+    Rect2 r = cards[3]->GetUiRect()->WorldRect();
+    EXPECT_NEAR(r.x - group.x, c.card3TopLeft.x, 1e-3) << c.name;
+    EXPECT_NEAR(r.y + r.height - (group.y + group.height), c.card3TopLeft.y, 1e-3) << c.name;
+    EXPECT_NEAR(r.width, c.cardSize.x, 1e-3) << c.name;
+    EXPECT_NEAR(r.height, c.cardSize.y, 1e-3) << c.name;
+    ExpectRect(heading->GetUiRect()->WorldRect(), c.heading.x, c.heading.y, c.heading.width, c.heading.height,
+               c.name);
+  }
+  EXPECT_THROW(portrait->SetAnchors({0, 1}), ValueError);
 }
 
 // A list of five 40-pixel rows in a 100-pixel view: the content fits its rows, scrolls by

@@ -98,7 +98,10 @@ TEST(UiRegistrationTest, NamesMatchTheSceneVocabulary) {
     std::vector<const char*> fields, operations;
   };
   const std::vector<Entry> table = {
-      {"Canvas", false, {"renderMode", "planeDistance", "referenceSize", "sortOrder"}, {}},
+      {"Canvas",
+       false,
+       {"renderMode", "planeDistance", "referenceSize", "sortOrder", "screenMatchMode", "matchWidthOrHeight"},
+       {}},
       {"Graphic", true, {"color", "enabled", "raycastTarget"}, {}},
       {"TextLabel", false, {"text", "color", "enabled", "richText", "fontSize", "alignment"}, {}},
       {"Image", false, {"picture", "enabled", "color", "fillAmount", "materialColor"}, {}},
@@ -111,7 +114,11 @@ TEST(UiRegistrationTest, NamesMatchTheSceneVocabulary) {
       {"Animator", false, {"states", "state", "playCount"}, {"Play"}},
       {"LegacyAnimation", false, {"clip", "playing", "playCount"}, {"Play"}},
       {"LayoutGroup", true, {"cellSize", "spacing", "padding", "columns"}, {}},
-      {"GridLayout", false, {"cellSize", "spacing", "padding", "columns"}, {}},
+      {"GridLayout",
+       false,
+       {"cellSize", "spacing", "padding", "columns", "portraitColumns", "portraitCellSize"},
+       {}},
+      {"PortraitRect", false, {"anchors", "pivot", "position", "size"}, {}},
       {"VerticalLayout", false, {"cellSize", "spacing", "padding", "columns", "fitContent"}, {}},
       {"ScrollView", false, {"content", "scrollPosition"}, {"ScrollBy"}},
       {"AudioSource",
