@@ -177,8 +177,11 @@ struct FieldTraits<E> {
           return;
         }
     } else if (j.is_number_integer()) {
-      int x = j.get<int>();
-      if (names.NameOf(x)) {
+      // Compared as the full integer, so 4294967297 is refused rather than taken as 1.
+      bool inRange = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                                            : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+      int x = inRange ? static_cast<int>(j.get<int64_t>()) : 0;
+      if (inRange && names.NameOf(x)) {
         v = static_cast<E>(x);
         return;
       }

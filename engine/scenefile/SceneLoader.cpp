@@ -2,8 +2,10 @@
 // positions, build every object and component, then set every value with paths resolved.
 #include "engine/scenefile/SceneLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -32,6 +34,26 @@ std::string LineColumn(const std::string& text, size_t offset) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
+// The line:column of several offsets in one pass over the text.
+std::map<size_t, std::string> LineColumns(const std::string& text, std::vector<size_t> offsets) {
+  std::sort(offsets.begin(), offsets.end());
+  std::map<size_t, std::string> out;
+  size_t line = 1, column = 1, i = 0;
+  for (size_t offset : offsets) {
+    for (size_t end = std::min(offset, text.size()); i < end; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    out[offset] = std::to_string(line) + ":" + std::to_string(column);
+  }
+  return out;
+}
+
 // Parser messages quote raw input, which may not be UTF-8; the log and dumps are JSON, so such
 // bytes are shown as '?'.
 std::string ValidUtf8(const std::string& s) {
@@ -57,8 +79,15 @@ std::string ValidUtf8(const std::string& s) {
 
 // --- parsing
 
+// A key given twice in one object: the index of each among all keys of the file, in order.
+struct DuplicateKey {
+  std::string key;
+  size_t first, second;
+};
+
 // The document builder with the parser's error position kept (a plain parse loses it for some
-// errors, such as a number too large).
+// errors, such as a number too large), and every key that an object repeats noted (the plain
+// builder would keep only its last value).
 class PositionedDomParser {
  public:
   explicit PositionedDomParser(Json& root) : dom_(root, false) {}
@@ -75,9 +104,22 @@ class PositionedDomParser {
   bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
   bool string(string_t& v) { return dom_.string(v); }
   bool binary(binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return dom_.start_object(n); }
-  bool key(string_t& v) { return dom_.key(v); }
-  bool end_object() { return dom_.end_object(); }
+  bool start_object(std::size_t n) {
+    objectKeys_.emplace_back();
+    return dom_.start_object(n);
+  }
+  bool key(string_t& v) {
+    size_t index = keyCount_++;
+    if (!objectKeys_.empty()) {
+      auto [it, inserted] = objectKeys_.back().emplace(v, index);
+      if (!inserted) duplicates.push_back({v, it->second, index});
+    }
+    return dom_.key(v);
+  }
+  bool end_object() {
+    if (!objectKeys_.empty()) objectKeys_.pop_back();
+    return dom_.end_object();
+  }
   bool start_array(std::size_t n) { return dom_.start_array(n); }
   bool end_array() { return dom_.end_array(); }
   bool parse_error(std::size_t position, const std::string& lastToken,
@@ -91,10 +133,16 @@ class PositionedDomParser {
   bool failed = false;
   size_t position = 0;
   std::string message;
+  std::vector<DuplicateKey> duplicates;
 
  private:
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::vector<std::unordered_map<std::string, size_t>> objectKeys_;  // per open object: key -> index
+  size_t keyCount_ = 0;
 };
+
+// At most this many repeated keys are listed; a file with more says how many there are in all.
+constexpr size_t kMaxDuplicatesListed = 20;
 
 // nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
 // without the prefix and its own position (ours counts characters, not bytes).
@@ -111,8 +159,11 @@ std::string ParserMessage(const std::string& what) {
   return ValidUtf8(m);
 }
 
-// Checks made on the raw text, before the parser sees it. Returns false with one error.
-bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors) {
+// Checks made on the raw text, before the parser sees it. Returns false with one error. Also
+// notes where each object key starts (its opening quote), in the order the parser meets them, so
+// that problems found by the parser's callbacks, which carry no position, can name a place.
+bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors,
+             std::vector<size_t>& keyOffsets) {
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     errors.push_back(
@@ -122,15 +173,21 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   }
   int depth = 0;
   bool inString = false;
+  size_t stringStart = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\')
+      if (c == '\\') {
         ++i;
-      else if (c == '"')
+      } else if (c == '"') {
         inString = false;
+        // A text followed by ':' is a key.
+        size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+        if (next != std::string::npos && text[next] == ':') keyOffsets.push_back(stringStart);
+      }
     } else if (c == '"') {
       inString = true;
+      stringStart = i;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxSceneNesting) {
         errors.push_back({file, LineColumn(text, i),
@@ -145,12 +202,37 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   return true;
 }
 
-bool Parse(const std::string& text, const std::string& file, Json& doc, std::vector<ContentProblem>& errors) {
+bool Parse(const std::string& text, const std::string& file, const std::vector<size_t>& keyOffsets, Json& doc,
+           std::vector<ContentProblem>& errors) {
   PositionedDomParser parser(doc);
   try {
     Json::sax_parse(text, &parser);
   } catch (const std::exception& e) {
     errors.push_back({file, "", std::string("the file cannot be parsed: ") + ValidUtf8(e.what())});
+    return false;
+  }
+  if (!parser.failed && !parser.duplicates.empty()) {
+    // The raw scan and the parser meet the same keys in the same order in a file that parses.
+    const auto& dups = parser.duplicates;
+    const size_t listed = std::min(dups.size(), kMaxDuplicatesListed);
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < listed; ++i)
+      for (size_t k : {dups[i].first, dups[i].second})
+        if (k < keyOffsets.size()) offsets.push_back(keyOffsets[k]);
+    std::map<size_t, std::string> at = LineColumns(text, offsets);
+    auto place = [&](size_t keyIndex) {
+      return keyIndex < keyOffsets.size() ? at[keyOffsets[keyIndex]] : std::string("?");
+    };
+    for (size_t i = 0; i < listed; ++i) {
+      std::string first = place(dups[i].first), second = place(dups[i].second);
+      errors.push_back({file, second,
+                        "the key '" + ValidUtf8(dups[i].key) + "' is given twice in one object, at " + first +
+                            " and at " + second + " (a key may appear once)"});
+    }
+    if (dups.size() > kMaxDuplicatesListed)
+      errors.push_back({file, "",
+                        std::to_string(dups.size()) + " keys are given twice in all; the first " +
+                            std::to_string(kMaxDuplicatesListed) + " are listed"});
     return false;
   }
   if (!parser.failed) return true;
@@ -167,13 +249,6 @@ bool Parse(const std::string& text, const std::string& file, Json& doc, std::vec
 }
 
 // --- building
-
-std::string KeyList(std::initializer_list<const char*> keys) {
-  std::string out;
-  for (const char* k : keys)
-    out += (out.empty() ? "" : ", ") + std::string(k);
-  return out;
-}
 
 std::string JsonKind(const Json& j) {
   switch (j.type()) {
@@ -230,8 +305,27 @@ class Builder : public ValueContext {
     const Json* json;
   };
 
+  // The object being built, as the key rows see it.
+  struct ObjectBuild {
+    SceneObject* obj;
+    int record;
+    bool hasRect;  // its position is given inside the rect
+    const std::string& jsonPlace;
+  };
+  struct ObjectKey;
+  struct RectKey;
+  static const std::vector<ObjectKey>& ObjectKeys();
+  static const std::vector<RectKey>& RectKeys();
+
   void BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace);
-  void ApplyRect(const Json& rect, SceneObject* obj, int record);
+  void ApplyName(const Json& v, ObjectBuild& o);
+  void ApplyTag(const Json& v, ObjectBuild& o);
+  void ApplyActive(const Json& v, ObjectBuild& o);
+  void ApplyPosition(const Json& v, ObjectBuild& o);
+  void ApplyScale(const Json& v, ObjectBuild& o);
+  void ApplyRect(const Json& rect, ObjectBuild& o);
+  void ApplyComponents(const Json& comps, ObjectBuild& o);
+  void ApplyChildren(const Json& kids, ObjectBuild& o);
   void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace);
   void IndexChildren();
   void ApplyFields(const ComponentRecord& c);
@@ -306,6 +400,69 @@ void Builder::Run(const Json& doc) {
   if (result_.errors.empty()) result_.scene = std::move(scene_);
 }
 
+// --- the keys of an object and of its rect: one row each, applied in the order of the table; the
+// "expected ..." lists of unknown keys are made from the same tables.
+
+struct Builder::ObjectKey {
+  const char* name;
+  void (Builder::*apply)(const Json& value, ObjectBuild& o);
+};
+
+const std::vector<Builder::ObjectKey>& Builder::ObjectKeys() {
+  static const std::vector<ObjectKey> keys = {
+      {"name", &Builder::ApplyName},
+      {"tag", &Builder::ApplyTag},
+      {"active", &Builder::ApplyActive},
+      {"rect", &Builder::ApplyRect},
+      {"position", &Builder::ApplyPosition},
+      {"scale", &Builder::ApplyScale},
+      {"components", &Builder::ApplyComponents},
+      {"children", &Builder::ApplyChildren},
+  };
+  return keys;
+}
+
+struct Builder::RectKey {
+  const char* name;
+  void (*apply)(UiRect& r, const Json& value, ValueContext& ctx);
+};
+
+const std::vector<Builder::RectKey>& Builder::RectKeys() {
+  static const std::vector<RectKey> keys = {
+      {"anchors",
+       [](UiRect& r, const Json& v, ValueContext&) {
+         if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
+         std::vector<float> a;
+         for (const auto& x : v)
+           a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
+         r.SetAnchors(a);
+       }},
+      {"pivot",
+       [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<Vec2>::FromJson(r.pivot, v, c); }},
+      {"position", [](UiRect& r, const Json& v,
+                      ValueContext& c) { FieldTraits<Vec2>::FromJson(r.anchoredPosition, v, c); }},
+      {"size",
+       [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<Vec2>::FromJson(r.sizeDelta, v, c); }},
+      {"z", [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<float>::FromJson(r.z, v, c); }},
+  };
+  return keys;
+}
+
+template <class Row>
+std::string KeyNames(const std::vector<Row>& rows) {
+  std::string out;
+  for (const Row& row : rows)
+    out += (out.empty() ? "" : ", ") + std::string(row.name);
+  return out;
+}
+
+template <class Row>
+const Row* FindKey(const std::vector<Row>& rows, const std::string& name) {
+  for (const Row& row : rows)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
 void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord,
                           const std::string& jsonPlace) {
   if (!j.is_object()) {
@@ -314,127 +471,118 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord,
     return;
   }
   int record = static_cast<int>(objects_.size());
-  bool hasRect = j.contains("rect");
   SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
   objects_.push_back({obj, parentRecord, jsonPlace, false, 0, ""});
   recordOf_[obj] = record;
+  ObjectBuild o{obj, record, j.contains("rect"), jsonPlace};
 
-  if (!j.contains("name")) {
-    Error(record, "", "an object needs a \"name\"");
-  } else if (!j["name"].is_string()) {
-    Error(record, "", "an object's \"name\" must be a text, got " + JsonKind(j["name"]));
+  if (!j.contains("name")) Error(record, "", "an object needs a \"name\"");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!FindKey(ObjectKeys(), it.key()))
+      Error(record, "", "unknown key '" + it.key() + "' (expected " + KeyNames(ObjectKeys()) + ")");
+  for (const ObjectKey& key : ObjectKeys())
+    if (auto it = j.find(key.name); it != j.end()) (this->*key.apply)(*it, o);
+}
+
+void Builder::ApplyName(const Json& v, ObjectBuild& o) {
+  if (!v.is_string()) {
+    Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v));
+    return;
+  }
+  std::string name = v.get<std::string>();
+  if (name.empty()) {
+    Error(o.record, "", "an object's \"name\" must not be empty");
+  } else if (name.find('/') != std::string::npos) {
+    Error(o.record, "", "the object name '" + name + "' has a '/', which separates names in object paths");
   } else {
-    std::string name = j["name"].get<std::string>();
-    if (name.empty())
-      Error(record, "", "an object's \"name\" must not be empty");
-    else if (name.find('/') != std::string::npos)
-      Error(record, "", "the object name '" + name + "' has a '/', which separates names in object paths");
-    else {
-      obj->name = name;
-      objects_[record].named = true;
-    }
-  }
-
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "name" || k == "components" || k == "children" || k == "rect") continue;
-    if (k == "tag") {
-      if (v.is_string())
-        obj->tag = v.get<std::string>();
-      else
-        Error(record, "", "\"tag\" must be a text, got " + JsonKind(v));
-    } else if (k == "active") {
-      if (v.is_boolean())
-        obj->SetActive(v.get<bool>());
-      else
-        Error(record, "", "\"active\" must be true or false, got " + JsonKind(v));
-    } else if (k == "position") {
-      if (hasRect) {
-        Error(record, "", "an object with a \"rect\" gives its position inside the rect");
-        continue;
-      }
-      try {
-        Vec3 p;
-        FieldTraits<Vec3>::FromJson(p, v, *this);
-        obj->GetPlacement().SetLocalPosition(p);
-      } catch (const std::exception& e) {
-        Error(record, "\"position\"", e.what());
-      }
-    } else if (k == "scale") {
-      // A flat scale [x, y] keeps depth at 1, unlike a position's z of 0.
-      if (v.is_array() && v.size() >= 2 && v.size() <= 3 && v[0].is_number() && v[1].is_number() &&
-          (v.size() == 2 || v[2].is_number()))
-        obj->GetPlacement().localScale = {v[0].get<float>(), v[1].get<float>(),
-                                          v.size() == 3 ? v[2].get<float>() : 1.0f};
-      else
-        Error(record, "\"scale\"", "expected [x, y, z] of numbers");
-    } else {
-      Error(record, "",
-            "unknown key '" + k + "' (expected " +
-                KeyList({"name", "tag", "active", "rect", "position", "scale", "components", "children"}) +
-                ")");
-    }
-  }
-
-  if (hasRect) ApplyRect(j["rect"], obj, record);
-
-  if (j.contains("components")) {
-    const Json& comps = j["components"];
-    if (!comps.is_array()) {
-      Error(record, "", "\"components\" must be a list, got " + JsonKind(comps));
-    } else {
-      for (size_t i = 0; i < comps.size(); ++i)
-        BuildComponent(comps[i], obj, record, "components[" + std::to_string(i) + "]");
-    }
-  }
-
-  if (j.contains("children")) {
-    const Json& kids = j["children"];
-    if (!kids.is_array()) {
-      Error(record, "", "\"children\" must be a list of objects, got " + JsonKind(kids));
-    } else {
-      for (size_t i = 0; i < kids.size(); ++i)
-        BuildObject(kids[i], obj, record, jsonPlace + ".children[" + std::to_string(i) + "]");
-    }
+    o.obj->name = name;
+    objects_[o.record].named = true;
   }
 }
 
-void Builder::ApplyRect(const Json& rect, SceneObject* obj, int record) {
+void Builder::ApplyTag(const Json& v, ObjectBuild& o) {
+  if (v.is_string())
+    o.obj->tag = v.get<std::string>();
+  else
+    Error(o.record, "", "\"tag\" must be a text, got " + JsonKind(v));
+}
+
+void Builder::ApplyActive(const Json& v, ObjectBuild& o) {
+  if (v.is_boolean())
+    o.obj->SetActive(v.get<bool>());
+  else
+    Error(o.record, "", "\"active\" must be true or false, got " + JsonKind(v));
+}
+
+void Builder::ApplyPosition(const Json& v, ObjectBuild& o) {
+  if (o.hasRect) {
+    Error(o.record, "", "an object with a \"rect\" gives its position inside the rect");
+    return;
+  }
+  try {
+    Vec3 p;
+    FieldTraits<Vec3>::FromJson(p, v, *this);
+    o.obj->GetPlacement().SetLocalPosition(p);
+  } catch (const std::exception& e) {
+    Error(o.record, "\"position\"", e.what());
+  }
+}
+
+void Builder::ApplyScale(const Json& v, ObjectBuild& o) {
+  try {
+    // A flat scale [x, y] keeps depth at 1, unlike a position's z of 0.
+    Vec3 s{1, 1, 1};
+    if (v.is_array() && v.size() == 2) {
+      Vec2 flat;
+      FieldTraits<Vec2>::FromJson(flat, v, *this);
+      s = {flat.x, flat.y, 1.0f};
+    } else {
+      FieldTraits<Vec3>::FromJson(s, v, *this);
+    }
+    o.obj->GetPlacement().localScale = s;
+  } catch (const std::exception& e) {
+    Error(o.record, "\"scale\"", e.what());
+  }
+}
+
+void Builder::ApplyComponents(const Json& comps, ObjectBuild& o) {
+  if (!comps.is_array()) {
+    Error(o.record, "", "\"components\" must be a list, got " + JsonKind(comps));
+    return;
+  }
+  for (size_t i = 0; i < comps.size(); ++i)
+    BuildComponent(comps[i], o.obj, o.record, "components[" + std::to_string(i) + "]");
+}
+
+void Builder::ApplyChildren(const Json& kids, ObjectBuild& o) {
+  if (!kids.is_array()) {
+    Error(o.record, "", "\"children\" must be a list of objects, got " + JsonKind(kids));
+    return;
+  }
+  for (size_t i = 0; i < kids.size(); ++i)
+    BuildObject(kids[i], o.obj, o.record, o.jsonPlace + ".children[" + std::to_string(i) + "]");
+}
+
+void Builder::ApplyRect(const Json& rect, ObjectBuild& o) {
   const std::string place = "rect";
   if (!rect.is_object()) {
-    Error(record, place,
+    Error(o.record, place,
           "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
           "\"size\": [w, h]}, got " +
               JsonKind(rect));
     return;
   }
-  UiRect& r = obj->MakeUiRect();
+  UiRect& r = o.obj->MakeUiRect();
   for (auto it = rect.begin(); it != rect.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
+    const RectKey* key = FindKey(RectKeys(), it.key());
+    if (!key) {
+      Error(o.record, place, "unknown key '" + it.key() + "' (expected " + KeyNames(RectKeys()) + ")");
+      continue;
+    }
     try {
-      if (k == "anchors") {
-        if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
-        std::vector<float> a;
-        for (const auto& x : v)
-          a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
-        r.SetAnchors(a);
-      } else if (k == "pivot") {
-        FieldTraits<Vec2>::FromJson(r.pivot, v, *this);
-      } else if (k == "position") {
-        FieldTraits<Vec2>::FromJson(r.anchoredPosition, v, *this);
-      } else if (k == "size") {
-        FieldTraits<Vec2>::FromJson(r.sizeDelta, v, *this);
-      } else if (k == "z") {
-        FieldTraits<float>::FromJson(r.z, v, *this);
-      } else {
-        Error(record, place,
-              "unknown key '" + k + "' (expected " + KeyList({"anchors", "pivot", "position", "size", "z"}) +
-                  ")");
-      }
+      key->apply(r, it.value(), *this);
     } catch (const std::exception& e) {
-      Error(record, place + " \"" + k + "\"", e.what());
+      Error(o.record, place + " \"" + it.key() + "\"", e.what());
     }
   }
 }
@@ -574,9 +722,10 @@ std::string ReadWholeFile(const std::filesystem::path& file, bool& ok) {
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
   SceneLoadResult result;
   try {
-    if (!PreScan(text, fileLabel, result.errors)) return result;
+    std::vector<size_t> keyOffsets;
+    if (!PreScan(text, fileLabel, result.errors, keyOffsets)) return result;
     Json doc;
-    if (!Parse(text, fileLabel, doc, result.errors)) return result;
+    if (!Parse(text, fileLabel, keyOffsets, doc, result.errors)) return result;
     Builder builder(fileLabel, result);
     builder.Run(doc);
     if (!result.scene && result.errors.empty())

@@ -1,8 +1,8 @@
 // The scene-file loader: a good scene with every kind of value, references and event lists, the
-// messages of broken files, asset errors that let a scene load, and a large scene's load time.
+// messages of broken files, asset errors that let a scene load, and a large scene whose every
+// reference resolves.
 #include "engine/scenefile/SceneLoader.h"
 
-#include <chrono>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -237,6 +237,34 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
       {"position beside a rect",
        Scene1(R"({"name": "A", "rect": {}, "position": [1, 2]})"),
        {"gives its position inside the rect"}},
+      {"a repeated key names both places",
+       "{\"scene\": \"T\",\n \"scene\": \"U\", \"objects\": []}",
+       {"t.scene.json:2:2: the key 'scene' is given twice in one object, at 1:2 and at 2:2"}},
+      {"a repeated list of objects is not dropped silently",
+       R"({"scene": "S", "objects": [{"name": "A"}], "objects": []})",
+       {"t.scene.json:1:44: the key 'objects' is given twice in one object, at 1:16 and at 1:44"}},
+      {"keys are compared after their escapes",
+       R"({"scene": "S", "objects": [{"name": "A", "n\u0061me": "B"}]})",
+       {"the key 'name' is given twice in one object, at 1:29 and at 1:40"}},
+      {"a repeated field deep in a component",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "count": 1,
+                "pair": {"word": "a", "word": "b"}}]})"),
+       {"t.scene.json:2:38: the key 'word' is given twice in one object, at 2:27 and at 2:38"}},
+      {"a scale beyond the float range, as a position is",
+       Scene1(R"({"name": "A", "scale": [1e300, 1, 1]})"),
+       {"object 'A', \"scale\": expected [x, y, z] of numbers, got a number beyond the 32-bit float range"}},
+      {"a flat scale beyond the float range",
+       Scene1(R"({"name": "A", "scale": [1, -1e39]})"),
+       {"object 'A', \"scale\": expected [x, y] of numbers, got a number beyond the 32-bit float range"}},
+      {"a scale that is not a list",
+       Scene1(R"({"name": "A", "scale": 2})"),
+       {"object 'A', \"scale\": expected"}},
+      {"an enum number beyond 32 bits is not truncated to a member",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "mood": 4294967298}]})"),
+       {"field 'mood': expected one of calm, busy (or its number)"}},
+      {"a negative enum number beyond 32 bits",
+       Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "mood": -4294967294}]})"),
+       {"field 'mood': expected one of calm, busy (or its number)"}},
       {"same-named siblings are told apart",
        Scene1(
            R"({"name": "P", "children": [{"name": "I"}, {"name": "I", "components": [{"type": "SceneTest.Kinds", "flag": 3}]}]})"),
@@ -315,8 +343,6 @@ TEST_F(SceneLoaderTest, ParserMessagesQuotingInvalidUtf8StayValidText) {
   EXPECT_NO_THROW(Json(r.errors[0].message).dump());
 }
 
-// 100,000 objects, each referring to another by a "Name[k]" path: a quadratic lookup would take minutes.
-// The same for the dump.
 // A large file: every reference resolves and the dump names each object by its indexed path. How
 // fast loads and dumps are is measured by bench_engine, not here.
 TEST_F(SceneLoaderTest, LargeSceneLoadsAndDumpsWithEveryReferenceResolved) {
