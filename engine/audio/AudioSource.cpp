@@ -66,6 +66,13 @@ void AudioSource::OnUpdate() {
     }
     return;
   }
+  // A loop that began before any output was there (a scene loaded before the sound device
+  // opened, as the player's first scene is) starts sounding as soon as there is one.
+  if (out && loop && clip) {
+    voice_ = out->Play(*clip, Audible(volume), loop);
+    voiceVolume_ = volume;
+    return;
+  }
   // No voice (silent, or the output could not play it): a clip of known length that does not
   // loop still ends when it would have, in real time, as sound does not follow the time scale.
   if (loop || !clip || clip->length <= 0) return;

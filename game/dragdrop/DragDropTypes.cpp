@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/dragdrop/AIManager.h"
 #include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/DropTally.h"
 #include "game/dragdrop/ObjectEvents.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
@@ -14,4 +15,5 @@ void RegisterDragDropTypes(askisi::TypeRegistry& r) {
   r.Add<ObjectSettings>("ObjectSettings");
   r.Add<ObjectEvents>("ObjectEvents");
   r.Add<AIManager>("AIManager");
+  r.Add<DropTally>("DropTally");
 }

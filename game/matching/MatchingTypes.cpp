@@ -2,6 +2,7 @@
 #include "game/matching/MatchingTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/matching/StoredVolume.h"
 #include "game/matching/Types/ZRBToggleSound.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
@@ -34,5 +35,6 @@ void RegisterMatchingTypes(askisi::TypeRegistry& r) {
   r.Add<ZRBGlobalMusic>("Zorbel.ZRBGlobalMusic");
   r.Add<Types::ZRBToggleSound>("Zorbel.Types.ZRBToggleSound");
   r.Add<ZRBSelectButton>("Zorbel.ZRBSelectButton");
+  r.Add<::StoredVolume>("StoredVolume");
 }
 }  // namespace Zorbel

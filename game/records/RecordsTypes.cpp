@@ -10,6 +10,7 @@
 #include "game/records/Main2.h"
 #include "game/records/Main3.h"
 #include "game/records/Main4.h"
+#include "game/records/QuizRound.h"
 #include "game/records/Rightanswer.h"
 #include "game/records/SaveStuff.h"
 #include "game/records/UIManager.h"
@@ -28,4 +29,5 @@ void RegisterRecordsTypes(askisi::TypeRegistry& r) {
   r.Add<UIManager>("UIManager");
   r.Add<Rightanswer>("Rightanswer");
   r.Add<Wronganswer>("Wronganswer");
+  r.Add<QuizRound>("QuizRound");
 }

@@ -137,4 +137,35 @@ TEST_F(AudioSourceTest, OutputGetsVoicesVolumesAndStops) {
   EXPECT_EQ(Log::Count(LogLevel::Error), 0);
 }
 
+// The player loads its first scene before it opens the sound device: the music that scene starts
+// must be heard once the device is there, and only once; an effect that was due then is not
+// played late.
+TEST_F(AudioSourceTest, LoopStartedBeforeTheOutputSoundsWhenItOpens) {
+  AudioSource* music = Source(false);
+  music->clip = Clip("music", 0);
+  music->loop = true;
+  music->playOnAwake = true;
+  music->volume = 0.5f;
+  music->Owner().SetActive(true);
+  AudioSource* effect = Source();
+  effect->clip = Clip("click", 5.0f);
+  effect->Play();
+  EXPECT_TRUE(music->playing);
+
+  FakeOutput out;
+  AudioOutput::SetCurrent(&out);
+  Frame();
+  Frame();
+  ASSERT_EQ(out.voices.size(), 1u) << "the loop gets one voice, the effect none";
+  EXPECT_EQ(out.voices[0].clip, "music");
+  EXPECT_TRUE(out.voices[0].loop);
+  EXPECT_FLOAT_EQ(out.voices[0].volume, 0.5f);
+  music->SetVolume(0.0f);
+  EXPECT_FLOAT_EQ(out.voices[0].volume, 0.0f) << "the late voice follows the source like any other";
+  music->Stop();
+  Frame();
+  EXPECT_FALSE(out.voices[0].playing);
+  EXPECT_EQ(out.voices.size(), 1u) << "a stopped loop is not started again";
+}
+
 }  // namespace

@@ -1,0 +1,67 @@
+// DropTally: the count is read from the pieces' own Dropped flags every frame, so pieces placed
+// from the preference store at set-up count as placed and a reset is seen at once.
+#include "game/dragdrop/DropTally.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/ObjectSettings.h"
+
+namespace {
+std::string Fill(std::string text, const std::string& key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+}  // namespace
+
+void DropTally::OnUpdate() {
+  const std::vector<askisi::Ref<ObjectSettings>>* list = &pieces;
+  if (pieces.empty()) {
+    DragDropManager* manager = DragDropManager::DDM.get();
+    if (!manager) return;
+    list = &manager->AllObjects;
+  }
+  int32_t count = 0, onPanel = 0;
+  for (const auto& piece : *list) {
+    if (!piece) continue;
+    ++count;
+    if (piece->Dropped) ++onPanel;
+  }
+  placed = onPanel;
+  total = count;
+  const bool all = total > 0 && placed == total;
+  if (all && !done) {
+    done = true;
+    if (doneLabel)
+      doneLabel->text =
+          Fill(Fill(Fill(doneText, "{placed}", std::to_string(placed)), "{total}", std::to_string(total)),
+               "{wrong}", std::to_string(wrongDrops));
+    if (donePanel) donePanel->SetActive(true);
+  } else if (!all && done) {
+    done = false;
+    if (donePanel) donePanel->SetActive(false);
+  }
+}
+
+void DropTally::Wrong() {
+  if (!done) ++wrongDrops;
+}
+
+void DropTally::Again() {
+  wrongDrops = 0;
+  DragDropManager::ResetScene();
+  OnUpdate();
+}
+
+void DropTally::Describe(askisi::TypeDescriber<DropTally>& d) {
+  d.Field("pieces", &DropTally::pieces)
+      .Field("donePanel", &DropTally::donePanel)
+      .Field("doneLabel", &DropTally::doneLabel)
+      .Field("doneText", &DropTally::doneText)
+      .Field("placed", &DropTally::placed)
+      .Field("total", &DropTally::total)
+      .Field("wrongDrops", &DropTally::wrongDrops)
+      .Field("done", &DropTally::done)
+      .Operation("Wrong", &DropTally::Wrong)
+      .Operation("Again", &DropTally::Again);
+}

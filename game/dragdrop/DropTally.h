@@ -1,0 +1,38 @@
+// DropTally: watches the pieces of a drag-and-drop exercise and shows a closing panel with the
+// count once every piece lies on a panel; the scene wires failed drops to Wrong to count them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/TextLabel.h"
+
+class ObjectSettings;
+
+class DropTally : public askisi::Component {
+ public:
+  // The pieces that must be placed; empty: every object of the scene's manager.
+  std::vector<askisi::Ref<ObjectSettings>> pieces;
+  askisi::Ref<askisi::SceneObject> donePanel;
+  askisi::Ref<askisi::TextLabel> doneLabel;
+  // {placed}, {total}: pieces on a panel and pieces in all; {wrong}: drops that were refused.
+  std::string doneText = "{placed} / {total}";
+
+  int32_t placed = 0;
+  int32_t total = 0;
+  int32_t wrongDrops = 0;
+  bool done = false;
+
+  // Counts the pieces on a panel; shows the panel when all are, hides it when one is taken off
+  // again (a reset).
+  void OnUpdate() override;
+  // Counts a refused drop.
+  void Wrong();
+  // Every piece back where it started, the count of refused drops cleared, the panel hidden.
+  void Again();
+
+  static void Describe(askisi::TypeDescriber<DropTally>& d);
+};

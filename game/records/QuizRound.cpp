@@ -1,0 +1,134 @@
+// QuizRound: every question reuses the same widgets, so a scene lays the quiz out once and lists
+// its questions as data.
+#include "game/records/QuizRound.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Placement.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+
+namespace {
+void SetAnswer(askisi::SceneObject& button, const std::string& text) {
+  if (auto* label = button.GetComponentInChildren<askisi::TextLabel>(true)) label->text = text;
+}
+}  // namespace
+
+std::string QuizRound::Fill(std::string text,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [name, value] : values) {
+    const std::string key = "{" + name + "}";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+      text.replace(at, key.size(), value);
+  }
+  return text;
+}
+
+void QuizRound::OnStart() {
+  current = 0;
+  rightFirstTry = 0;
+  wrongAnswers = 0;
+  finished = false;
+  if (questions.empty()) {
+    Finish();
+    return;
+  }
+  ShowQuestion();
+}
+
+void QuizRound::ShowQuestion() {
+  missedThisQuestion_ = false;
+  if (current < 0 || current >= static_cast<int32_t>(questions.size())) return;
+  const QuizQuestion& q = questions[static_cast<size_t>(current)];
+  if (promptLabel) promptLabel->text = q.prompt;
+  if (pictureImage) {
+    pictureImage->picture = q.picture;
+    pictureImage->Owner().SetActive(q.picture != nullptr);
+  }
+  std::vector<askisi::SceneObject*> shown;
+  if (rightButton) {
+    SetAnswer(*rightButton, q.right);
+    rightButton->SetActive(true);
+    shown.push_back(rightButton.get());
+  }
+  for (size_t i = 0; i < wrongButtons.size(); ++i) {
+    if (!wrongButtons[i]) continue;
+    const bool used = i < q.wrong.size();
+    if (used) {
+      SetAnswer(*wrongButtons[i], q.wrong[i]);
+      shown.push_back(wrongButtons[i].get());
+    }
+    wrongButtons[i]->SetActive(used);
+  }
+  if (shuffleAnswers && shown.size() > 1) {
+    // Each button in the drawn order goes to the last of their places in turn, so the shown
+    // buttons end in that order whatever else shares their parent.
+    for (size_t i = shown.size() - 1; i > 0; --i)
+      std::swap(shown[i], shown[static_cast<size_t>(askisi::Random::Range(0, static_cast<int32_t>(i) + 1))]);
+    int last = 0;
+    for (auto* b : shown)
+      last = std::max(last, b->GetPlacement().GetSiblingIndex());
+    for (auto* b : shown)
+      if (b->Parent() == shown[0]->Parent()) b->GetPlacement().SetSiblingIndex(last);
+  }
+  if (progressLabel)
+    progressLabel->text = Fill(
+        progressText, {{"number", std::to_string(current + 1)}, {"total", std::to_string(questions.size())}});
+}
+
+void QuizRound::Right() {
+  if (finished) return;
+  if (!missedThisQuestion_) ++rightFirstTry;
+  Advance();
+}
+
+void QuizRound::Wrong() {
+  if (finished) return;
+  ++wrongAnswers;
+  missedThisQuestion_ = true;
+  if (advanceOnWrong) Advance();
+}
+
+void QuizRound::Advance() {
+  ++current;
+  if (current >= static_cast<int32_t>(questions.size()))
+    Finish();
+  else
+    ShowQuestion();
+}
+
+void QuizRound::Finish() {
+  finished = true;
+  current = static_cast<int32_t>(questions.size());
+  for (auto& o : hideAtEnd)
+    if (o) o->SetActive(false);
+  if (resultLabel)
+    resultLabel->text = Fill(resultText, {{"right", std::to_string(rightFirstTry)},
+                                          {"wrong", std::to_string(wrongAnswers)},
+                                          {"total", std::to_string(questions.size())}});
+  if (endPanel) endPanel->SetActive(true);
+}
+
+void QuizRound::Describe(askisi::TypeDescriber<QuizRound>& d) {
+  d.Field("questions", &QuizRound::questions)
+      .Field("promptLabel", &QuizRound::promptLabel)
+      .Field("pictureImage", &QuizRound::pictureImage)
+      .Field("rightButton", &QuizRound::rightButton)
+      .Field("wrongButtons", &QuizRound::wrongButtons)
+      .Field("shuffleAnswers", &QuizRound::shuffleAnswers)
+      .Field("advanceOnWrong", &QuizRound::advanceOnWrong)
+      .Field("progressLabel", &QuizRound::progressLabel)
+      .Field("progressText", &QuizRound::progressText)
+      .Field("hideAtEnd", &QuizRound::hideAtEnd)
+      .Field("endPanel", &QuizRound::endPanel)
+      .Field("resultLabel", &QuizRound::resultLabel)
+      .Field("resultText", &QuizRound::resultText)
+      .Field("current", &QuizRound::current)
+      .Field("rightFirstTry", &QuizRound::rightFirstTry)
+      .Field("wrongAnswers", &QuizRound::wrongAnswers)
+      .Field("finished", &QuizRound::finished)
+      .Operation("Right", &QuizRound::Right)
+      .Operation("Wrong", &QuizRound::Wrong)
+      .Operation("ShowQuestion", &QuizRound::ShowQuestion);
+}
