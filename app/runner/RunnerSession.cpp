@@ -32,8 +32,10 @@ bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   Log::SetEcho(false);
   RegisterAllTypes();
   if (!options.data.empty()) SetDataDirectory(options.data);
+  // Always opens: a broken store is moved aside, an unwritable folder gives an in-memory store; the
+  // store's StartupWarning() says which.
   try {
-    store_ = std::make_unique<PreferenceStore>(DataDirectory() / "preferences.sqlite");
+    store_ = PreferenceStore::OpenForGame(DataDirectory() / "preferences.sqlite");
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -47,6 +49,11 @@ bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   scenes_ = std::make_unique<RescanningSceneSource>(*content_);
   engine_->SetSceneSource(scenes_.get());
   return true;
+}
+
+const std::string& RunnerSession::StartupWarning() const {
+  static const std::string none;
+  return store_ ? store_->StartupWarning() : none;
 }
 
 bool RunnerSession::LoadStart(std::string& error) {

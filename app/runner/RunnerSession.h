@@ -34,6 +34,10 @@ class RunnerSession {
   // Loads the start scene at once; false with `error` (every problem of the scene) on failure.
   bool LoadStart(std::string& error);
 
+  // Empty, or what the player must be told about the preference store once (a broken store moved
+  // aside, or progress not kept because the data folder cannot be written).
+  const std::string& StartupWarning() const;
+
   Engine& GetEngine() { return *engine_; }
   ContentFolder& Content() { return *content_; }
 

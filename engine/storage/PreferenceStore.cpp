@@ -1,10 +1,16 @@
 // PreferenceStore on SQLite: table prefs(key, kind, value), WAL journal with synchronous=NORMAL so
-// that each autocommitted set survives a killed process without an fsync per set.
+// that each autocommitted set survives a killed process without an fsync per set, and a small
+// automatic checkpoint so that the log file stays a few hundred kilobytes however many sets a run
+// makes (a nearly full disk still takes them).
 #include "engine/storage/PreferenceStore.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -64,6 +70,62 @@ std::string ReadText(sqlite3_stmt* s, int column) {
   return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
+// The write-ahead log is folded into the database once it holds this many pages (of 4 KB), and cut
+// back to kWalBytes when it starts again; SQLite's own default lets it grow to 4 MB first.
+constexpr int kAutoCheckpointPages = 64;
+constexpr int kWalBytes = 256 * 1024;
+
+// A failure to open, with SQLite's code and the system's errno behind it, so that OpenForGame can
+// tell a broken file from a folder it may not write.
+class OpenError : public std::runtime_error {
+ public:
+  OpenError(const std::string& message, int code, int systemErrno)
+      : std::runtime_error(message), code(code), systemErrno(systemErrno) {}
+  int code;
+  int systemErrno;
+};
+
+bool IsBrokenFile(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Why a folder cannot be written, in the words a player understands.
+std::string WhyNotWritable(int code, int systemErrno) {
+  const int primary = code & 0xFF;
+  if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) return "the disk is full";
+  if (primary == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
+    return "it is read-only";
+  return "it cannot be written (" + std::string(sqlite3_errstr(code)) +
+         (systemErrno ? ": " + std::system_category().message(systemErrno) : std::string()) + ")";
+}
+
+// "2026-12-24_06-40-00" in local time, for the name of a file moved aside.
+std::string DateForFileName() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+  return text;
+}
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning are escaped.
+std::string UriOf(const std::string& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      static const char hex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
 std::atomic<PreferenceStore*>& CurrentSlot() {
   static std::atomic<PreferenceStore*> current{nullptr};
   return current;
@@ -78,6 +140,7 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path(), ignored);
   }
   Open(file.string(), file.string());
+  persistent_ = true;
 }
 
 PreferenceStore::PreferenceStore() {
@@ -89,9 +152,11 @@ void PreferenceStore::Open(const std::string& file, const std::string& shownName
   auto fail = [&](const std::string& message) {
     for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_})
       sqlite3_finalize(s);
+    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw std::runtime_error("Could not open preference store '" + shownName + "': " + message);
+    throw OpenError("Could not open preference store '" + shownName + "': " + message, code, systemErrno);
   };
   const int rc = sqlite3_open_v2(file.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -108,8 +173,11 @@ void PreferenceStore::Open(const std::string& file, const std::string& shownName
     if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
     return 0;
   };
+  const std::string walSize = "PRAGMA journal_size_limit=" + std::to_string(kWalBytes);
   if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", keepMode, &mode, &error) != SQLITE_OK ||
       sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, &error) != SQLITE_OK ||
+      sqlite3_wal_autocheckpoint(db_, kAutoCheckpointPages) != SQLITE_OK ||
+      sqlite3_exec(db_, walSize.c_str(), nullptr, nullptr, &error) != SQLITE_OK ||
       sqlite3_exec(db_,
                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)",
                    nullptr, nullptr, &error) != SQLITE_OK) {
@@ -131,6 +199,112 @@ void PreferenceStore::Open(const std::string& file, const std::string& shownName
   for (const auto& [slot, sql] : statements)
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
       fail(sqlite3_errmsg(db_));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::filesystem::path& path) {
+  const std::string file = path.string();
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  // Opens the file and proves that it reads whole and takes a write; throws OpenError otherwise.
+  auto openChecked = [&]() {
+    auto store = std::make_unique<PreferenceStore>(path);
+    std::string verdict;
+    auto keepVerdict = [](void* out, int columns, char** values, char**) {
+      if (columns > 0 && values[0] && static_cast<std::string*>(out)->empty())
+        *static_cast<std::string*>(out) = values[0];
+      return 0;
+    };
+    char* error = nullptr;
+    auto check = [&](int rc) {
+      if (rc == SQLITE_OK) return;
+      const std::string message = error ? error : sqlite3_errmsg(store->db_);
+      sqlite3_free(error);
+      throw OpenError(message, sqlite3_extended_errcode(store->db_), sqlite3_system_errno(store->db_));
+    };
+    check(sqlite3_exec(store->db_, "PRAGMA quick_check", keepVerdict, &verdict, &error));
+    if (verdict != "ok") throw OpenError("the file is damaged (" + verdict + ")", SQLITE_CORRUPT, 0);
+    if (sqlite3_db_readonly(store->db_, "main") == 1) throw OpenError("read-only", SQLITE_READONLY, 0);
+    // Writing the header's user version (the same value) is the smallest write there is: if the
+    // folder takes it, it takes the game's sets.
+    check(sqlite3_exec(store->db_, "PRAGMA user_version=0", nullptr, nullptr, &error));
+    return store;
+  };
+
+  std::string warning;
+  try {
+    return openChecked();
+  } catch (const OpenError& e) {
+    if (!IsBrokenFile(e.code)) {
+      auto memory = std::make_unique<PreferenceStore>();
+      const bool copied = memory->CopyFrom(file);
+      warning = "The data folder '" + folder + "' cannot be used, " + WhyNotWritable(e.code, e.systemErrno) +
+                ": progress will not be kept in this run" +
+                (copied ? " (the game starts from what was saved before)." : ".");
+      memory->startupWarning_ = warning;
+      Log::Warning(warning);
+      return memory;
+    }
+    // Moved aside, never deleted: the learner's progress may still be got out of it by hand. Its
+    // write-ahead log goes with it under the name SQLite looks for beside it; the shared-memory
+    // index is rebuilt from the log whenever it is needed.
+    std::string aside = file + ".corrupt-" + DateForFileName();
+    for (int n = 2; std::filesystem::exists(aside); ++n)
+      aside = file + ".corrupt-" + DateForFileName() + "-" + std::to_string(n);
+    std::error_code moveError;
+    std::filesystem::rename(file, aside, moveError);
+    if (!moveError) {
+      std::error_code ignored;
+      std::filesystem::rename(file + "-wal", aside + "-wal", ignored);
+      std::filesystem::remove(file + "-shm", ignored);
+    }
+    warning = "The preference store '" + file + "' could not be read (" + e.what() + "); " +
+              (moveError ? "it could not be moved aside (" + moveError.message() + ")"
+                         : "it is kept as '" + aside + "'") +
+              " and the game starts with a new, empty store.";
+  }
+  try {
+    auto fresh = openChecked();
+    fresh->startupWarning_ = warning;
+    Log::Warning(warning);
+    return fresh;
+  } catch (const OpenError& e) {
+    auto memory = std::make_unique<PreferenceStore>();
+    memory->startupWarning_ = warning.substr(0, warning.size() - 1) + "; but the data folder '" + folder +
+                              "' cannot be used either, " + WhyNotWritable(e.code, e.systemErrno) +
+                              ": progress will not be kept in this run.";
+    Log::Warning(memory->startupWarning_);
+    return memory;
+  }
+}
+
+bool PreferenceStore::CopyFrom(const std::string& file) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) return false;
+  // Read-only first, which sees the sets still in the write-ahead log; a folder that does not even
+  // take SQLite's shared-memory file needs the file opened as unchanging, without the log.
+  for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    sqlite3* source = nullptr;
+    const std::string uri = UriOf(file) + mode;
+    bool ok =
+        sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    sqlite3_stmt* select = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(source, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+      sqlite3_bind_value(set_, 1, sqlite3_column_value(select, 0));
+      sqlite3_bind_value(set_, 2, sqlite3_column_value(select, 1));
+      sqlite3_bind_value(set_, 3, sqlite3_column_value(select, 2));
+      sqlite3_step(set_);
+      sqlite3_reset(set_);
+      sqlite3_clear_bindings(set_);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(select);
+    sqlite3_close_v2(source);
+    if (ok) return true;
+    DeleteAll();  // a copy that broke off halfway is no copy
+  }
+  return false;
 }
 
 PreferenceStore::~PreferenceStore() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ class PreferenceStore {
   explicit PreferenceStore(const std::filesystem::path& file);
   // An in-memory store, for tests and when no data directory can be used.
   PreferenceStore();
+  // The store the game runs on, which always opens: the file as above; else, when the file is no
+  // readable store (random bytes, cut short, a bad header), the file is moved aside as
+  // "<file>.corrupt-<date>" and a new one started; else, when the folder cannot be written (read-only,
+  // disk full), an in-memory store holding what the file had, if it could be read. Either way
+  // StartupWarning() says what happened, once, and so does the log (at warning level).
+  static std::unique_ptr<PreferenceStore> OpenForGame(const std::filesystem::path& file);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -47,6 +54,11 @@ class PreferenceStore {
     int32_t i;
     std::string s;
   };
+  // Empty, or the one sentence OpenForGame gave about a store it had to replace or could not write.
+  const std::string& StartupWarning() const { return startupWarning_; }
+  // False for an in-memory store: nothing set lives beyond the process.
+  bool KeepsProgress() const { return persistent_; }
+
   // Every key with its value, ordered by key (byte order), for the state dump and expect-pref.
   std::vector<Entry> All() const;
 
@@ -65,8 +77,13 @@ class PreferenceStore {
   void Run(sqlite3_stmt* statement, const std::string& what);
   [[noreturn]] void Fail(const std::string& what) const;
 
+  // Copies every entry of the store in file into this one, if it can be read; true when it could.
+  bool CopyFrom(const std::string& file);
+
   sqlite3* db_ = nullptr;
   std::string name_;
+  std::string startupWarning_;
+  bool persistent_ = false;
   // Statements are prepared once; the mutex keeps their bindings and steps from interleaving.
   mutable std::mutex mutex_;
   sqlite3_stmt* get_ = nullptr;

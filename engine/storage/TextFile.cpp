@@ -1,15 +1,19 @@
-// Text files through POSIX calls, so that every failure carries the system's reason and an append
-// is a single write() on an O_APPEND descriptor.
+// Text files through POSIX calls, so that every failure carries the system's reason, an append is a
+// single write() on an O_APPEND descriptor and a whole-file write is a rename of a flushed file.
 #include "engine/storage/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace askisi {
 namespace {
@@ -75,6 +79,72 @@ int ReadToEnd(int fd, size_t sizeHint, size_t limit, std::string& data, bool& to
   }
 }
 
+// The folder that holds path ("." for a bare name), as open() wants it.
+std::string FolderOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// An exclusive lock on a folder for writers that replace files in it. flock() locks die with their
+// process, so a killed writer never leaves the folder locked; a live one holding it for longer than
+// the wait below is reported instead of waited for without end.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path)
+      : fd_(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_.get() < 0) Fail("write", path, errno);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break;  // a file system without locks: go on unlocked
+      if (std::chrono::steady_clock::now() > giveUp)
+        throw std::runtime_error("Could not write file '" + path +
+                                 "': another program has been writing in its folder for 5 seconds");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+ private:
+  Descriptor fd_;
+};
+
+// Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path. Only a holder of
+// the folder's lock calls this, so the fixed name is never written by two at once; one left by a
+// killed writer is simply written over.
+void ReplaceWith(const std::string& path, const std::string& text) {
+  const std::filesystem::path p(path);
+  const std::string temp = (p.parent_path() / ("." + p.filename().string() + ".tmp")).string();
+  auto fail = [&](int err) {
+    ::unlink(temp.c_str());
+    Fail("write", path, err);
+  };
+  Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) Fail("create", path, errno);
+  if (!WriteAll(fd.get(), text.data(), text.size())) fail(errno);
+  // Without the flush a power cut soon after the rename may leave an empty file on some file
+  // systems: the rename reaches the disk before the data.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+  if (fd.Close() != 0) fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+}
+
+// The current text of path, or nothing when there is no file.
+bool ReadIfThere(const std::string& path, std::string& text) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return false;
+    Fail("read", path, errno);
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) Fail("read", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR);
+  bool tooLong = false;
+  if (const int err = ReadToEnd(fd.get(), static_cast<size_t>(st.st_size), std::numeric_limits<size_t>::max(),
+                                text, tooLong))
+    Fail("read", path, err);
+  return true;
+}
+
 }  // namespace
 
 TextFileError::TextFileError(const std::string& path, const std::string& reason)
@@ -86,10 +156,15 @@ bool FileExists(const std::string& path) {
 }
 
 void CreateText(const std::string& path, const std::string& text) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) Fail("create", path, errno);
-  if (!WriteAll(fd.get(), text.data(), text.size())) Fail("write", path, errno);
-  if (fd.Close() != 0) Fail("write", path, errno);
+  FolderLock lock(path);
+  ReplaceWith(path, text);
+}
+
+void UpdateText(const std::string& path, const std::function<std::string(const std::string* old)>& update) {
+  FolderLock lock(path);
+  std::string old;
+  const bool there = ReadIfThere(path, old);
+  ReplaceWith(path, update(there ? &old : nullptr));
 }
 
 void AppendText(const std::string& path, const std::string& text) {

@@ -1,6 +1,7 @@
 // Whole-file text operations (UTF-8): the log file, exported records, imported word lists.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,9 +23,17 @@ class TextFileError : public std::runtime_error {
 
 // True when path names something that exists and is not a directory.
 bool FileExists(const std::string& path);
-// Creates or overwrites the file with text exactly (UTF-8, no BOM); throws std::runtime_error
-// naming the path on failure.
+// Creates or overwrites the file with text exactly (UTF-8, no BOM), as one step: the text is written
+// beside the file (as ".<name>.tmp"), flushed to the disk and renamed over it, so a kill, a crash or a
+// full disk leaves the old file (or none) or the new one, never a part of the text. Throws
+// std::runtime_error naming the path on failure.
 void CreateText(const std::string& path, const std::string& text);
+// Replaces the file's text by update(old) in the same way, old being nullptr when there is no file.
+// Reading, update and replacement hold a lock on the file's folder, so processes that change files
+// there through UpdateText or CreateText take turns and none loses another's change; a reader never
+// sees a half-written text. Throws std::runtime_error naming the path on failure (whatever update
+// throws passes through), and the file stays as it was.
+void UpdateText(const std::string& path, const std::function<std::string(const std::string* old)>& update);
 // Appends text in one write, creating the file if missing; on failure the file is cut back to its
 // old length where possible, and std::runtime_error naming the path is thrown.
 void AppendText(const std::string& path, const std::string& text);

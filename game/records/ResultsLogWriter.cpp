@@ -1,4 +1,4 @@
-// ResultsLogWriter: builds one record and appends it to the log file.
+// ResultsLogWriter: builds one record and writes the log file again with it at the end.
 #include "game/records/ResultsLogWriter.h"
 
 #include "engine/core/TextForms.h"
@@ -8,17 +8,75 @@
 #include "game/records/UIManager.h"
 
 namespace {
+const std::string kLabel = "λανθασμένες απαντήσεις: ";
+
 // The whole record as it is appended: the bytes the review screens split into five lines.
 std::string Record(const std::string& name, const std::string& dateTime, int counter) {
-  return "\n" + name + "\n" + dateTime + "\nλανθασμένες απαντήσεις: " + askisi::FormatInt(counter) + "\n\n";
+  return "\n" + name + "\n" + dateTime + "\n" + kLabel + askisi::FormatInt(counter) + "\n\n";
+}
+
+bool AllDigits(const std::string& s, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// Where the last complete record ends: just after the two line feeds that follow "\n" label digits.
+// 1 for a file that holds only the new file's line feed (and whatever follows it), 0 when there is
+// neither.
+size_t EndOfLastRecord(const std::string& log) {
+  const std::string marker = "\n" + kLabel;
+  size_t from = log.size();
+  while (from > 0) {
+    const size_t at = log.rfind(marker, from - 1);
+    if (at == std::string::npos) break;
+    const size_t digits = at + marker.size();
+    const size_t end = log.find('\n', digits);
+    if (end != std::string::npos && end > digits && AllDigits(log, digits, end) && end + 1 < log.size() &&
+        log[end + 1] == '\n')
+      return end + 2;
+    if (at == 0) break;
+    from = at;
+  }
+  return !log.empty() && log[0] == '\n' ? 1 : 0;
+}
+
+// True when tail is a proper beginning of a record: "\n" name ["\n" date-time ["\n" label-start
+// [digits ["\n"]]]], no line holding a line feed of its own.
+bool IsStartOfRecord(const std::string& tail) {
+  if (tail.empty() || tail[0] != '\n') return false;
+  const size_t nameEnd = tail.find('\n', 1);
+  if (nameEnd == std::string::npos) return true;  // cut inside the name
+  const size_t dateEnd = tail.find('\n', nameEnd + 1);
+  if (dateEnd == std::string::npos) return true;  // cut inside the date and time
+  const size_t countLine = dateEnd + 1;
+  const size_t countEnd = tail.find('\n', countLine);
+  const size_t lineEnd = countEnd == std::string::npos ? tail.size() : countEnd;
+  const size_t labelPart = std::min(lineEnd - countLine, kLabel.size());
+  if (tail.compare(countLine, labelPart, kLabel, 0, labelPart) != 0) return false;
+  if (lineEnd - countLine <= kLabel.size()) return countEnd == std::string::npos;  // cut inside the label
+  if (!AllDigits(tail, countLine + kLabel.size(), lineEnd)) return false;
+  // Cut after the count, or after the first of the two closing line feeds.
+  return countEnd == std::string::npos || countEnd + 1 == tail.size();
 }
 }  // namespace
 
+size_t ResultsLogWriter::KeptLength(const std::string& log) {
+  const size_t end = EndOfLastRecord(log);
+  return IsStartOfRecord(log.substr(end)) ? end : log.size();
+}
+
+std::string ResultsLogWriter::WithRecord(const std::string* log, const std::string& record) {
+  // No file, or one left empty by a creation that failed before this version wrote files whole.
+  if (!log || log->empty()) return "\n" + record;
+  return log->substr(0, KeptLength(*log)) + record;
+}
+
 void ResultsLogWriter::CreateText() {
   const std::string path = askisi::PersistentDataPath() + fileName_;
-  if (!askisi::FileExists(path)) askisi::CreateText(path, "\n");
   const int counter = UIManager::counter;
-  // One append for the whole record: a failed write is cut back by AppendText, so the file never
-  // holds half a record that would shift every later record's lines for the review screens.
-  askisi::AppendText(path, Record(SaveStuff::tutorialText, askisi::FormatDateTime(askisi::Now()), counter));
+  const std::string record = Record(SaveStuff::tutorialText, askisi::FormatDateTime(askisi::Now()), counter);
+  // The file is written whole and renamed into place (see UpdateText), so whoever reads it, now or
+  // after a kill or a full disk, finds the new file's line feed and complete records only.
+  askisi::UpdateText(path, [&](const std::string* log) { return WithRecord(log, record); });
 }

@@ -1,7 +1,9 @@
 // ResultsLogWriter: what Main..Main4 share. When the component starts it appends one dated record
 // (name, date and time, wrong-answer count) to its results log file.
+//   new file:      "\n"
 //   record layout: "\n" name "\n" date-time "\nλανθασμένες απαντήσεις: " count "\n\n"
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -9,6 +11,15 @@
 class ResultsLogWriter : public askisi::Component {
  public:
   void OnStart() override { CreateText(); }
+
+  // The length of the part of a log's bytes worth keeping before the next record: everything, unless
+  // the bytes end in the start of a record that was never finished (a writer killed while writing,
+  // by an older version of the game), which is cut off. Bytes after the last complete record that
+  // are no start of a record are somebody else's text and are kept.
+  static size_t KeptLength(const std::string& log);
+  // The file's bytes with the next record added: a new file's line feed first when there is no
+  // text yet, an unfinished record at the end dropped.
+  static std::string WithRecord(const std::string* log, const std::string& record);
 
  protected:
   // fileName is the literal appended to the data directory path, with its own leading "/".
