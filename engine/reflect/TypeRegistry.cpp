@@ -6,6 +6,27 @@
 
 namespace askisi {
 
+namespace {
+thread_local int operationNesting = 0;
+}
+
+OperationCallScope::OperationCallScope(const Component& c, const std::string& call) {
+  if (operationNesting >= kMaxOperationNesting)
+    throw CallNestingError("the call " + call + " on " +
+                           (c.OwnerPtr() ? c.Owner().Path() : std::string("?")) +
+                           " was stopped: calls nested more than " + std::to_string(kMaxOperationNesting) +
+                           " deep (an event, message or delayed call that calls itself)");
+  ++operationNesting;
+}
+
+OperationCallScope::~OperationCallScope() {
+  --operationNesting;
+}
+
+int OperationCallScope::Depth() {
+  return operationNesting;
+}
+
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry registry;
   return registry;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -38,6 +39,28 @@ struct FieldDesc {
   std::function<void(Component&, const RemapTable&)> remap;
 
   bool IsSetting() const { return role == FieldRole::Setting; }
+};
+
+// Operation calls nest (an event list calls an operation that invokes another list, a message
+// answered by sending one): past this depth a chain is taken for a wiring that calls itself, and
+// stopped with a CallNestingError naming the object and the call, instead of recursing until the
+// stack runs out.
+inline constexpr int kMaxOperationNesting = 32;
+
+class CallNestingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Held while one operation call runs; counts the nesting on this thread. Throws CallNestingError
+// when the call would go past kMaxOperationNesting.
+class OperationCallScope {
+ public:
+  OperationCallScope(const Component& c, const std::string& call);
+  ~OperationCallScope();
+  OperationCallScope(const OperationCallScope&) = delete;
+  OperationCallScope& operator=(const OperationCallScope&) = delete;
+  static int Depth();
 };
 
 struct OperationDesc {
@@ -177,16 +200,22 @@ class TypeDescriber {
     static_assert(sizeof...(A) <= 1, "an operation takes at most one argument");
     OperationDesc op;
     op.name = name;
+    std::string call = d_.shortName + "." + name;  // as event lists write it
     if constexpr (sizeof...(A) == 1) {
       using Arg = detail::ArgOf<typename detail::FirstOf<A...>::type>;
       op.arg = FieldTraits<Arg>::kind;
       op.argTypeName = FieldTraits<Arg>::TypeName();
-      op.invoke = [fn](Component& c, const Json& j, ValueContext& ctx) {
+      op.invoke = [fn, call](Component& c, const Json& j, ValueContext& ctx) {
         if (j.is_null()) throw ValueError("the operation needs an argument");
-        (static_cast<T&>(c).*fn)(detail::ConvertArg<typename detail::FirstOf<A...>::type>(j, ctx));
+        auto value = detail::ConvertArg<typename detail::FirstOf<A...>::type>(j, ctx);
+        OperationCallScope scope(c, call);
+        (static_cast<T&>(c).*fn)(std::move(value));
       };
     } else {
-      op.invoke = [fn](Component& c, const Json&, ValueContext&) { (static_cast<T&>(c).*fn)(); };
+      op.invoke = [fn, call](Component& c, const Json&, ValueContext&) {
+        OperationCallScope scope(c, call);
+        (static_cast<T&>(c).*fn)();
+      };
     }
     d_.operations.push_back(std::move(op));
     return *this;
