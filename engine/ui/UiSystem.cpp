@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CancelHandler.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -39,6 +40,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<VerticalLayout>("VerticalLayout");
   r.Add<ScrollView>("ScrollView");
   r.Add<PortraitRect>("PortraitRect");
+  r.Add<CancelHandler>("CancelHandler");
 }
 
 void InstallUi(Engine& engine) {
