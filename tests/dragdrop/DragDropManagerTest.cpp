@@ -130,6 +130,41 @@ TEST_F(DragDropTest, LaterRunPlacesObjectsFromSavedPositionsAndRestoresStacks) {
   EXPECT_TRUE(Near(b->FirstPos, {300, 300, 0}));  // the first position is the scene's
 }
 
+// A piece dropped on an ordinary panel in one run is back on that panel in the next: placed at its
+// stored position, registered on the panel, counted as dropped and scaled as a dropped piece.
+TEST_F(DragDropTest, APieceSavedOnAnOrdinaryPanelIsBackOnItAtTheNextRun) {
+  {
+    DragDropScene& first = MakeScene(true);
+    first.Panel("P", 300, 300);
+    first.Panel("Q", 700, 300);
+    first.Object("A", 100, 650);
+    first.Object("B", 200, 650);
+    first.Start();
+    first.DragOnto("A", "Q");
+    ASSERT_EQ(first.Entry("Q"), "A");
+  }
+  DragDropScene& s = MakeScene(true);
+  s.Panel("P", 300, 300);
+  s.Panel("Q", 700, 300);
+  ObjectSettings* a = s.Object("A", 100, 650);
+  ObjectSettings* b = s.Object("B", 200, 650);
+  a->ScaleOnDropped = true;
+  a->DropScale = {2, 2, 1};
+  s.Start();
+  EXPECT_TRUE(Near(DragDropScene::Pos(a), {700, 300, 0}));
+  EXPECT_EQ(s.Entry("Q"), "A");
+  EXPECT_EQ(s.Entry("P"), "");
+  EXPECT_TRUE(a->Dropped);
+  EXPECT_FALSE(a->DefaultPanel);
+  EXPECT_TRUE(Near(DragDropScene::Scale(a), {2, 2, 1}));
+  // The piece never moved keeps its scene position and stays off every panel.
+  EXPECT_TRUE(Near(DragDropScene::Pos(b), {200, 650, 0}));
+  EXPECT_FALSE(b->Dropped);
+  // The restored piece answers the panel's rules as a dropped one does: a newcomer replaces it.
+  s.DragOnto("B", "Q");
+  EXPECT_EQ(s.Entry("Q"), "B");
+}
+
 TEST_F(DragDropTest, StoredStackLoadsPastGapsUpToTheNumberOfObjects) {
   struct Case {
     const char* name;

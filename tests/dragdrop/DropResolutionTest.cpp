@@ -94,7 +94,9 @@ TEST_F(DragDropTest, FateOfTheOccupantOfAnAllowedPanel) {
     ASSERT_EQ(s.Entry("I"), "B");
     ASSERT_TRUE(Near(DragDropScene::Scale(b), {2, 2, 1}));
     const Vec3 xPickUp = DragDropScene::Pos(x);
+    // The rows "from P" and "on P" are those where X leaves P, which must then let go of it.
     const bool xWasOnP = s.Entry("P") == "X";
+    ASSERT_EQ(xWasOnP, c.xDraggedToP || c.xStartsOnP);
     s.DragOnto("X", "I");
     EXPECT_EQ(s.Entry("I"), "X");
     if (c.fate == Fate::Switched) {
@@ -106,8 +108,7 @@ TEST_F(DragDropTest, FateOfTheOccupantOfAnAllowedPanel) {
       EXPECT_TRUE(Near(DragDropScene::Pos(b), b->FirstPos));
       EXPECT_FALSE(b->Dropped);
       EXPECT_TRUE(Near(DragDropScene::Scale(b), b->FirstScale));
-      EXPECT_EQ(s.Entry("P"), "");  // released if X came from it
-      (void)xWasOnP;
+      EXPECT_EQ(s.Entry("P"), "") << (xWasOnP ? "P still holds X, which left it" : "P took an entry");
     }
   }
 }

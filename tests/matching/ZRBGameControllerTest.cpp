@@ -3,6 +3,7 @@
 // clamp of the pairs per level.
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,56 @@ TEST_F(MatchingTest, SiblingMixingMovesTheDrawnSlotsToTheFrontThenTheBackOfTheir
         "MP_Mix", seed);
     EXPECT_EQ(ChildNames(*parts.firstGroup), first);
     EXPECT_EQ(ChildNames(*parts.secondGroup), second);
+  }
+}
+
+// The wrong choices are mixed with draws over the whole list of wrong choices, every pass: the
+// order of the choices in the second group is replayed on each seed from draws over [0, count).
+TEST_F(MatchingTest, WrongChoicesAreMixedWithDrawsOverTheWholeList) {
+  const std::vector<std::string> choices = {"c0", "c1", "c2", "c3", "c4"};
+  const int right = 2;
+  std::set<std::string> seenFirst, seenLast;
+  for (uint64_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Build order: the right choice, then the wrong ones in the order of the item.
+    std::vector<std::string> wrong, expected = {choices[right]};
+    for (int j = 0; j < static_cast<int>(choices.size()); ++j)
+      if (j != right) wrong.push_back(choices[static_cast<size_t>(j)]);
+    expected.insert(expected.end(), wrong.begin(), wrong.end());
+    auto move = [&](const std::string& text, bool toFront) {
+      expected.erase(std::find(expected.begin(), expected.end(), text));
+      expected.insert(toFront ? expected.begin() : expected.end(), text);
+    };
+    Random::Seed(seed);
+    const int count = static_cast<int>(wrong.size());
+    for (int j = count - 1; j >= 1; --j) {
+      move(wrong[static_cast<size_t>(Random::Range(0, count))], true);
+      move(wrong[static_cast<size_t>(Random::Range(0, count))], false);
+    }
+
+    SceneParts parts;
+    Start(
+        [&](SceneParts& p) {
+          p.controller->pairsCount = 1;
+          p.controller->pairsTextTextMulti = {PairTextTextMulti{"Q", choices, right}};
+          parts = p;
+        },
+        "MP_WrongMix", seed);
+    std::vector<std::string> shown;
+    for (SceneObject* b : parts.secondGroup->Children())
+      if (b->ActiveSelf())
+        shown.push_back(b->GetPlacement().FindChild("Text")->GetComponent<askisi::TextLabel>()->text);
+    EXPECT_EQ(shown, expected);
+    if (!shown.empty()) {
+      seenFirst.insert(shown.front());
+      seenLast.insert(shown.back());
+    }
+  }
+  // Over the seeds every wrong choice, the last of the list included, comes to each end.
+  for (size_t j = 0; j < choices.size(); ++j) {
+    if (static_cast<int>(j) == right) continue;
+    EXPECT_TRUE(seenFirst.count(choices[j])) << choices[j] << " never came first";
+    EXPECT_TRUE(seenLast.count(choices[j])) << choices[j] << " never came last";
   }
 }
 
