@@ -24,16 +24,26 @@ void TextInputField::DeactivateInputField() {
 }
 
 void TextInputField::AppendText(const std::string& utf8) {
+  // Counted and shown once per call; each character then adds only itself, so typing a long
+  // text costs in proportion to its length.
   size_t count = CountUtf8Chars(text);
+  Refresh();
   for (char32_t c : DecodeUtf8(utf8)) {
     // Control characters come from keys (Return, Backspace, Tab) that have their own meaning.
     if (c < 0x20 || c == 0x7F) continue;
     if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
     if (onValidateInput) c = onValidateInput(text, static_cast<int>(count), c);
     if (c == 0) continue;
-    text += EncodeUtf8(c);
+    std::string added = EncodeUtf8(c);
+    text += added;
     ++count;
-    Refresh();
+    TextLabel* label = textComponent.get();
+    // The label showed the text before this character (unless a listener changed either).
+    if (label && label->text.size() + added.size() == text.size())
+      label->text += added;
+    else
+      Refresh();
+    if (SceneObject* p = placeholder.get()) p->SetActive(false);
     onValueChanged.Invoke();
   }
 }
