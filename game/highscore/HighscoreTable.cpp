@@ -19,10 +19,6 @@ const char* const kTableKey = "highscoreTable";
 const char* const kCorruptKey = "highscoreTable.corrupt";
 const float kRowStep = 31.0f;
 
-const HighscoreTable::HighscoreEntry kBuiltInEntries[] = {
-    {1000000, "KOV"}, {897621, "JOE"}, {872931, "DAV"}, {785123, "CAT"}, {542024, "MAX"}, {68245, "AAA"},
-};
-
 // Reads the stored text as a Highscores record: an object whose "highscoreEntryList" holds objects
 // with an integer "score" and a text "name". Absent fields keep their defaults and other keys are
 // ignored; anything else is unreadable and throws.
@@ -77,6 +73,17 @@ void HighscoreTable::Highscores::Describe(askisi::RecordDescriber<Highscores>& d
   d.Name("HighscoreTable.Highscores").Field("highscoreEntryList", &Highscores::highscoreEntryList);
 }
 
+std::vector<HighscoreTable::HighscoreEntry> HighscoreTable::DefaultBuiltInEntries() {
+  return {{1000000, "KOV"}, {897621, "JOE"}, {872931, "DAV"},
+          {785123, "CAT"},  {542024, "MAX"}, {68245, "AAA"}};
+}
+
+std::string HighscoreTable::RankText(int rank) const {
+  if (rank >= 1 && static_cast<size_t>(rank) <= rankNames.size())
+    return rankNames[static_cast<size_t>(rank - 1)];
+  return askisi::FormatInt(rank) + rankSuffix;
+}
+
 std::string HighscoreTable::ToJson(const Highscores& highscores) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const HighscoreEntry& e : highscores.highscoreEntryList) {
@@ -104,8 +111,7 @@ std::optional<HighscoreTable::Highscores> HighscoreTable::ReadStoredTable() {
                        "); it is kept under \"" + kCorruptKey +
                        "\" and the table starts again from the built-in entries.");
     Highscores builtIn;
-    for (const HighscoreEntry& entry : kBuiltInEntries)
-      builtIn.highscoreEntryList.push_back(entry);
+    builtIn.highscoreEntryList = builtInEntries;
     StoreTable(builtIn);
     return builtIn;
   }
@@ -121,7 +127,9 @@ void HighscoreTable::OnCreate() {
 
   if (!ReadStoredTable()) {
     askisi::Log::Info("Initializing table with default values...");
-    for (const HighscoreEntry& entry : kBuiltInEntries)
+    // Copied first: an add reads the settings again only for the rows.
+    const std::vector<HighscoreEntry> entries = builtInEntries;
+    for (const HighscoreEntry& entry : entries)
       AddHighscoreEntry(entry.score, entry.name);
   }
   RefreshHighscoreTable();
@@ -167,21 +175,7 @@ void HighscoreTable::CreateHighscoreEntryTransform(
   clone->SetActive(true);
 
   const int rank = static_cast<int>(transformList.size()) + 1;
-  std::string rankString;
-  switch (rank) {
-    case 1:
-      rankString = "1ST";
-      break;
-    case 2:
-      rankString = "2ND";
-      break;
-    case 3:
-      rankString = "3RD";
-      break;
-    default:
-      rankString = askisi::FormatInt(rank) + "TH";
-      break;
-  }
+  const std::string rankString = RankText(rank);
   auto& posText = ChildComponent<askisi::TextLabel>(entryTransform, "posText");
   auto& scoreText = ChildComponent<askisi::TextLabel>(entryTransform, "scoreText");
   auto& nameText = ChildComponent<askisi::TextLabel>(entryTransform, "nameText");
@@ -221,7 +215,10 @@ void HighscoreTable::CreateHighscoreEntryTransform(
 void HighscoreTable::Describe(askisi::TypeDescriber<HighscoreTable>& d) {
   d.Field("entryContainer", &HighscoreTable::entryContainer)
       .Field("entryTemplate", &HighscoreTable::entryTemplate)
-      .Field("highscoreEntryTransformList", &HighscoreTable::highscoreEntryTransformList)
+      .State("highscoreEntryTransformList", &HighscoreTable::highscoreEntryTransformList)
+      .Field("builtInEntries", &HighscoreTable::builtInEntries)
+      .Field("rankNames", &HighscoreTable::rankNames)
+      .Field("rankSuffix", &HighscoreTable::rankSuffix)
       .Operation("AddHighscoreEntry",
                  static_cast<void (HighscoreTable::*)(HighscoreEntry)>(&HighscoreTable::AddHighscoreEntry));
 }

@@ -28,6 +28,11 @@ class HighscoreTable : public askisi::Component {
   askisi::Ref<askisi::Placement> entryContainer;
   askisi::Ref<askisi::Placement> entryTemplate;
   std::vector<askisi::Ref<askisi::Placement>> highscoreEntryTransformList;
+  // The entries a fresh table starts with (and an unreadable stored one starts again from).
+  std::vector<HighscoreEntry> builtInEntries = DefaultBuiltInEntries();
+  // How a rank reads: the k-th name for rank k, beyond them the rank's digits and `rankSuffix`.
+  std::vector<std::string> rankNames = {"1ST", "2ND", "3RD"};
+  std::string rankSuffix = "TH";
 
   // Finds the container and template, writes the built-in entries when nothing is stored, shows the table.
   void OnCreate() override;
@@ -38,6 +43,9 @@ class HighscoreTable : public askisi::Component {
 
   // The stored JSON form of a list: {"highscoreEntryList":[{"score":..,"name":".."},..]}.
   static std::string ToJson(const Highscores& highscores);
+  static std::vector<HighscoreEntry> DefaultBuiltInEntries();
+  // The text of rank `rank` (from 1) in the first column.
+  std::string RankText(int rank) const;
 
   static void Describe(askisi::TypeDescriber<HighscoreTable>& d);
 
@@ -46,5 +54,5 @@ class HighscoreTable : public askisi::Component {
   void CreateHighscoreEntryTransform(const HighscoreEntry& highscoreEntry, askisi::Placement& container,
                                      std::vector<askisi::Ref<askisi::Placement>>& transformList);
   // The stored list; none when nothing (or the empty text) is stored.
-  static std::optional<Highscores> ReadStoredTable();
+  std::optional<Highscores> ReadStoredTable();
 };

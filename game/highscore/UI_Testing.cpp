@@ -1,18 +1,72 @@
 // UI_Testing: the three steps of a submission, each the callback of the one before.
 #include "game/highscore/UI_Testing.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/core/Placement.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextForms.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/highscore/UI_Blocker.h"
 #include "game/highscore/UI_InputWindow.h"
 
 namespace {
-// Every capital but H (which therefore cannot be typed); Y before W makes no difference.
-const char* const kNameCharacters = "ABCDEFGIJKLMNOPQRSTUVXYWZ";
+// Latin and Greek small letters to capitals; Greek capitals drop the accent and keep the
+// diaeresis, as names are written in capitals.
+char32_t ToCapital(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
+  if (c == U'ς') return U'Σ';
+  if (c >= U'α' && c <= U'ω') return c - U'α' + U'Α';
+  switch (c) {
+    case U'ά':
+    case U'Ά':
+      return U'Α';
+    case U'έ':
+    case U'Έ':
+      return U'Ε';
+    case U'ή':
+    case U'Ή':
+      return U'Η';
+    case U'ί':
+    case U'Ί':
+      return U'Ι';
+    case U'ό':
+    case U'Ό':
+      return U'Ο';
+    case U'ύ':
+    case U'Ύ':
+      return U'Υ';
+    case U'ώ':
+    case U'Ώ':
+      return U'Ω';
+    case U'ϊ':
+    case U'ΐ':
+      return U'Ϊ';
+    case U'ϋ':
+    case U'ΰ':
+      return U'Ϋ';
+    default:
+      return c;
+  }
+}
 }  // namespace
+
+std::string UI_Testing::PromptName(const std::string& stored, const std::string& characters, int32_t length) {
+  const std::vector<char32_t> allowed = askisi::DecodeUtf8(characters);
+  std::string out;
+  int32_t count = 0;
+  for (char32_t c : askisi::DecodeUtf8(stored)) {
+    if (length > 0 && count >= length) break;
+    c = ToCapital(c);
+    if (std::find(allowed.begin(), allowed.end(), c) == allowed.end()) continue;
+    out += askisi::EncodeUtf8(c);
+    ++count;
+  }
+  return out;
+}
 
 void UI_Testing::OnStart() {
   askisi::Placement* p = GetPlacement().FindChild("submitScoreBtn");
@@ -25,10 +79,20 @@ void UI_Testing::OnStart() {
 }
 
 void UI_Testing::Submit() {
+  if (!scoreKey.empty()) {
+    askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+    if (!store.HasKey(scoreKey)) {
+      askisi::Log::Info("No exercise score under \"" + scoreKey + "\" to record yet.");
+      return;
+    }
+    UI_Blocker::Show_Static();
+    AskName(store.GetInt(scoreKey));
+    return;
+  }
   UI_Blocker::Show_Static();
   askisi::Ref<UI_Testing> self(this);
   UI_InputWindow::Show_Static(
-      "Score", 0, [] { UI_Blocker::Hide_Static(); },
+      scoreTitle, 0, [] { UI_Blocker::Hide_Static(); },
       [self](int32_t score) {
         if (self) self->AskName(score);
       });
@@ -36,8 +100,12 @@ void UI_Testing::Submit() {
 
 void UI_Testing::AskName(int32_t score) {
   askisi::Ref<UI_Testing> self(this);
+  const std::string start =
+      nameKey.empty()
+          ? std::string()
+          : PromptName(askisi::PreferenceStore::Current().GetString(nameKey, ""), nameCharacters, nameLength);
   UI_InputWindow::Show_Static(
-      "Player Name", "", kNameCharacters, 3, [] { UI_Blocker::Hide_Static(); },
+      nameTitle, start, nameCharacters, nameLength, [] { UI_Blocker::Hide_Static(); },
       [self, score](const std::string& name) {
         if (self) self->AddEntry(score, name);
       });
@@ -47,8 +115,16 @@ void UI_Testing::AddEntry(int32_t score, const std::string& name) {
   UI_Blocker::Hide_Static();
   if (!highscoreTable) throw std::runtime_error("UI_Testing.highscoreTable is not set");
   highscoreTable->AddHighscoreEntry(score, name);
+  // The exercise's score is recorded once.
+  if (!scoreKey.empty()) askisi::PreferenceStore::Current().DeleteKey(scoreKey);
 }
 
 void UI_Testing::Describe(askisi::TypeDescriber<UI_Testing>& d) {
-  d.Field("highscoreTable", &UI_Testing::highscoreTable);
+  d.Field("highscoreTable", &UI_Testing::highscoreTable)
+      .Field("scoreTitle", &UI_Testing::scoreTitle)
+      .Field("nameTitle", &UI_Testing::nameTitle)
+      .Field("nameCharacters", &UI_Testing::nameCharacters)
+      .Field("nameLength", &UI_Testing::nameLength)
+      .Field("scoreKey", &UI_Testing::scoreKey)
+      .Field("nameKey", &UI_Testing::nameKey);
 }

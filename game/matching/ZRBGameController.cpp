@@ -93,6 +93,7 @@ void ZRBGameController::OnStart() {
     if (SceneObject* text = engine.Find("TimerIcon/Text"))
       timerText = text->GetComponent<askisi::TextLabel>();
   }
+  if (levelBanner) levelBanner->SetActive(false);
   if (SceneObject* c = engine.Find("Cursor")) {
     cursor = c->GetUiRect();
     c->SetActive(false);
@@ -281,6 +282,7 @@ askisi::TimedRoutine ZRBGameController::LevelUp(float delay) {
     pairsCount = next;
     PlayClip(soundLevelUp);
     RunLevelBuilder();
+    if (levelBanner) AnnounceLevel();
     timeLeft = timeLeft + timeBonus;
     UpdateTime();
   } else {
@@ -312,7 +314,7 @@ askisi::TimedRoutine ZRBGameController::Victory(float delay) {
 void ZRBGameController::ShowEndScores(askisi::Placement& canvas) {
   if (askisi::Placement* p = canvas.FindChild("ScoreTexts/TextScore"))
     if (auto* label = p->GetComponent<askisi::TextLabel>())
-      label->text = "SCORE " + askisi::FormatFloat(score);
+      label->text = scoreLabelPrefix + askisi::FormatFloat(score);
   // An equal score is not a new best.
   if (score > highScore) {
     highScore = score;
@@ -320,7 +322,26 @@ void ZRBGameController::ShowEndScores(askisi::Placement& canvas) {
   }
   if (askisi::Placement* p = canvas.FindChild("ScoreTexts/TextHighScore"))
     if (auto* label = p->GetComponent<askisi::TextLabel>())
-      label->text = "HIGH SCORE " + askisi::FormatFloat(highScore);
+      label->text = highScoreLabelPrefix + askisi::FormatFloat(highScore);
+  if (!lastScoreKey.empty())
+    askisi::PreferenceStore::Current().SetInt(lastScoreKey, static_cast<int32_t>(std::lround(score)));
+}
+
+// Shown over the new level's buttons for a moment; a later level-up restarts the showing.
+askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
+  co_await askisi::SurviveHiding{};
+  askisi::Ref<SceneObject> banner = levelBanner;
+  const int32_t level = currentLevel;
+  SceneObject* b = banner.get();
+  if (!b) co_return;
+  auto* label = b->GetComponent<askisi::TextLabel>();
+  if (!label) label = ChildComponent<askisi::TextLabel>(*b, "Text");
+  if (label) label->text = levelNamePrefix + " " + askisi::FormatInt(level);
+  b->SetActive(true);
+  b->GetPlacement().SetAsLastSibling();
+  co_await askisi::WaitSeconds{levelBannerSeconds};
+  // A newer announcement owns the banner now.
+  if (banner && currentLevel == level) banner->SetActive(false);
 }
 
 void ZRBGameController::Restart() {
@@ -694,6 +715,11 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .State("isPaused", &ZRBGameController::isPaused)
       .State("buttonBeforePause", &ZRBGameController::buttonBeforePause)
       .State("index", &ZRBGameController::index)
+      .Field("scoreLabelPrefix", &ZRBGameController::scoreLabelPrefix)
+      .Field("highScoreLabelPrefix", &ZRBGameController::highScoreLabelPrefix)
+      .Field("lastScoreKey", &ZRBGameController::lastScoreKey)
+      .Field("levelBanner", &ZRBGameController::levelBanner)
+      .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
       .Operation("Pause", &ZRBGameController::Pause)
       .Operation("Unpause", &ZRBGameController::Unpause)
       .Operation("SelectObject", &ZRBGameController::SelectObject)

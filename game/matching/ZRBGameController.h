@@ -81,6 +81,17 @@ class ZRBGameController : public askisi::Component {
   bool isPaused = false;
   askisi::Ref<askisi::SceneObject> buttonBeforePause;
   int32_t index = 0;
+  // The texts before the score and the high score on the end screens.
+  std::string scoreLabelPrefix = "SCORE ";
+  std::string highScoreLabelPrefix = "HIGH SCORE ";
+  // When set, the end of the game (victory or game over) also stores the score, as a whole number,
+  // under this preference key, for a screen that records it (the high-score table).
+  std::string lastScoreKey;
+  // When set, each new level after the first is announced: this object is shown for
+  // `levelBannerSeconds` of game time with the level label's text (on its own text label or on
+  // its direct child "Text"), then hidden again.
+  askisi::Ref<askisi::SceneObject> levelBanner;
+  float levelBannerSeconds = 1.5f;
 
   // Freezes game time; with showMenu also shows the pause menu and hides the controller's object.
   void Pause(bool showMenu);
@@ -101,6 +112,7 @@ class ZRBGameController : public askisi::Component {
   askisi::TimedRoutine LevelUp(float delay);
   askisi::TimedRoutine GameOver(float delay);
   askisi::TimedRoutine Victory(float delay);
+  askisi::TimedRoutine AnnounceLevel();
   void Restart();
   void MainMenu();
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 
 std::string SaveStuff::tutorialText;
@@ -19,13 +20,26 @@ askisi::TextInputField& Field(const askisi::Ref<askisi::TextInputField>& f) {
 void SaveStuff::OnStart() {
   tutorialText = askisi::PreferenceStore::Current().GetString(kNameKey, "");
   Field(inputText).SetText(tutorialText);
+  if (saveOnReturn) {
+    // Editing ends on Return or Enter, and also when the learner taps elsewhere: only the keys save.
+    askisi::Ref<SaveStuff> self(this);
+    inputText->onEndEdit.AddListener([self] {
+      const askisi::Input& input = askisi::Engine::Current().input;
+      if (self && (input.GetKeyDown(askisi::Key::Return) || input.GetKeyDown(askisi::Key::KeypadEnter)))
+        self->SaveThis();
+    });
+  }
 }
 
 void SaveStuff::SaveThis() {
   tutorialText = Field(inputText).text;
   askisi::PreferenceStore::Current().SetString(kNameKey, tutorialText);
+  onSaved.Invoke();
 }
 
 void SaveStuff::Describe(askisi::TypeDescriber<SaveStuff>& d) {
-  d.Field("inputText", &SaveStuff::inputText).Operation("SaveThis", &SaveStuff::SaveThis);
+  d.Field("inputText", &SaveStuff::inputText)
+      .Field("saveOnReturn", &SaveStuff::saveOnReturn)
+      .Field("onSaved", &SaveStuff::onSaved)
+      .Operation("SaveThis", &SaveStuff::SaveThis);
 }

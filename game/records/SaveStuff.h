@@ -5,12 +5,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/reflect/EventList.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/TextInputField.h"
 
 class SaveStuff : public askisi::Component {
  public:
   askisi::Ref<askisi::TextInputField> inputText;
+  // When set, Return (or keypad Enter) in the field saves, as the save button does.
+  bool saveOnReturn = false;
+  // Runs after every save (a notice that the name was kept, for instance).
+  askisi::EventList onSaved;
 
   // The current name; empty until a SaveStuff starts. Read by the results log writers.
   static std::string tutorialText;
