@@ -4,6 +4,9 @@
 // makes (a nearly full disk still takes them).
 #include "engine/storage/PreferenceStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -90,14 +93,38 @@ bool IsBrokenFile(int code) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The errno of creating and writing a byte to a file in folder (or, when it is missing, in the
+// nearest folder above it that exists), 0 when that works. SQLite's own errno is that of its last
+// system call, which is often a harmless look for a file beside the database.
+int FolderWriteErrno(std::filesystem::path folder) {
+  std::error_code ignored;
+  while (!folder.empty() && !std::filesystem::is_directory(folder, ignored) && folder.has_parent_path() &&
+         folder.parent_path() != folder)
+    folder = folder.parent_path();
+  const std::string probe = (folder / (".askisi-write-test-" + std::to_string(::getpid()))).string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (::write(fd, "x", 1) != 1) err = errno ? errno : ENOSPC;
+  // Some file systems only report a full disk when the data goes out.
+  if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return err;
+}
+
 // Why a folder cannot be written, in the words a player understands.
-std::string WhyNotWritable(int code, int systemErrno) {
+std::string WhyNotWritable(const std::filesystem::path& folder, int code, int systemErrno) {
   const int primary = code & 0xFF;
-  if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) return "the disk is full";
-  if (primary == SQLITE_READONLY || systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
-    return "it is read-only";
-  return "it cannot be written (" + std::string(sqlite3_errstr(code)) +
-         (systemErrno ? ": " + std::system_category().message(systemErrno) : std::string()) + ")";
+  const int probed = FolderWriteErrno(folder);
+  for (int err : {probed, systemErrno}) {
+    if (err == ENOSPC || err == EDQUOT) return "disk full";
+    if (err == EROFS || err == EACCES || err == EPERM) return "read-only";
+  }
+  if (primary == SQLITE_FULL) return "disk full";
+  if (primary == SQLITE_READONLY) return "read-only";
+  return std::string(sqlite3_errstr(code)) +
+         (systemErrno ? ": " + std::system_category().message(systemErrno) : std::string());
 }
 
 // "2026-12-24_06-40-00" in local time, for the name of a file moved aside.
@@ -236,8 +263,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::filesys
     if (!IsBrokenFile(e.code)) {
       auto memory = std::make_unique<PreferenceStore>();
       const bool copied = memory->CopyFrom(file);
-      warning = "The data folder '" + folder + "' cannot be used, " + WhyNotWritable(e.code, e.systemErrno) +
-                ": progress will not be kept in this run" +
+      warning = "The data folder '" + folder + "' cannot be written (" +
+                WhyNotWritable(folder, e.code, e.systemErrno) + "): progress will not be kept in this run" +
                 (copied ? " (the game starts from what was saved before)." : ".");
       memory->startupWarning_ = warning;
       Log::Warning(warning);
@@ -269,8 +296,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::filesys
   } catch (const OpenError& e) {
     auto memory = std::make_unique<PreferenceStore>();
     memory->startupWarning_ = warning.substr(0, warning.size() - 1) + "; but the data folder '" + folder +
-                              "' cannot be used either, " + WhyNotWritable(e.code, e.systemErrno) +
-                              ": progress will not be kept in this run.";
+                              "' cannot be written either (" + WhyNotWritable(folder, e.code, e.systemErrno) +
+                              "): progress will not be kept in this run.";
     Log::Warning(memory->startupWarning_);
     return memory;
   }
