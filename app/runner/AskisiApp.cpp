@@ -2,8 +2,6 @@
 #include "app/runner/AskisiApp.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "app/runner/RunnerSession.h"
 #include "app/runner/ScriptParser.h"
@@ -12,6 +10,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/scenefile/ContentCheck.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/storage/TextFile.h"
 #include "game/GameTypes.h"
 
 namespace askisi {
@@ -28,15 +27,6 @@ SessionOptions OptionsOf(const CommandLine& cl) {
   o.width = cl.width;
   o.height = cl.height;
   return o;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return !in.bad();
 }
 
 // Opens the session and loads the start scene; prints why not and returns false on failure.
@@ -67,8 +57,11 @@ int RunScript(RunnerSession& session, const std::vector<ScriptCommand>& commands
 
 bool LoadScript(const CommandLine& cl, std::vector<ScriptCommand>& commands, std::ostream& err) {
   std::string text;
-  if (!ReadFile(cl.script, text)) {
-    err << "askisi " << cl.command << ": cannot read the script '" << cl.script << "'\n";
+  try {
+    text = ReadAllText(cl.script, kMaxScriptBytes);
+  } catch (const TextFileError& e) {
+    err << "askisi " << cl.command << ": cannot read the script '" << cl.script << "': " << e.reason()
+        << "\n";
     return false;
   }
   ParsedScript parsed = ParseScript(text);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -162,6 +163,9 @@ double Number(const std::string& token, std::string_view command, const char* wh
   if (ec != std::errc() || p != end || !std::isfinite(v))
     Fail(std::string(command) + ": expected " + what + ", got '" + token + "' (usage: " + UsageOf(command) +
          ")");
+  // Every number of a command ends up in a float of the engine.
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    Fail(std::string(command) + ": " + token + " is beyond the range of a number (at most 3.4e38)");
   return v;
 }
 
@@ -180,6 +184,20 @@ CompareOp Operator(const std::string& token, std::string_view command) {
   auto op = CompareOpFromText(token);
   if (!op) Fail(std::string(command) + ": unknown comparison '" + token + "' (use == != < <= > >= contains)");
   return *op;
+}
+
+// A file the script reads or writes: relative to the data directory and inside it.
+std::string DataFileName(std::string file, std::string_view command) {
+  if (file.empty() || file.front() == '/')
+    Fail(std::string(command) + ": the file name must be relative to the data directory");
+  for (size_t start = 0; start <= file.size();) {
+    size_t end = file.find('/', start);
+    if (end == std::string::npos) end = file.size();
+    if (file.compare(start, end - start, "..") == 0)
+      Fail(std::string(command) + ": the file must lie inside the data directory (no '..')");
+    start = end + 1;
+  }
+  return file;
 }
 
 bool IsBuiltinProperty(std::string_view p) {
@@ -206,7 +224,9 @@ ScriptCommand ParseLine(std::string_view line) {
   } else if (name == "delta") {
     c.kind = CommandKind::Delta;
     c.number = Number(need("SECONDS"), name, "a number of seconds");
-    if (!(c.number > 0)) Fail("delta: a frame must last longer than 0 seconds");
+    if (!(static_cast<float>(c.number) > 0)) Fail("delta: a frame must last longer than 0 seconds");
+    if (c.number > kMaxSeconds)
+      Fail("delta: expected at most " + std::to_string(static_cast<int64_t>(kMaxSeconds)) + " seconds");
     r.ExpectEnd(name);
   } else if (name == "seconds") {
     c.kind = CommandKind::Seconds;
@@ -218,6 +238,8 @@ ScriptCommand ParseLine(std::string_view line) {
     c.kind = CommandKind::TimeScale;
     c.number = Number(need("X"), name, "a time scale");
     if (c.number < 0) Fail("timescale: the time scale cannot be negative");
+    if (c.number > kMaxTimeScale)
+      Fail("timescale: expected a time scale of at most " + std::to_string(static_cast<int>(kMaxTimeScale)));
     r.ExpectEnd(name);
   } else if (name == "load" || name == "click" || name == "select" || name == "expect-no-pref") {
     c.kind = name == "load"     ? CommandKind::Load
@@ -320,16 +342,7 @@ ScriptCommand ParseLine(std::string_view line) {
       Fail(name + ": expected the level information, warning or error, got '" + level + "'");
     c.text = TextArgument(r.Rest());
   } else if (name == "expect-file") {
-    c.target = need("a file name");
-    if (c.target.empty() || c.target.front() == '/')
-      Fail("expect-file: the file name must be relative to the data directory");
-    for (size_t start = 0; start <= c.target.size();) {
-      size_t end = c.target.find('/', start);
-      if (end == std::string::npos) end = c.target.size();
-      if (c.target.compare(start, end - start, "..") == 0)
-        Fail("expect-file: the file must lie inside the data directory (no '..')");
-      start = end + 1;
-    }
+    c.target = DataFileName(need("a file name"), name);
     std::string second = need("== or contains (or lines)");
     if (second == "lines") {
       c.kind = CommandKind::ExpectFileLines;
@@ -349,6 +362,7 @@ ScriptCommand ParseLine(std::string_view line) {
   } else if (name == "dump") {
     c.kind = CommandKind::Dump;
     c.target = NameArgument(r.Rest());
+    if (!c.target.empty()) c.target = DataFileName(c.target, name);
   } else {
     Fail("unknown command '" + name + "' (commands: " + CommandList() + ")");
   }

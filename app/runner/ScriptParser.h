@@ -29,5 +29,8 @@ std::string DecodeEscapes(std::string_view text);
 // Largest counts the parser accepts, so a typo cannot make a script run for days.
 inline constexpr int64_t kMaxFrames = 10'000'000;
 inline constexpr double kMaxSeconds = 100'000;
+inline constexpr double kMaxTimeScale = 1000;
+// A script file larger than this is refused unread.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
 
 }  // namespace askisi

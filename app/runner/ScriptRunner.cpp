@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptValue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Placement.h"
@@ -59,14 +60,8 @@ std::string Quoted(const std::string& s) {
   return DumpJson(Json(s));
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
+// The largest file `expect-file` compares: far more than any log or record the game writes.
+constexpr size_t kMaxComparedFileBytes = 64 << 20;
 
 }  // namespace
 
@@ -215,9 +210,18 @@ void ScriptRunner::Frames(int64_t n) {
 }
 
 void ScriptRunner::Seconds(double s) {
+  // As many frames as `frame` may run at most: a tiny delta cannot make a script run for ages.
+  const double step =
+      std::min(static_cast<double>(frameDelta), static_cast<double>(engine_.clock.maximumDelta));
+  if (step > 0 && s / step > static_cast<double>(kMaxFrames))
+    Fail("seconds " + FormatFloat(static_cast<float>(s)) + " at a frame delta of " + FormatFloat(frameDelta) +
+         " takes more than " + std::to_string(kMaxFrames) + " frames (set a longer delta)");
   const double start = engine_.clock.unscaledTime;
-  while (engine_.clock.unscaledTime - start < s - 1e-9) {
+  for (int64_t frames = 0; engine_.clock.unscaledTime - start < s - 1e-9; ++frames) {
     double before = engine_.clock.unscaledTime;
+    if (frames >= kMaxFrames)
+      Fail("seconds: the clock did not reach " + FormatFloat(static_cast<float>(s)) + " seconds in " +
+           std::to_string(kMaxFrames) + " frames");
     engine_.Step(frameDelta);
     if (!(engine_.clock.unscaledTime > before))
       Fail("the clock does not advance (its largest frame delta is 0)");
@@ -532,9 +536,16 @@ ScriptRunner::Expectation ScriptRunner::ExpectFile(const ScriptCommand& c) {
     return e;
   }
   e.expected = std::string(CompareOpText(c.op)) + " " + Quoted(c.text);
-  std::string content;
-  if (!FileExists(path) || !ReadWholeFile(path, content)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     e.actual = "no file " + Quoted(path);
+    return e;
+  }
+  std::string content;
+  try {
+    content = ReadAllText(path, kMaxComparedFileBytes);
+  } catch (const TextFileError& err) {
+    e.actual = "the file " + Quoted(path) + " cannot be read: " + err.reason();
     return e;
   }
   e.holds = c.op == CompareOp::Equal ? content == c.text : content.find(c.text) != std::string::npos;

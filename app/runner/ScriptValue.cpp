@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/TextForms.h"
+#include "engine/scenefile/SceneLoader.h"
 
 namespace askisi {
 namespace {
@@ -31,7 +32,34 @@ bool ParseInt64(std::string_view s, int64_t& out) {
   return ec == std::errc() && p == end;
 }
 
+// How deep arrays and objects nest in JSON text, strings skipped; stops counting past `limit`.
+int JsonNesting(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 Json ParseJson(std::string_view text, const char* what) {
+  // Values nest no deeper than scene files may: every later step (compare, convert, print) walks
+  // them recursively.
+  if (JsonNesting(text, kMaxSceneNesting) > kMaxSceneNesting)
+    throw ValueError(std::string("expected ") + what + " nested at most " + std::to_string(kMaxSceneNesting) +
+                     " levels deep, got a deeper one");
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded())
     throw ValueError(std::string("expected ") + what + " written as JSON, got " + Quote(text));
@@ -65,7 +93,7 @@ Json Vector(std::string_view text, FieldKind kind) {
   return out;
 }
 
-double Component(const Json& v, size_t i) {
+double Coordinate(const Json& v, size_t i) {
   return i < v.size() && v[i].is_number() ? v[i].get<double>() : 0.0;
 }
 
@@ -149,6 +177,8 @@ std::string DumpJson(const Json& value, int indent) {
 }
 
 bool NearlyEqual(double a, double b) {
+  // An infinity or a NaN is near nothing but itself (and a NaN not even that).
+  if (!std::isfinite(a) || !std::isfinite(b)) return a == b;
   return std::fabs(a - b) <= std::max(1e-3, 1e-6 * std::max(std::fabs(a), std::fabs(b)));
 }
 
@@ -225,6 +255,8 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
       if (!actual.is_number() || !expected.is_number())
         return EqualityHolds(JsonEqual(actual, expected), op, kind);
       double a = actual.get<double>(), e = expected.get<double>();
+      // A NaN is unordered: every comparison but != fails.
+      if (std::isnan(a) || std::isnan(e)) return op == CompareOp::NotEqual;
       bool floats = kind == FieldKind::Float || actual.is_number_float() || expected.is_number_float();
       int cmp = floats ? (NearlyEqual(a, e) ? 0 : a < e ? -1 : 1) : (a == e ? 0 : a < e ? -1 : 1);
       return OrderedHolds(cmp, op);
@@ -241,7 +273,7 @@ bool CompareValues(const Json& actual, CompareOp op, const Json& expected, Field
       if (!actual.is_array() || !expected.is_array()) return EqualityHolds(false, op, kind);
       bool equal = true;
       for (size_t i = 0; i < 3; ++i)
-        equal = equal && NearlyEqual(Component(actual, i), Component(expected, i));
+        equal = equal && NearlyEqual(Coordinate(actual, i), Coordinate(expected, i));
       return EqualityHolds(equal, op, kind);
     }
     case FieldKind::Color:

@@ -1,7 +1,11 @@
 // Script values by field kind, and the comparisons of `expect`.
 #include "app/runner/ScriptValue.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
+
+#include "engine/scenefile/SceneLoader.h"
 
 namespace askisi {
 namespace {
@@ -127,10 +131,127 @@ TEST(ScriptValue, Comparisons) {
       {Json::array({"α", "β"}), CompareOp::Contains, "γ", FieldKind::List, false},
       {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"count", 1.0}, {"word", "α"}},
        FieldKind::Record, true},
+      // Every kind also has rows that must not hold, so a comparison that always holds fails here.
+      {"sounds/beep.wav", CompareOp::Equal, "sounds/beep.wav", FieldKind::Sound, true},
+      {"sounds/beep.wav", CompareOp::Equal, "boop", FieldKind::Sound, false},
+      {"sounds/beep.wav", CompareOp::Equal, "sounds/boop.wav", FieldKind::Sound, false},
+      {"sounds/beep.wav", CompareOp::NotEqual, "beep", FieldKind::Sound, false},
+      {"sounds/beep.wav", CompareOp::Contains, "eep", FieldKind::Sound, true},
+      {"sounds/beep.wav", CompareOp::Contains, "oop", FieldKind::Sound, false},
+      {nullptr, CompareOp::Equal, "beep", FieldKind::Sound, false},
+      {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"word", "β"}, {"count", 1}},
+       FieldKind::Record, false},
+      {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"word", "α"}, {"count", 2}},
+       FieldKind::Record, false},
+      {Json{{"word", "α"}, {"count", 1}}, CompareOp::Equal, Json{{"word", "α"}}, FieldKind::Record, false},
+      {Json{{"word", "α"}}, CompareOp::Equal, Json{{"text", "α"}}, FieldKind::Record, false},
+      {Json{{"word", "α"}}, CompareOp::NotEqual, Json{{"word", "β"}}, FieldKind::Record, true},
+      {Json::array({Json{{"target", "A"}, {"call", "T.Run"}}}), CompareOp::Equal,
+       Json::array({Json{{"target", "A"}, {"call", "T.Run"}}}), FieldKind::EventList, true},
+      {Json::array({Json{{"target", "A"}, {"call", "T.Run"}}}), CompareOp::Equal,
+       Json::array({Json{{"target", "B"}, {"call", "T.Run"}}}), FieldKind::EventList, false},
+      {Json::array({Json{{"target", "A"}, {"call", "T.Run"}}}), CompareOp::Contains,
+       Json{{"target", "A"}, {"call", "T.Stop"}}, FieldKind::EventList, false},
+      {"busy", CompareOp::Equal, "busy", FieldKind::Enum, true},
+      {"busy", CompareOp::Equal, "calm", FieldKind::Enum, false},
+      {2, CompareOp::NotEqual, 2, FieldKind::Enum, false},
+      {Json::array({1.0, 2.0}), CompareOp::Equal, Json::array({1.0, 2.5}), FieldKind::Vec2, false},
+      {Json::array({1.0, 2.0}), CompareOp::NotEqual, Json::array({1.0, 2.0}), FieldKind::Vec2, false},
+      {"Canvas/A", CompareOp::Equal, "Canvas/B", FieldKind::ComponentRef, false},
+      {"Canvas/A", CompareOp::Equal, "Canvas/A", FieldKind::ComponentRef, true},
+      {false, CompareOp::Equal, true, FieldKind::Bool, false},
+      {"#FF0000", CompareOp::NotEqual, "#ff0000", FieldKind::Color, false},
+      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::Contains, "ήλ", FieldKind::Picture,
+       true},
+      {Json{{"file", "fruit/μήλο.png"}, {"name", "μήλο"}}, CompareOp::NotEqual, "μήλο", FieldKind::Picture,
+       false},
+      {Json::array({"α", "β"}), CompareOp::NotEqual, Json::array({"α", "β"}), FieldKind::List, false},
+      {Json::array({"α", "β"}), CompareOp::Equal, Json::array({"β", "α"}), FieldKind::List, false},
+      {"abc", CompareOp::Greater, "abd", FieldKind::String, false},
+      {"Σωστό!", CompareOp::Contains, "Λάθος", FieldKind::String, false},
+      {3, CompareOp::Equal, 4, FieldKind::Int, false},
+      {3, CompareOp::GreaterEqual, 4, FieldKind::Int, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
         << c.actual.dump() << " " << CompareOpText(c.op) << " " << c.expected.dump();
+}
+
+// An infinity equals only itself, and a NaN nothing: a value that went infinite or NaN never
+// passes for a number the script expects.
+TEST(ScriptValue, InfinitiesAndNaNsHoldOnlyWhenExactlyEqual) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    Json actual;
+    CompareOp op;
+    Json expected;
+    FieldKind kind;
+    bool holds;
+  };
+  const Case cases[] = {
+      {inf, CompareOp::Equal, 123456, FieldKind::Float, false},
+      {inf, CompareOp::Equal, 123456.0, FieldKind::Int, false},
+      {123456.0, CompareOp::Equal, inf, FieldKind::Float, false},
+      {inf, CompareOp::NotEqual, 123456, FieldKind::Float, true},
+      {inf, CompareOp::Equal, inf, FieldKind::Float, true},
+      {inf, CompareOp::Equal, -inf, FieldKind::Float, false},
+      {inf, CompareOp::Greater, 1e30, FieldKind::Float, true},
+      {-inf, CompareOp::Less, -1e30, FieldKind::Float, true},
+      {inf, CompareOp::LessEqual, 1e30, FieldKind::Float, false},
+      {nan, CompareOp::Equal, nan, FieldKind::Float, false},
+      {nan, CompareOp::Equal, 0.0, FieldKind::Float, false},
+      {nan, CompareOp::NotEqual, 0.0, FieldKind::Float, true},
+      {nan, CompareOp::Greater, 0.0, FieldKind::Float, false},
+      {nan, CompareOp::Less, 0.0, FieldKind::Float, false},
+      {nan, CompareOp::GreaterEqual, 0.0, FieldKind::Float, false},
+      {Json::array({inf, 0.0, 0.0}), CompareOp::Equal, Json::array({1.0, 0.0, 0.0}), FieldKind::Vec3, false},
+      {Json::array({nan, 0.0}), CompareOp::Equal, Json::array({nan, 0.0}), FieldKind::Vec2, false},
+      {Json::array({inf}), CompareOp::Equal, Json::array({5.0}), FieldKind::List, false},
+      {Json{{"score", inf}}, CompareOp::Equal, Json{{"score", 7.0}}, FieldKind::Record, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
+        << c.actual.dump() << " " << CompareOpText(c.op) << " " << c.expected.dump();
+  EXPECT_FALSE(NearlyEqual(inf, 1e300));
+  EXPECT_TRUE(NearlyEqual(1e300, 1e300 * (1 + 1e-9)));
+}
+
+// Values come as deep as scene files may nest them, and no deeper: deeper ones are refused before
+// anything walks them.
+TEST(ScriptValue, NestingDeeperThanSceneFilesIsRefused) {
+  auto nested = [](int depth, const char* open, const char* close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+      s += open;
+    for (int i = 0; i < depth; ++i)
+      s += close;
+    return s;
+  };
+  EXPECT_NO_THROW(ScriptValueToJson(nested(kMaxSceneNesting, "[", "]"), FieldKind::List));
+  // Brackets inside a text do not count.
+  EXPECT_NO_THROW(ScriptValueToJson("[\"" + std::string(1000, '[') + "\"]", FieldKind::List));
+  struct Case {
+    std::string text;
+    FieldKind kind;
+  };
+  const Case cases[] = {
+      {nested(kMaxSceneNesting + 1, "[", "]"), FieldKind::List},
+      {nested(100'000, "[", "]"), FieldKind::List},
+      {nested(100'000, "{\"a\":", "}"), FieldKind::Record},
+      {nested(100'000, "[", "]"), FieldKind::EventList},
+      {nested(100'000, "[", "]"), FieldKind::Vec3},
+      {nested(100'000, "[", "]"), FieldKind::Color},
+      {"{\"file\":" + nested(100'000, "[", "]") + "}", FieldKind::Picture},
+  };
+  for (const Case& c : cases) {
+    try {
+      ScriptValueToJson(c.text, c.kind);
+      ADD_FAILURE() << FieldKindName(c.kind) << " of " << c.text.size() << " bytes was accepted";
+    } catch (const ValueError& e) {
+      EXPECT_NE(std::string(e.what()).find("nested at most 256 levels deep"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ScriptValue, ComparisonsThatDoNotApplyAreErrors) {
