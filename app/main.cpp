@@ -1,18 +1,111 @@
 // The askisi executable: the subcommands live in the askisi_runner library; this file adds the
-// SDL window and offscreen renderer when the build has them.
+// SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/runner/AskisiApp.h"
 #if ASKISI_HAVE_SDL
+#include "engine/backend/sdl/SdlAssetDecoder.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/scenefile/ContentCheck.h"
+#endif
+
+#if ASKISI_WEB_PAGE
+#include <emscripten.h>
+
+#include <sqlite3.h>
+
+#include "app/runner/CommandLine.h"
+#include "app/runner/RunnerSession.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+// SQLite's own file layer with its shared-memory calls taken away (an iVersion 1 layer). Without
+// them SQLite cannot enter write-ahead-log mode and keeps its rollback journal: the browser's copy
+// of the data folder is taken file by file, and one database file with no log beside it is always
+// a whole, committed database whenever it is copied (docs/web.md says more).
+sqlite3_vfs rollbackOnlyVfs;
+
+void UseRollbackJournal() {
+  sqlite3_initialize();
+  sqlite3_vfs* unixVfs = sqlite3_vfs_find(nullptr);
+  if (!unixVfs) return;
+  rollbackOnlyVfs = *unixVfs;
+  rollbackOnlyVfs.iVersion = 1;
+  rollbackOnlyVfs.zName = "askisi-web";
+  sqlite3_vfs_register(&rollbackOnlyVfs, 1);
+}
+
+// Tells the page (web/askisi-pre.js) something; the page may not have the hook, then nothing happens.
+void PageMessage(const char* what, const std::string& text) {
+  EM_ASM(
+      {
+        if (Module.askisiMessage) Module.askisiMessage(UTF8ToString($0), UTF8ToString($1));
+      },
+      what, text.c_str());
+}
+
+// `play` in a page: everything lives on the heap, since main returns while the page keeps calling
+// the frame callback.
+int PlayInPage(const askisi::CommandLine& cl) {
+  UseRollbackJournal();
+  auto* session = new askisi::RunnerSession;
+  askisi::SessionOptions options;
+  options.content = cl.content;
+  options.start = cl.start;
+  options.data = cl.data;
+  options.seed = cl.seed;
+  options.width = cl.width;
+  options.height = cl.height;
+  std::string error;
+  if (!session->Open(options, error)) {
+    PageMessage("error", "askisi: " + error);
+    return 2;
+  }
+  if (!session->LoadStart(error)) {
+    PageMessage("error", "askisi: cannot load the start scene '" + cl.start + "':\n" + error);
+    return 2;
+  }
+  if (!session->StartupWarning().empty()) PageMessage("warning", session->StartupWarning());
+  askisi::Log::SetEcho(true);
+  askisi::PlayerOptions player;
+  player.width = cl.width;
+  player.height = cl.height;
+  player.onTyping = [](bool typing) { PageMessage("typing", typing ? "1" : "0"); };
+  player.afterFrame = [](int frames) {
+    if (frames == 1) PageMessage("first-frame", "");
+  };
+  int code = askisi::RunSdlPlayer(session->GetEngine(), player, &error);
+  if (code != 0) PageMessage("error", error);
+  return code;
+}
+
+}  // namespace
+
+// Text typed into the page's own text box (a phone's keyboard), given to the game as typed text.
+extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_type(const char* utf8) {
+  askisi::QueueTypedText(utf8);
+}
+// 8: Backspace, 13: Return, as the page's text box reports them.
+extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_key(int code) {
+  if (code == 8) askisi::QueueKeyTap(askisi::TypedKey::Backspace);
+  if (code == 13) askisi::QueueKeyTap(askisi::TypedKey::Return);
+}
 #endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#if ASKISI_WEB_PAGE
+  askisi::CommandLine cl;
+  std::string error;
+  if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);
+#endif
   askisi::Backends backends;
 #if ASKISI_HAVE_SDL
+  // `askisi check` decodes every picture and sound whole with the libraries the game plays them with.
+  askisi::SetAssetDecoderMaker(askisi::MakeSdlAssetDecoder);
   backends.play = [](askisi::Engine& engine, const askisi::CommandLine& cl, std::string& error) {
     askisi::PlayerOptions options;
     options.width = cl.width;

@@ -1,10 +1,15 @@
 // The backend's entry points: offscreen shots and the windowed player's frame loop.
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/backend/sdl/SdlAudioOutput.h"
 #include "engine/backend/sdl/SdlEventMapper.h"
@@ -28,6 +33,92 @@ bool AnyFieldFocused() {
     if (auto* f = dynamic_cast<TextInputField*>(s); f && f->focused) return true;
   return false;
 }
+// The windowed player's state and one frame of its loop.
+class PlayerLoop {
+ public:
+  PlayerLoop(Engine& engine, const PlayerOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+             bool pads)
+      : engine_(engine), options_(options), window_(window), renderer_(renderer), pads_(pads) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    paced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+#if defined(__EMSCRIPTEN__)
+    // requestAnimationFrame paces a browser's frames whatever the renderer says.
+    paced_ = true;
+#endif
+    if (options.sound && audio_.Open()) AudioOutput::SetCurrent(&audio_);
+    draw_ = std::make_unique<SdlRenderer>(renderer, FontDirectories(options.fontDirectories));
+    // A phone shows its keyboard while text input is on; a desktop can leave it on throughout.
+    screenKeyboard_ = SDL_HasScreenKeyboardSupport();
+    if (!screenKeyboard_) SDL_StartTextInput();
+    frequency_ = SDL_GetPerformanceFrequency();
+    last_ = SDL_GetPerformanceCounter();
+  }
+  ~PlayerLoop() {
+    if (!screenKeyboard_) SDL_StopTextInput();
+    events_.CloseControllers();
+    draw_.reset();
+    if (AudioOutput::Current() == &audio_) AudioOutput::SetCurrent(nullptr);
+    audio_.Close();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+  }
+  PlayerLoop(const PlayerLoop&) = delete;
+  PlayerLoop& operator=(const PlayerLoop&) = delete;
+
+  // Input, one engine step and drawing; false once the player should end.
+  bool Frame() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    float delta = frame_ == 0 ? 0.0f : static_cast<float>(now - last_) / static_cast<float>(frequency_);
+    last_ = now;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    events_.SetSizes(ww, wh, pw, ph);
+    engine_.screenSize = {static_cast<float>(pw), static_cast<float>(ph)};
+    events_.BeginFrame(engine_.input);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!events_.Handle(e, engine_.input)) return false;
+    engine_.Step(delta);
+    if (options_.afterStep) options_.afterStep(engine_);
+    bool typing = AnyFieldFocused();
+    if (screenKeyboard_ && typing != (SDL_IsTextInputActive() == SDL_TRUE))
+      typing ? SDL_StartTextInput() : SDL_StopTextInput();
+    if (typing != typing_ && options_.onTyping) options_.onTyping(typing);
+    typing_ = typing;
+    draw_->showSelection = events_.NavigatingByKeys();
+    draw_->Draw(engine_);
+    SDL_RenderPresent(renderer_);
+    if (!paced_) {
+      // Without vsync, about 60 frames a second is plenty and spares a phone's battery.
+      Uint64 spent = (SDL_GetPerformanceCounter() - now) * 1000 / frequency_;
+      if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
+    }
+    ++frame_;
+    if (options_.afterFrame) options_.afterFrame(frame_);
+    return !(options_.maxFrames > 0 && frame_ >= options_.maxFrames);
+  }
+
+ private:
+  Engine& engine_;
+  PlayerOptions options_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  bool pads_;
+  bool paced_ = false;
+  bool screenKeyboard_ = false;
+  bool typing_ = false;
+  SdlAudioOutput audio_;
+  std::unique_ptr<SdlRenderer> draw_;
+  SdlEventMapper events_;
+  Uint64 frequency_ = 1;
+  Uint64 last_ = 0;
+  int frame_ = 0;
+};
+
 }  // namespace
 
 std::vector<std::string> DefaultFontDirectories() {
@@ -126,61 +217,49 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
     SDL_Quit();
     return fail("askisi play: cannot draw in the window (" + why + ")");
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer, &info);
-  bool paced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
-  SdlAudioOutput audio;
-  if (options.sound && audio.Open()) AudioOutput::SetCurrent(&audio);
-  {
-    SdlRenderer draw(renderer, FontDirectories(options.fontDirectories));
-    SdlEventMapper events;
-    // A phone shows its keyboard while text input is on; a desktop can leave it on throughout.
-    bool screenKeyboard = SDL_HasScreenKeyboardSupport();
-    if (!screenKeyboard) SDL_StartTextInput();
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool running = true;
-    for (int frame = 0; running; ++frame) {
-      Uint64 now = SDL_GetPerformanceCounter();
-      float delta = frame == 0 ? 0.0f : static_cast<float>(now - last) / static_cast<float>(frequency);
-      last = now;
-      int ww = 0, wh = 0, pw = 0, ph = 0;
-      SDL_GetWindowSize(window, &ww, &wh);
-      SDL_GetRendererOutputSize(renderer, &pw, &ph);
-      events.SetSizes(ww, wh, pw, ph);
-      engine.screenSize = {static_cast<float>(pw), static_cast<float>(ph)};
-      events.BeginFrame(engine.input);
-      SDL_Event e;
-      while (SDL_PollEvent(&e))
-        if (!events.Handle(e, engine.input)) running = false;
-      if (!running) break;
-      engine.Step(delta);
-      if (options.afterStep) options.afterStep(engine);
-      if (screenKeyboard) {
-        bool typing = AnyFieldFocused();
-        if (typing != (SDL_IsTextInputActive() == SDL_TRUE))
-          typing ? SDL_StartTextInput() : SDL_StopTextInput();
-      }
-      draw.showSelection = events.NavigatingByKeys();
-      draw.Draw(engine);
-      SDL_RenderPresent(renderer);
-      if (!paced) {
-        // Without vsync, about 60 frames a second is plenty and spares a phone's battery.
-        Uint64 spent = (SDL_GetPerformanceCounter() - now) * 1000 / frequency;
-        if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
-      }
-      if (options.maxFrames > 0 && frame + 1 >= options.maxFrames) running = false;
-    }
-    if (!screenKeyboard) SDL_StopTextInput();
-    events.CloseControllers();
-  }
-  audio.Close();
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_Quit();
+  // Everything the frames share lives in one object on the heap: on the desktop the loop below runs
+  // it to the end; in a browser the page calls it once per animation frame after this returns.
+  auto loop = std::make_unique<PlayerLoop>(engine, options, window, renderer, pads);
+#if defined(__EMSCRIPTEN__)
+  // The browser owns the loop: one frame per requestAnimationFrame (vsync-paced by the browser).
+  // Nothing is torn down, a page ends by being closed; the engine must outlive this call.
+  emscripten_set_main_loop_arg([](void* p) { static_cast<PlayerLoop*>(p)->Frame(); }, loop.release(), 0, 0);
   return 0;
+#else
+  while (loop->Frame()) {
+  }
+  return 0;
+#endif
+}
+
+void QueueTypedText(const std::string& utf8) {
+  // An SDL text event holds at most 31 bytes; longer text goes in pieces cut between characters.
+  size_t at = 0;
+  while (at < utf8.size()) {
+    size_t end = std::min(utf8.size(), at + sizeof(SDL_TextInputEvent::text) - 1);
+    while (end > at && end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+      --end;
+    if (end == at) break;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    utf8.copy(e.text.text, end - at, at);
+    SDL_PushEvent(&e);
+    at = end;
+  }
+}
+
+void QueueKeyTap(TypedKey key) {
+  SDL_Keycode code = key == TypedKey::Backspace ? SDLK_BACKSPACE : SDLK_RETURN;
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    SDL_PushEvent(&e);
+  }
 }
 
 }  // namespace askisi

@@ -31,11 +31,24 @@ struct PlayerOptions {
   int maxFrames = 0;
   // Runs after each engine step, before drawing (the app uses it for file watching and the like).
   std::function<void(Engine&)> afterStep;
+  // Runs when a text field gains (true) or loses (false) the focus; a page shows its keyboard then.
+  std::function<void(bool typing)> onTyping;
+  // Runs after each frame is presented, with the number of frames so far (1 after the first).
+  std::function<void(int frames)> afterFrame;
 };
 
 // Opens a resizable window and runs the engine frame by frame at the display's refresh rate.
-// Returns the exit code (0 when the window was closed). When no window can be opened (no
+// Returns the exit code (0 when the window was closed). In a browser build it returns 0 as soon as
+// the page's per-frame callback is in place (the page then runs the frames; the engine must outlive
+// the call). When no window can be opened (no
 // display), returns 1 and gives a one-line explanation in `error` (printed to stderr when null).
 int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* error = nullptr);
+
+// Queues UTF-8 text as if typed on the keyboard, for the next frame (a page's own text box, which
+// is what brings up a phone's keyboard in a browser, hands its input to the game this way).
+void QueueTypedText(const std::string& utf8);
+enum class TypedKey { Backspace, Return };
+// Queues a press and release of that key for the next frame.
+void QueueKeyTap(TypedKey key);
 
 }  // namespace askisi

@@ -1,0 +1,83 @@
+# The browser build, configured with emcmake against the libraries scripts/web-deps.sh made from
+# Debian's sources (ASKISI_WEB_PREFIX). The same sources as the desktop build, linked twice:
+#   askisi       the page's game (askisi.js, askisi.wasm, askisi.data = the content folder)
+#   askisi-node  the same program for node, on the machine's own files, for `askisi run` and `shot`
+# Included from the top-level CMakeLists before the engine, so the options reach every target;
+# the targets' link settings are added once the whole project has been read.
+set(ASKISI_WEB_PREFIX "" CACHE PATH "The prefix scripts/web-deps.sh installed the wasm libraries into")
+set(ASKISI_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "The folder the page is assembled in")
+if(NOT ASKISI_WEB_PREFIX)
+  message(FATAL_ERROR "The web build needs -DASKISI_WEB_PREFIX=... (use `make web`)")
+endif()
+
+# The game throws and catches C++ exceptions (a store that cannot be written, a bad file); wasm's own
+# exception handling keeps that working with no JavaScript trampolines.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# C++20 coroutines: Debian's emscripten ships a libc++ without <coroutine> (web/compat has it).
+include(CheckIncludeFileCXX)
+set(CMAKE_REQUIRED_FLAGS "-std=c++20")
+check_include_file_cxx(coroutine ASKISI_HAVE_STD_COROUTINE)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT ASKISI_HAVE_STD_COROUTINE)
+  include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/web/compat")
+endif()
+# No threads anywhere: the game runs on the page's main thread, one frame per animation frame.
+set(ASKISI_BENCH OFF CACHE BOOL "" FORCE)
+set(ASKISI_FUZZ OFF CACHE BOOL "" FORCE)
+
+# find_package(nlohmann_json) and pkg-config look in the wasm prefix only, never at the host's.
+list(APPEND CMAKE_FIND_ROOT_PATH "${ASKISI_WEB_PREFIX}")
+list(APPEND CMAKE_PREFIX_PATH "${ASKISI_WEB_PREFIX}")
+set(ENV{PKG_CONFIG_LIBDIR} "${ASKISI_WEB_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+function(askisi_web_targets)
+  if(NOT TARGET askisi OR NOT TARGET askisi_engine_sdl)
+    message(FATAL_ERROR "the web build needs the askisi executable with the SDL backend")
+  endif()
+  set(web_dir "${PROJECT_SOURCE_DIR}/web")
+  set(common_link
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
+    -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1)
+
+  # The page's game.
+  set_target_properties(askisi PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
+  target_link_libraries(askisi PRIVATE ${common_link})
+  target_compile_definitions(askisi PRIVATE ASKISI_WEB_PAGE=1)
+  target_link_options(askisi PRIVATE
+    -sENVIRONMENT=web -lidbfs.js
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+    "SHELL:--exclude-file *.md"
+    "SHELL:--pre-js ${web_dir}/askisi-pre.js"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
+    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key']"
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js")
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
+  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS ${content_files})
+
+  # The same program for node: the whole host file system as it is (NODERAWFS), so `askisi run`
+  # reads content/ and tests/scenarios/ where they are and writes its data directory to disk.
+  get_target_property(app_sources askisi SOURCES)
+  add_executable(askisi-node ${app_sources})
+  target_link_libraries(askisi-node PRIVATE askisi_runner askisi_engine_sdl ${common_link})
+  target_compile_definitions(askisi-node PRIVATE ASKISI_HAVE_SDL=1)
+  set_target_properties(askisi-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
+  target_link_options(askisi-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+  # The page around the game: copied beside it so the folder is ready to serve.
+  file(GLOB page_files CONFIGURE_DEPENDS "${web_dir}/*.html" "${web_dir}/*.js" "${web_dir}/*.css"
+    "${web_dir}/*.webmanifest")
+  list(FILTER page_files EXCLUDE REGEX "askisi-pre\\.js$")
+  set(copied "")
+  foreach(f ${page_files})
+    get_filename_component(n "${f}" NAME)
+    add_custom_command(OUTPUT "${ASKISI_WEB_OUT}/${n}" COMMAND ${CMAKE_COMMAND} -E copy "${f}" "${ASKISI_WEB_OUT}/${n}"
+      DEPENDS "${f}" VERBATIM)
+    list(APPEND copied "${ASKISI_WEB_OUT}/${n}")
+  endforeach()
+  add_custom_target(askisi-page ALL DEPENDS ${copied})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL askisi_web_targets)
