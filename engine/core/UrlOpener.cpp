@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 
 namespace askisi {
 namespace {
@@ -64,6 +65,37 @@ std::string EscapeForLog(std::string_view s) {
   return out;
 }
 
+// Code points that are invisible, reorder what is shown or break a line: the Unicode controls
+// (Cc), format characters (Cf, such as U+202E RIGHT-TO-LEFT OVERRIDE) and separators (Zs, Zl, Zp),
+// as of Unicode 15. A URL holding one can be made to read as another.
+struct CodeRange {
+  char32_t first, last;
+};
+constexpr CodeRange kHiddenOrSeparating[] = {
+    {0x0000, 0x0020},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x1680, 0x1680},
+    {0x180E, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},
+    {0x3000, 0x3000},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool IsHiddenOrSeparating(char32_t c) {
+  for (const CodeRange& r : kHiddenOrSeparating)
+    if (c >= r.first && c <= r.last) return true;
+  return false;
+}
+
+// Well-formed UTF-8 without any of the characters above.
+bool HasOnlyVisibleCharacters(std::string_view url) {
+  std::string reencoded;
+  reencoded.reserve(url.size());
+  for (char32_t c : DecodeUtf8(url)) {
+    if (IsHiddenOrSeparating(c)) return false;
+    reencoded += EncodeUtf8(c);
+  }
+  return reencoded == url;  // an ill-formed sequence came back as U+FFFD
+}
+
 void WriteErrno(int fd, int err) {
   [[maybe_unused]] ssize_t n = write(fd, &err, sizeof err);
 }
@@ -72,10 +104,7 @@ void WriteErrno(int fd, int err) {
 
 bool IsAllowedUrl(std::string_view url) {
   if (url.empty() || url.size() > kMaxUrlBytes || url.front() == '-') return false;
-  for (char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) return false;
-  }
+  if (!HasOnlyVisibleCharacters(url)) return false;
   size_t schemeLength;
   if (StartsWithNoCase(url, "http://"))
     schemeLength = 7;

@@ -5,8 +5,9 @@
 
 namespace askisi {
 
-// True only for http:// or https:// URLs (scheme case-insensitive) with a non-empty host, no ASCII
-// control characters or spaces, no leading '-', at most 2048 bytes.
+// True only for http:// or https:// URLs (scheme case-insensitive) with a non-empty host, in
+// well-formed UTF-8 without Unicode control, format or separator characters (no spaces, no
+// U+202E, U+2028, U+0085, ...), no leading '-', at most 2048 bytes.
 bool IsAllowedUrl(std::string_view url);
 
 // Starts `xdg-open URL` (found on PATH) as a detached process and returns true once it is running;

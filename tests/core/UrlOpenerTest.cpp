@@ -51,6 +51,26 @@ const std::string kRefused[] = {
     "data:text/html,<script>alert(1)</script>",
     "httpx://x",
     "http://" + std::string(2041, 'a') + "/",  // 2049 bytes
+    // Unicode controls, format characters and separators, which can hide or disguise a URL.
+    "https://example.com/\u202Egpj.exe",  // RIGHT-TO-LEFT OVERRIDE
+    "https://example.com/\u2066x\u2069",  // directional isolates
+    "https://exa\u200Bmple.com/",         // ZERO WIDTH SPACE
+    "https://example.com/\u2028x",        // LINE SEPARATOR
+    "https://example.com/\u2029x",        // PARAGRAPH SEPARATOR
+    "https://example.com/\u0085x",        // NEXT LINE (a C1 control)
+    "https://example.com/\u0080x",
+    "https://example.com/\u009Fx",
+    "https://example.com/a\u00A0b",    // NO-BREAK SPACE
+    "https://example.com/a\u3000b",    // IDEOGRAPHIC SPACE
+    "https://example.com/a\u00ADb",    // SOFT HYPHEN
+    "https://\uFEFFexample.com/",      // BYTE ORDER MARK
+    "https://example.com/\U000E0041",  // a tag character
+    "https://example.com/\U0001D173",  // a musical format character
+    // Ill-formed UTF-8: a lone continuation byte, a truncated sequence, an overlong '/', a surrogate.
+    "https://example.com/\x80",
+    "https://example.com/\xCE",
+    "https://example.com/\xC0\xAF",
+    "https://example.com/\xED\xA0\x80",
 };
 
 // Allowed by the rule. Shell metacharacters are harmless here: the URL is one execvp argument.
@@ -62,6 +82,10 @@ const std::string kAllowed[] = {
     "http://user:pass@host:8080/p",
     "http://[::1]:8080/",
     "https://el.wikipedia.org/wiki/Ελλάδα",
+    "https://example.com/\u00A1\u00AE\u2010x",  // just past the refused U+00A0 and U+00AD, and a hyphen
+    "https://παράδειγμα.ελ/σελίδα?ε=ω#τέλος",
+    "https://example.com/\U0001F600",  // an emoji
+    "https://example.com/\uFFFD",      // the replacement character itself, well formed
     "http://x$(id)",
     "http://x;rm",
     "http://x'\"`id`|&<>",
