@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -209,6 +213,111 @@ TEST(TextFileTest, AFailedAppendLeavesTheFileAsItWas) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the append did not throw, 2: setrlimit failed";
   EXPECT_EQ(RawBytes(path), before);
+}
+
+// What a child process gives back through its exit code, under a file-size limit of `limit` bytes
+// (SIGXFSZ ignored, so that a write past it fails instead of ending the process).
+int InChildWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+std::vector<std::string> NamesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A full disk in the middle of a whole-file write leaves the old file, or no file, never a part of
+// the new text (which used to leave an empty file when the disk was full at the first write).
+TEST(TextFileTest, AWholeFileWriteThatCannotFinishLeavesTheOldFileOrNone) {
+  TempDir dir;
+  const std::string existing = dir / "old.txt";
+  const std::string fresh = dir / "Log.txt";
+  CreateText(existing, "0123456789");
+  const std::string tooLong(100, 'x');
+  const int code = InChildWithFileSizeLimit(16, [&] {
+    int failures = 0;
+    for (const std::string& path : {existing, fresh}) {
+      try {
+        CreateText(path, tooLong);
+      } catch (const std::runtime_error& e) {
+        if (std::string(e.what()).find(path) != std::string::npos) continue;
+      }
+      ++failures;
+    }
+    try {
+      UpdateText(existing, [&](const std::string* old) { return *old + tooLong; });
+    } catch (const std::runtime_error&) {
+      return failures;
+    }
+    return failures + 1;
+  });
+  EXPECT_EQ(code, 0) << "writes that did not throw naming the path (100: setrlimit failed)";
+  EXPECT_EQ(RawBytes(existing), "0123456789");
+  EXPECT_FALSE(FileExists(fresh));
+  EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"old.txt"});  // nothing half-written beside
+}
+
+TEST(TextFileTest, UpdateTextGivesTheOldTextOrNullAndLeavesTheFileWhenTheUpdateThrows) {
+  TempDir dir;
+  const std::string path = dir / "Log.txt";
+  std::vector<std::string> seen;
+  auto note = [&](const std::string* old) {
+    seen.push_back(old ? "[" + *old + "]" : "none");
+    return (old ? *old : std::string()) + "ένα\n";
+  };
+  UpdateText(path, note);
+  UpdateText(path, note);
+  EXPECT_EQ(seen, (std::vector<std::string>{"none", "[ένα\n]"}));
+  EXPECT_EQ(RawBytes(path), "ένα\nένα\n");
+  EXPECT_THROW(UpdateText(path, [](const std::string*) -> std::string { throw std::runtime_error("no"); }),
+               std::runtime_error);
+  EXPECT_EQ(RawBytes(path), "ένα\nένα\n");
+  EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"Log.txt"});
+}
+
+// Four processes each add 150 lines to one file through UpdateText: every line must be there once.
+TEST(TextFileTest, WritersInSeveralProcessesTakeTurnsAndLoseNoChange) {
+  TempDir dir;
+  const std::string path = dir / "Log.txt";
+  const int kWriters = 4, kLines = 150;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        for (int i = 0; i < kLines; ++i)
+          UpdateText(path, [&](const std::string* old) {
+            return (old ? *old : std::string()) + std::to_string(w) + ":" + std::to_string(i) + "\n";
+          });
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed, status " << status;
+  }
+  const std::vector<std::string> lines = ReadAllLines(path);
+  const std::set<std::string> distinct(lines.begin(), lines.end());
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kWriters * kLines));
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kWriters * kLines));
 }
 
 }  // namespace
