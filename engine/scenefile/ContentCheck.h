@@ -1,16 +1,27 @@
 // The content checker's core: every problem of a content folder, found without running a scene.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "engine/scenefile/AssetHeaders.h"
 #include "engine/scenefile/ContentProblem.h"
 
 namespace askisi {
 
 // Loads every **/*.scene.json under `dir` (types must be registered) and returns every problem:
-// duplicate scene names, every error that stops a scene from loading (syntax, unknown types,
-// fields and keys, values, object paths, event-list targets and operations) and every missing or
-// unreadable picture and sound. Empty when the content is sound.
+// duplicate scene names, scene files linked from outside the folder, every error that stops a
+// scene from loading (syntax, repeated keys, unknown types, fields and keys, values, object paths,
+// event-list targets and operations), a button wired to click itself, and every missing, too large
+// or broken picture and sound (each file's structure is walked whole, and decoded by `decoder`
+// when it has functions). Texts are escaped for a terminal: control characters show as \n, \x00,
+// \u{2028} and the like. Empty when the content is sound.
+std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const AssetDecoder& decoder);
+// The same with the decoder the program installed (none: structure only).
 std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir);
+
+// The program's decoder for CheckContent, made afresh for each check (it may hold a device open
+// while it lives); the SDL backend provides one.
+void SetAssetDecoderMaker(std::function<AssetDecoder()> make);
 
 }  // namespace askisi

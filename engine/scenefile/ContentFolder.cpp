@@ -120,16 +120,28 @@ ContentFolder::~ContentFolder() {
   if (Engine* e = Engine::CurrentOrNull(); e && e->GetSceneSource() == this) e->SetSceneSource(nullptr);
 }
 
-std::vector<fs::path> ContentFolder::SceneFiles() const {
+bool ContentFolder::Contains(const fs::path& file) const {
+  std::error_code ec;
+  fs::path real = fs::canonical(file, ec);
+  return !ec && IsInside(real, canonical_);
+}
+
+std::vector<fs::path> ContentFolder::SceneFiles(std::vector<fs::path>* outside) const {
   std::vector<fs::path> files;
   std::error_code ec;
   fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;
-    if (EndsWith(it->path().filename().string(), kSceneSuffix) && it->is_regular_file(fileEc))
-      files.push_back(it->path());
+    if (!EndsWith(it->path().filename().string(), kSceneSuffix) || !it->is_regular_file(fileEc)) continue;
+    // The iterator does not enter linked folders, but a scene file may itself be a link.
+    if (it->is_symlink(fileEc) && !Contains(it->path())) {
+      if (outside) outside->push_back(it->path());
+      continue;
+    }
+    files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
+  if (outside) std::sort(outside->begin(), outside->end());
   return files;
 }
 
@@ -143,7 +155,13 @@ void ContentFolder::Rescan() {
     indexProblems_.push_back({root_.generic_string(), "", "there is no content folder here"});
     return;
   }
-  for (const fs::path& file : SceneFiles()) {
+  std::vector<fs::path> outside;
+  std::vector<fs::path> files = SceneFiles(&outside);
+  for (const fs::path& file : outside)
+    indexProblems_.push_back({Label(file), "",
+                              "the scene file is a symbolic link that leads outside the content folder; "
+                              "it is left out"});
+  for (const fs::path& file : files) {
     std::string name;
     if (!ReadSceneName(file, name)) {
       unnamed_.push_back(file);
@@ -189,6 +207,12 @@ SceneLoadResult ContentFolder::Load(const std::string& name) {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) {
     result.errors.push_back({root_.generic_string(), "", "there is no scene named '" + name + "'"});
+    return result;
+  }
+  // The file was inside when indexed; it is read only if it still is.
+  if (!Contains(it->second)) {
+    result.errors.push_back(
+        {Label(it->second), "", "the scene file leads outside the content folder (a symbolic link)"});
     return result;
   }
   // The loader resolves assets through the current resolver; during this build that is this folder.
@@ -241,6 +265,11 @@ std::string ContentFolder::CheckPath(const std::string& path, const char* what) 
   return rel.generic_string();
 }
 
+void ContentFolder::CheckAssetsFully(AssetDecoder decoder) {
+  fullCheck_ = true;
+  decoder_ = std::move(decoder);
+}
+
 void ContentFolder::ReportAssetProblem(const std::string& message) {
   if (sink_)
     sink_->push_back(message);
@@ -287,6 +316,9 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
       entry.problem = "unreadable picture '" + rel + "' (not a file)";
     } else {
       std::string why = ReadPngSize(file, pic->width, pic->height);
+      if (why.empty()) why = PictureSizeProblem(pic->width, pic->height);
+      if (why.empty() && fullCheck_) why = CheckPngStructure(file);
+      if (why.empty() && fullCheck_ && decoder_.picture) why = decoder_.picture(file);
       if (why.empty())
         pic->file = fs::absolute(file, ec).lexically_normal().string();
       else
@@ -322,6 +354,8 @@ SoundClipRef ContentFolder::LoadSound(const std::string& path) {
       entry.problem = "unreadable sound '" + rel + "' (not a file)";
     } else {
       std::string why = ReadSoundHeader(file, clip->length);
+      if (why.empty() && fullCheck_) why = CheckSoundStructure(file);
+      if (why.empty() && fullCheck_ && decoder_.sound) why = decoder_.sound(file);
       if (why.empty())
         clip->file = fs::absolute(file, ec).lexically_normal().string();
       else

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/Value.h"
+#include "engine/scenefile/AssetHeaders.h"
 #include "engine/scenefile/ContentProblem.h"
 #include "engine/scenefile/SceneLoader.h"
 
@@ -31,8 +32,9 @@ class ContentFolder : public SceneSource, public AssetResolver {
   const std::vector<ContentProblem>& IndexProblems() const { return indexProblems_; }
   // Scene files whose "scene" name could not be read (they do not parse); the checker says why.
   const std::vector<std::filesystem::path>& UnnamedFiles() const { return unnamed_; }
-  // Every **/*.scene.json under the root, sorted.
-  std::vector<std::filesystem::path> SceneFiles() const;
+  // Every **/*.scene.json under the root, sorted; a file that is a symbolic link leading out of
+  // the folder is left out (and listed in `outside` when given).
+  std::vector<std::filesystem::path> SceneFiles(std::vector<std::filesystem::path>* outside = nullptr) const;
   std::vector<std::string> SceneNames() const;
   // The file of a scene name ("" when unknown).
   std::filesystem::path SceneFile(const std::string& name) const;
@@ -52,12 +54,16 @@ class ContentFolder : public SceneSource, public AssetResolver {
   PictureRef LoadPicture(const Json& value) override;
   SoundClipRef LoadSound(const std::string& path) override;
   void SetAssetProblemSink(std::vector<std::string>* sink) { sink_ = sink; }
+  // From now on each picture and sound is checked whole the first time it is named: its structure
+  // (every chunk or page) and, with a decoder, a full decode. Without this only headers are read.
+  void CheckAssetsFully(AssetDecoder decoder);
 
   // Checks a content-relative path; returns it normalised or throws ValueError naming `what`.
   std::string CheckPath(const std::string& path, const char* what) const;
 
  private:
   void ReportAssetProblem(const std::string& message);
+  bool Contains(const std::filesystem::path& file) const;
 
   struct PictureEntry {
     PictureRef picture;
@@ -77,6 +83,8 @@ class ContentFolder : public SceneSource, public AssetResolver {
   std::unordered_map<std::string, PictureEntry> pictures_;
   std::unordered_map<std::string, SoundEntry> sounds_;
   std::vector<std::string>* sink_ = nullptr;
+  bool fullCheck_ = false;
+  AssetDecoder decoder_;
 };
 
 }  // namespace askisi

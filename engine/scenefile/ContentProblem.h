@@ -26,6 +26,12 @@ struct AssetError {
   std::string Text() const { return AsProblem().Text(); }
 };
 
+// The text with what a terminal would act on made visible: C0 and C1 control characters, DEL,
+// line and paragraph separators and the bidirectional controls become \n, \t, \x00, \u{2028}
+// and the like, and bytes that are not UTF-8 become \xNN, so that a name cannot start a line of
+// its own or reorder what follows it.
+std::string EscapeControlCharacters(const std::string& text);
+
 // The texts of several problems, one per line.
 std::string JoinProblems(const std::vector<ContentProblem>& problems);
 

@@ -1,12 +1,45 @@
 // Loading pictures with SDL_image into textures, once per file.
 #include "engine/backend/sdl/PictureCache.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/scenefile/AssetHeaders.h"
 
 namespace askisi {
+namespace {
+
+// A PNG file larger than this is not read into memory; a picture within the pixel limits
+// compresses to far less.
+constexpr std::streamoff kMaxPngFileBytes = 256LL << 20;
+
+bool ReadPngFile(const std::string& file, std::vector<unsigned char>& bytes, std::string& error) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = "cannot open it";
+    return false;
+  }
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxPngFileBytes) {
+    error = "the file is larger than " + std::to_string(kMaxPngFileBytes >> 20) + " MB";
+    return false;
+  }
+  in.seekg(0);
+  bytes.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size) {
+    error = "cannot read it";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 PictureCache::~PictureCache() {
   Clear();
@@ -20,13 +53,38 @@ void PictureCache::Clear() {
   entries_.clear();
 }
 
+SDL_Surface* PictureCache::DecodePng(const void* data, size_t size, std::string& error) {
+  int width = 0, height = 0;
+  error = PngSizeOf(static_cast<const unsigned char*>(data), size, width, height);
+  if (error.empty()) error = PictureSizeProblem(width, height);
+  if (!error.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  // Typed, so that bytes of another format are never handed to another decoder.
+  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+  if (!surface) error = IMG_GetError();
+  return surface;
+}
+
+std::string PictureCache::CheckFile(const std::string& file) {
+  std::vector<unsigned char> bytes;
+  std::string error;
+  if (!ReadPngFile(file, bytes, error)) return error;
+  SDL_Surface* surface = DecodePng(bytes.data(), bytes.size(), error);
+  if (!surface) return error.empty() ? "it does not decode" : error;
+  SDL_FreeSurface(surface);
+  return "";
+}
+
 const PictureCache::Entry& PictureCache::Get(const std::string& file) {
   auto it = entries_.find(file);
   if (it != entries_.end()) return it->second;
   Entry e;
-  SDL_Surface* surface = IMG_Load(file.c_str());
+  std::vector<unsigned char> bytes;
+  std::string error;
+  SDL_Surface* surface =
+      ReadPngFile(file, bytes, error) ? DecodePng(bytes.data(), bytes.size(), error) : nullptr;
   if (!surface) {
-    Log::Error("Cannot load the picture " + file + ": " + IMG_GetError());
+    Log::Error("Cannot load the picture " + file + ": " + error);
   } else {
     e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     e.width = surface->w;

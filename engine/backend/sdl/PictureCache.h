@@ -1,5 +1,6 @@
 // PictureCache: the textures of pictures, loaded once per file for one SDL renderer.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,13 @@ class PictureCache {
   const Entry& Get(const std::string& file);
   size_t Size() const { return entries_.size(); }
   void Clear();
+
+  // Decodes the bytes of a PNG file; nullptr with the reason in `error` when they are not one, or
+  // when its header claims a picture larger than the engine's limits (refused before decoding).
+  // The caller frees the surface.
+  static SDL_Surface* DecodePng(const void* data, size_t size, std::string& error);
+  // The same for a file; "" when it decodes whole, else why not (for the content checker).
+  static std::string CheckFile(const std::string& file);
 
  private:
   SDL_Renderer* renderer_;

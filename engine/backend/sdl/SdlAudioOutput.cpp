@@ -2,6 +2,8 @@
 #include "engine/backend/sdl/SdlAudioOutput.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -59,15 +61,80 @@ void SdlAudioOutput::Close() {
 }
 
 Mix_Chunk* SdlAudioOutput::Chunk(const SoundClip& clip) {
-  const std::string& file = clip.file.empty() ? clip.path : clip.file;
-  auto it = chunks_.find(file);
+  // Only the file the content folder resolved is ever opened: a clip without one (its check
+  // failed at load) plays nothing, whatever its content-relative path names. Such clips are
+  // cached under a key no file can have, so each is reported once.
+  const bool resolved = !clip.file.empty();
+  const std::string key =
+      resolved ? clip.file : std::string(1, '\0') + (clip.path.empty() ? clip.name : clip.path);
+  auto it = chunks_.find(key);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+  Mix_Chunk* chunk = resolved ? Mix_LoadWAV(clip.file.c_str()) : nullptr;
   if (!chunk)
-    Log::Error("Cannot load the sound " + (file.empty() ? clip.name : file) + ": " +
-               (file.empty() ? std::string("it has no file") : std::string(Mix_GetError())));
-  chunks_.emplace(file, chunk);
+    Log::Error("Cannot load the sound " +
+               (resolved            ? clip.file
+                : clip.path.empty() ? clip.name
+                                    : clip.path) +
+               ": " + (resolved ? std::string(Mix_GetError()) : std::string("it has no checked file")));
+  chunks_.emplace(key, chunk);
   return chunk;
+}
+
+namespace {
+
+// SDL_mixer open on the dummy driver for as long as it lives, to decode files with no device.
+class DecodingMixer {
+ public:
+  DecodingMixer() {
+    // The driver is chosen from the environment at initialisation; the caller's choice is put back.
+    const char* previous = SDL_getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (previous)
+      SDL_setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+    if (!initialised_) {
+      error_ = std::string("no audio decoder (") + SDL_GetError() + ")";
+      return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    open_ = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!open_) error_ = std::string("no audio decoder (") + Mix_GetError() + ")";
+  }
+  ~DecodingMixer() {
+    if (open_) {
+      Mix_CloseAudio();
+      Mix_Quit();
+    }
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  DecodingMixer(const DecodingMixer&) = delete;
+  DecodingMixer& operator=(const DecodingMixer&) = delete;
+
+  std::string Check(const std::string& file) {
+    if (!open_) return error_;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) return std::string("it does not decode: ") + Mix_GetError();
+    Mix_FreeChunk(chunk);
+    return "";
+  }
+
+ private:
+  bool initialised_ = false;
+  bool open_ = false;
+  std::string error_;
+};
+
+}  // namespace
+
+std::function<std::string(const std::string& file)> SdlAudioOutput::MakeFileChecker() {
+  auto mixer = std::make_shared<std::unique_ptr<DecodingMixer>>();
+  return [mixer](const std::string& file) {
+    if (!*mixer) *mixer = std::make_unique<DecodingMixer>();
+    return (*mixer)->Check(file);
+  };
 }
 
 int SdlAudioOutput::Start(const SoundClip& clip, float volume, bool loop) {

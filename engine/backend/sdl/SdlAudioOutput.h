@@ -1,6 +1,7 @@
 // SdlAudioOutput: sound through SDL_mixer. Clips load once per file; one-shots take a free
 // channel; voices (music, a source's clip) keep theirs until stopped or finished.
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,11 @@ class SdlAudioOutput : public AudioOutput {
   bool IsPlaying(int voice) const override;
 
   size_t CachedClips() const { return chunks_.size(); }
+
+  // Decoders of whole WAV and OGG files for the content checker, without a sound device: the
+  // first use opens SDL_mixer on SDL's dummy driver, which stays open until the last copy of the
+  // function is gone. Each call returns "" when the file decodes, else why not.
+  static std::function<std::string(const std::string& file)> MakeFileChecker();
 
  private:
   // The loaded samples of a clip (nullptr when its file failed, logged once).
