@@ -5,8 +5,23 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 namespace askisi {
+
+const EnumNames& DescribeEnum(SelectionState) {
+  static const EnumNames n{
+      "SelectionState",
+      {{"Normal", 0}, {"Highlighted", 1}, {"Pressed", 2}, {"Selected", 3}, {"Disabled", 4}}};
+  return n;
+}
+
+const EnumNames& DescribeEnum(SelectableTransition) {
+  static const EnumNames n{"SelectableTransition", {{"None", 0}, {"ColorTint", 1}}};
+  return n;
+}
+
 namespace {
 // Every constructed selectable; All() filters the live ones from it.
 std::vector<Selectable*>& Known() {
@@ -22,7 +37,18 @@ void Forget(Selectable* s) {
 Selectable::Selectable() {
   Known().push_back(this);
 }
-Selectable::Selectable(const Selectable& o) : Component(o), interactable(o.interactable) {
+Selectable::Selectable(const Selectable& o)
+    : Component(o),
+      interactable(o.interactable),
+      transition(o.transition),
+      targetGraphic(o.targetGraphic),
+      normalColor(o.normalColor),
+      highlightedColor(o.highlightedColor),
+      pressedColor(o.pressedColor),
+      selectedColor(o.selectedColor),
+      disabledColor(o.disabledColor),
+      fadeDuration(o.fadeDuration),
+      state(o.state) {
   Known().push_back(this);
 }
 Selectable::~Selectable() {
@@ -47,8 +73,58 @@ const std::vector<Selectable*>& Selectable::All() {
 void Selectable::OnCreate() {}
 void Selectable::OnDestroy() {}
 
+Graphic* Selectable::TintedGraphic() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  if (!OwnerPtr()) return nullptr;
+  if (Image* image = Owner().GetComponent<Image>()) return image;
+  return Owner().GetComponent<Graphic>();
+}
+
+Color Selectable::StateColor(SelectionState s) const {
+  switch (s) {
+    case SelectionState::Highlighted:
+      return highlightedColor;
+    case SelectionState::Pressed:
+      return pressedColor;
+    case SelectionState::Selected:
+      return selectedColor;
+    case SelectionState::Disabled:
+      return disabledColor;
+    case SelectionState::Normal:
+      break;
+  }
+  return normalColor;
+}
+
+void Selectable::ShowState(SelectionState s, float seconds, int64_t frame) {
+  Color target = transition == SelectableTransition::ColorTint ? StateColor(s) : Color{1, 1, 1, 1};
+  // Shown again (or new), it takes its state's colour at once rather than fading from a stale one.
+  if (frame != lastFrame_ + 1 || !(fadeDuration > 0)) {
+    shown_ = from_ = target;
+    fade_ = 1;
+  } else if (s != state) {
+    from_ = shown_;
+    fade_ = 0;
+  }
+  lastFrame_ = frame;
+  state = s;
+  if (fade_ < 1) fade_ = std::min(1.0f, fade_ + (seconds > 0 ? seconds / fadeDuration : 0));
+  auto mix = [&](float a, float b) { return a + (b - a) * fade_; };
+  shown_ = {mix(from_.r, target.r), mix(from_.g, target.g), mix(from_.b, target.b), mix(from_.a, target.a)};
+  if (Graphic* g = TintedGraphic()) g->stateTint = shown_;
+}
+
 void Selectable::Describe(TypeDescriber<Selectable>& d) {
-  d.Field("interactable", &Selectable::interactable);
+  d.Field("interactable", &Selectable::interactable)
+      .Field("transition", &Selectable::transition)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("normalColor", &Selectable::normalColor)
+      .Field("highlightedColor", &Selectable::highlightedColor)
+      .Field("pressedColor", &Selectable::pressedColor)
+      .Field("selectedColor", &Selectable::selectedColor)
+      .Field("disabledColor", &Selectable::disabledColor)
+      .Field("fadeDuration", &Selectable::fadeDuration)
+      .State("state", &Selectable::state);
 }
 
 }  // namespace askisi

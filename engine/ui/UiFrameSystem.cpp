@@ -1,6 +1,7 @@
 // The UI frame system: layout before input, then pointer, navigation, Submit and typing.
 #include "engine/ui/UiFrameSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -90,6 +91,7 @@ void UiFrameSystem::LayoutPhase(Engine& engine) {
 void UiFrameSystem::InputPhase(Engine& engine) {
   Pointers(engine);
   Wheel(engine);
+  Looks(engine);
   // While a text field is being edited, keys belong to it: no navigation, Submit is its Return.
   TextInputField* editing = FocusedField();
   EventSystem* es = EventSystem::Current();
@@ -181,6 +183,44 @@ void UiFrameSystem::Pointers(Engine& engine) {
   }
   for (int id : lost)
     Up(engine, id, presses_[id].lastPosition, false);
+}
+
+// The look of each selectable, by the first row that holds:
+//   not interactable                                  Disabled
+//   a press (mouse button or finger) went down on it
+//     and is over it now                              Pressed
+//   the mouse is over it (and no finger was last)     Highlighted
+//   it is the event system's selection                Selected
+//   otherwise                                         Normal
+void UiFrameSystem::Looks(Engine& engine) {
+  const Input& in = engine.input;
+  if (in.TouchCount() > 0)
+    touchedLast_ = true;
+  else if (in.MouseDelta().x != 0 || in.MouseDelta().y != 0 || in.GetMouseButtonDown(0))
+    touchedLast_ = false;
+  Selectable* hovered = nullptr;
+  if (!touchedLast_)
+    hovered = NearestSelectable(RaycastTopmost(engine, {in.MousePosition().x, in.MousePosition().y}));
+  std::vector<Selectable*> pressed;
+  for (auto& [id, press] : presses_)
+    if (Selectable* t = press.target.get(); t && !press.dragging)
+      if (NearestSelectable(RaycastTopmost(engine, press.lastPosition)) == t) pressed.push_back(t);
+  EventSystem* es = EventSystem::Current();
+  SceneObject* selected = es ? es->Selected() : nullptr;
+  float dt = engine.clock.unscaledDeltaTime;
+  for (Selectable* s : std::vector<Selectable*>(Selectable::All())) {
+    if (!s->IsActiveAndEnabled()) continue;
+    SelectionState state = SelectionState::Normal;
+    if (!s->interactable)
+      state = SelectionState::Disabled;
+    else if (std::find(pressed.begin(), pressed.end(), s) != pressed.end())
+      state = SelectionState::Pressed;
+    else if (s == hovered)
+      state = SelectionState::Highlighted;
+    else if (selected && s->OwnerPtr() == selected)
+      state = SelectionState::Selected;
+    s->ShowState(state, dt, engine.clock.frameCount);
+  }
 }
 
 void UiFrameSystem::Down(Engine& engine, int id, PointerButton button, Vec2 pos) {

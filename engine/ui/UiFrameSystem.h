@@ -41,11 +41,15 @@ class UiFrameSystem : public FrameSystem {
   void Wheel(Engine& engine);
   void Navigate(Engine& engine, EventSystem& es);
   void Step(EventSystem& es, Vec2 dir);
+  // Every shown selectable's state (disabled, pressed, highlighted, selected) and its fade.
+  void Looks(Engine& engine);
 
   std::map<int, Press> presses_;  // by pointer id
   Vec2 heldDirection_;
   float heldFor_ = 0;
   float nextRepeat_ = 0;
+  // The pointer last used was a finger: no hover look where the finger lifted.
+  bool touchedLast_ = false;
 };
 
 }  // namespace askisi

@@ -89,6 +89,13 @@ const std::vector<ShotCase>& Cases() {
        .scenes = {"MP_TextText"},
        .buttons = {{"#2E8B83", 5}, {"#8E6BBF", 1}, {"#F5A623", 1}},
        .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
+      // A second after a match the matched cards are drawn in their disabled look: six plain cards.
+      {.name = "matching-text-text-matched",
+       .start = "MP_TextText",
+       .script = "MP_TextText-matched.script",
+       .scenes = {"MP_TextText"},
+       .buttons = {{"#2E8B83", 6}, {"#8E6BBF", 1}, {"#F5A623", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"}},
       {.name = "matching-picture-sound",
        .start = "MP_PictureSound",
        .script = "MP_PictureSound.script",

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -601,6 +602,28 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   es->SetSelected(nullptr);
   Draw();
   EXPECT_EQ(AllInk().count, plain.count);
+}
+
+// A matched card (no longer interactable) must not look like one still to be picked.
+TEST_F(SdlRendererTest, NonInteractableButtonDrawsItsDisabledLook) {
+  Image* card = Plain("Card", {0, 0}, {100, 60}, {1, 0.5f, 0.25f, 1});
+  Button* button = card->Owner().AddComponent<Button>();
+  engine.RunPendingStarts();
+  engine.Step(1.0f / 60);
+  Draw();
+  Rgb live = At(160, 120);
+  EXPECT_EQ(live.r, 255);
+  EXPECT_EQ(live.g, 128);
+  button->interactable = false;
+  button->fadeDuration = 0;
+  engine.Step(1.0f / 60);
+  Draw();
+  // Over the black background: the colour times the disabled tint, at its opacity.
+  Color d = button->disabledColor;
+  Rgb dim = At(160, 120);
+  EXPECT_NEAR(dim.r, 255 * d.r * d.a, 3);
+  EXPECT_NEAR(dim.g, 128 * d.g * d.a, 3);
+  EXPECT_LT(dim.r, live.r / 2);
 }
 
 TEST_F(SdlRendererTest, FocusedFieldShowsABlinkingCaretAfterTheText) {

@@ -216,7 +216,9 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
 
 void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transform& t) {
   if (!image.enabled) return;
-  Color c = AnimationLook::Tinted(Times(image.color, image.materialColor), t.tint, t.tintAmount);
+  // A selectable's state (pressed, disabled, ...) tints the picture it shows on.
+  Color c = AnimationLook::Tinted(Times(Times(image.color, image.materialColor), image.stateTint), t.tint,
+                                  t.tintAmount);
   float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (c.a <= 0 || fill <= 0 || r.w <= 0 || r.h <= 0) return;
   SDL_FRect dst = r;
@@ -300,7 +302,7 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
                             const Transform& t) {
   if (!label.enabled) return;
   bool caret = caretLabel_ == &label;
-  Color c = label.color;
+  Color c = Times(label.color, label.stateTint);
   if (c.a <= 0 && !caret) return;
   if (label.text.empty() && !caret) return;
   float unit = UnitPixels(rect);
