@@ -21,7 +21,11 @@ BENCH_ARGS ?=
 CTEST_TIMEOUT ?= 600
 CTEST := ctest --output-on-failure --no-tests=error --timeout $(CTEST_TIMEOUT) -j$(NPROC)
 
-FUZZERS := fuzz_scene_loader fuzz_script_parser
+# The picture fuzzer needs the SDL backend, which the fuzz build has when SDL's libraries are there
+# (looked up when the recipe runs, after deps).
+HAVE_SDL = $(shell pkg-config --exists sdl2 SDL2_image SDL2_ttf SDL2_mixer 2>/dev/null && echo ON || echo OFF)
+PICTURE_FUZZER = $(if $(filter ON,$(HAVE_SDL)),fuzz_picture_cache)
+FUZZERS = fuzz_scene_loader fuzz_script_parser $(PICTURE_FUZZER)
 FORMAT_DIRS := engine game app tests bench fuzz
 
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -94,10 +98,11 @@ endef
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ \
-	  -DASKISI_FUZZ=ON -DASKISI_BENCH=OFF -DASKISI_SDL=OFF
+	  -DASKISI_FUZZ=ON -DASKISI_BENCH=OFF -DASKISI_SDL=$(HAVE_SDL)
 	ninja -C $(FUZZ_DIR) $(NINJA_JOBS) $(FUZZERS)
 	$(call run_fuzzer,fuzz_scene_loader,content,*.scene.json)
 	$(call run_fuzzer,fuzz_script_parser,tests/scenarios,*.script)
+	$(if $(PICTURE_FUZZER),$(call run_fuzzer,fuzz_picture_cache,tests/scenefile/data,*.png))
 
 bench: configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS)
