@@ -40,14 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(c.line > previous && c.line <= lines);
     previous = c.line;
     Check(!c.source.empty() && c.source.front() != '#');
-    if (c.kind == askisi::CommandKind::Frame) Check(c.count >= 0 && c.count <= askisi::kMaxFrames);
-    if (c.kind == askisi::CommandKind::Delta) Check(c.number > 0);
+    Check(c.def != nullptr);
+    if (c.Name() == "frame") Check(c.frames >= 0 && c.frames <= askisi::kMaxFrames);
+    if (c.Name() == "delta") Check(c.seconds > 0);
     // Only these carry values that the runner reads by field kind.
-    using askisi::CommandKind;
-    if (c.kind != CommandKind::Set && c.kind != CommandKind::Expect && c.kind != CommandKind::ExpectPref &&
-        c.kind != CommandKind::Call && c.kind != CommandKind::CallStatic)
+    if (c.Name() != "set" && c.Name() != "expect" && c.Name() != "expect-pref" && c.Name() != "call")
       continue;
-    std::vector<std::string_view> values{c.text};
+    std::vector<std::string_view> values{c.value};
     for (const std::string& a : c.args)
       values.push_back(a);
     for (std::string_view v : values)

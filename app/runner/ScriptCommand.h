@@ -1,5 +1,6 @@
 // ScriptCommand: one parsed line of a scenario script (`askisi run --script`), before anything
 // is looked up in the engine. Values stay as written; the runner converts them by field kind.
+// Which commands there are, and how each is read and run, is the table in ScriptCommands.cpp.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,30 +12,7 @@
 
 namespace askisi {
 
-enum class CommandKind : uint8_t {
-  Frame,
-  Delta,
-  Seconds,
-  TimeScale,
-  Load,
-  Click,
-  Pointer,
-  Press,
-  Axis,
-  Select,
-  Type,
-  Call,
-  CallStatic,
-  Set,
-  Expect,
-  ExpectPref,
-  ExpectNoPref,
-  ExpectLog,
-  ExpectNoLog,
-  ExpectFile,
-  ExpectFileLines,
-  Dump,
-};
+struct CommandDef;
 
 enum class CompareOp : uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains };
 // "==", "!=", "<", "<=", ">", ">=", "contains"
@@ -44,31 +22,40 @@ std::optional<CompareOp> CompareOpFromText(std::string_view text);
 enum class PointerAction : uint8_t { Down, Move, Up };
 enum class PointerDevice : uint8_t { Left, Right, Middle, Touch };
 
-// One command. Which members mean something depends on the kind (see each comment).
 struct ScriptCommand {
-  CommandKind kind = CommandKind::Frame;
-  int line = 0;        // 1-based line in the script
-  std::string source;  // the line as written, trimmed (for messages)
+  const CommandDef* def = nullptr;  // the command's row in the vocabulary
+  int line = 0;                     // 1-based line in the script
+  std::string source;               // the line as written, trimmed (for messages)
 
-  int64_t count = 1;   // frame: N; pointer with touch: the finger id
-  double number = 0;   // delta, seconds, timescale, axis: the value; pointer: x; expect-file lines: N
-  double number2 = 0;  // pointer: y
-  // click, select, type, call, set, expect: the object path ("-" for a shared operation);
-  // expect-pref, expect-no-pref: the key; expect-file: the file name; dump: the file ("" = stdout);
-  // load: the scene name; press, axis: the button, key or axis name.
-  std::string target;
-  std::string component;  // call, set: the component type name
-  // call: the operation; set: the field; expect: the property ("active", "TextLabel.text", ...)
-  std::string member;
-  // set, expect, expect-pref: the value as written; call: the argument as written; type: the text
-  // to type; expect-log, expect-file: the text (escapes decoded).
-  std::string text;
-  bool hasArgument = false;       // call: an ARG was given
-  std::vector<std::string> args;  // call -: the shared operation's arguments
-  CompareOp op = CompareOp::Equal;
-  PointerAction pointerAction = PointerAction::Down;
+  // The command's name ("frame", "expect-file", ...); "" for a default-made command.
+  std::string_view Name() const;
+
+  // The arguments. Each member holds the word of the command forms it is named after, in every
+  // command that has that word; a command leaves the others at their defaults.
+  std::string path;       // PATH: click, select, type, call and set, expect ("-" in call: shared)
+  std::string scene;      // SCENE: load
+  std::string input;      // NAME of press (a button or key) and of axis (an axis)
+  std::string key;        // KEY: expect-pref, expect-no-pref
+  std::string file;       // NAME of expect-file, FILE of dump ("" = standard output)
+  std::string component;  // COMPONENT: call, set
+  std::string operation;  // OPERATION: call
+  std::string field;      // FIELD: set
+  std::string property;   // PROPERTY: expect ("active", "TextLabel.text", ...)
+  // VALUE of set, expect and expect-pref, ARG of call: as written ("" = no ARG), read by kind later.
+  std::string value;
+  std::vector<std::string> args;    // ARGS of call -
+  std::string text;                 // TEXT of type, expect-log, expect-no-log, expect-file (decoded)
+  CompareOp op = CompareOp::Equal;  // OP: expect, expect-pref, expect-file
+  int64_t frames = 1;               // N: frame
+  std::optional<int64_t> lines;     // N of `expect-file NAME lines OP N` (empty in the text form)
+  double seconds = 0;               // SECONDS of delta, S of seconds
+  double scale = 1;                 // X: timescale
+  double amount = 0;                // VALUE: axis
+  double x = 0, y = 0;              // X Y: pointer
+  PointerAction action = PointerAction::Down;
   PointerDevice device = PointerDevice::Left;
-  LogLevel level = LogLevel::Information;  // expect-log
+  int finger = 0;                          // ID of `pointer ... touch ID`
+  LogLevel level = LogLevel::Information;  // LEVEL: expect-log, expect-no-log
 };
 
 }  // namespace askisi

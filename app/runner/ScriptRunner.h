@@ -1,7 +1,9 @@
 // ScriptRunner: runs parsed scenario commands against a live engine, frame by frame, and reports
-// the first failed expectation or script error with the script's file and line.
+// the first failed expectation or script error with the script's file and line. What each command
+// does is its row's run (ScriptCommands.cpp); the runner holds what the rows share: the engine,
+// the frame delta, stepping frames and time, and finding objects, components and fields with
+// errors that list what there is.
 #pragma once
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,32 +36,23 @@ class ScriptRunner {
   float frameDelta = 1.0f / 60.0f;
   int ExpectationsHeld() const { return expectationsHeld_; }
 
- private:
-  struct Expectation {
-    bool holds = false;
-    std::string expected, actual;
-  };
-  void Execute(const ScriptCommand& c);
+  // For the commands' rows. Each lookup throws CommandError saying what there is instead.
+  Engine& GetEngine() { return engine_; }
+  std::ostream& Out() { return out_; }
   void Frames(int64_t n);
-  void Seconds(double s);
-  void Click(const ScriptCommand& c);
-  void Pointer(const ScriptCommand& c);
-  void Type(const ScriptCommand& c);
-  void Call(const ScriptCommand& c);
-  void CallStatic(const ScriptCommand& c);
-  void Set(const ScriptCommand& c);
-  void Dump(const ScriptCommand& c);
-  Expectation Expect(const ScriptCommand& c);
-  Expectation ExpectField(const ScriptCommand& c, SceneObject& obj);
-  Expectation ExpectPref(const ScriptCommand& c);
-  Expectation ExpectFile(const ScriptCommand& c);
-
+  void Seconds(double s);  // frames of frameDelta until s unscaled seconds have passed
   SceneObject& Object(const std::string& path);
   const TypeDesc& TypeNamed(const std::string& name);
   Component& ComponentOn(SceneObject& obj, const std::string& path, const TypeDesc& type);
+  std::string ComponentNames(const SceneObject& obj) const;  // "Placement, Image" (or "none")
   const FieldDesc& FieldOf(const TypeDesc& named, const Component& c, const std::string& field);
+  // An expected value in the form the field's get gives: an object path for a reference, the
+  // field's own reading of an enum member's name or number.
   Json Normalize(const Json& expected, FieldKind kind, const FieldDesc* field, const Component* c);
+  // A data-directory file name (already checked to stay inside) as a path.
   std::string DataFile(const std::string& name) const;
+
+ private:
   void PrintLog();
 
   Engine& engine_;

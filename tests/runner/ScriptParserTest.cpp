@@ -19,99 +19,103 @@ TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
       "\xEF\xBB\xBF# run: --content x --start Y\r\n\r\n   \n  # indented comment\nframe 3\r\n\tclick A/B \n");
   ASSERT_TRUE(p.ok) << p.error.message;
   ASSERT_EQ(p.commands.size(), 2u);
-  EXPECT_EQ(p.commands[0].kind, CommandKind::Frame);
-  EXPECT_EQ(p.commands[0].count, 3);
+  EXPECT_EQ(p.commands[0].Name(), "frame");
+  EXPECT_EQ(p.commands[0].frames, 3);
   EXPECT_EQ(p.commands[0].line, 5);
   EXPECT_EQ(p.commands[0].source, "frame 3");
-  EXPECT_EQ(p.commands[1].kind, CommandKind::Click);
-  EXPECT_EQ(p.commands[1].target, "A/B");
+  EXPECT_EQ(p.commands[1].Name(), "click");
+  EXPECT_EQ(p.commands[1].path, "A/B");
   EXPECT_EQ(p.commands[1].line, 6);
 }
 
 TEST(ScriptParser, TimeCommands) {
-  EXPECT_EQ(ParseOne("frame").count, 1);
-  EXPECT_EQ(ParseOne("frame 0").count, 0);
-  EXPECT_DOUBLE_EQ(ParseOne("delta 0.05").number, 0.05);
-  EXPECT_DOUBLE_EQ(ParseOne("seconds 2.5").number, 2.5);
+  EXPECT_EQ(ParseOne("frame").frames, 1);
+  EXPECT_EQ(ParseOne("frame 0").frames, 0);
+  EXPECT_DOUBLE_EQ(ParseOne("delta 0.05").seconds, 0.05);
+  EXPECT_DOUBLE_EQ(ParseOne("seconds 2.5").seconds, 2.5);
   ScriptCommand t = ParseOne("timescale 0");
-  EXPECT_EQ(t.kind, CommandKind::TimeScale);
-  EXPECT_DOUBLE_EQ(t.number, 0);
+  EXPECT_EQ(t.Name(), "timescale");
+  EXPECT_DOUBLE_EQ(t.scale, 0);
   ScriptCommand l = ParseOne("load CS_StartMenu");
-  EXPECT_EQ(l.kind, CommandKind::Load);
-  EXPECT_EQ(l.target, "CS_StartMenu");
+  EXPECT_EQ(l.Name(), "load");
+  EXPECT_EQ(l.scene, "CS_StartMenu");
 }
 
 TEST(ScriptParser, InputCommands) {
   ScriptCommand p = ParseOne("pointer move 10.5 -3");
-  EXPECT_EQ(p.pointerAction, PointerAction::Move);
+  EXPECT_EQ(p.action, PointerAction::Move);
   EXPECT_EQ(p.device, PointerDevice::Left);
-  EXPECT_DOUBLE_EQ(p.number, 10.5);
-  EXPECT_DOUBLE_EQ(p.number2, -3);
+  EXPECT_DOUBLE_EQ(p.x, 10.5);
+  EXPECT_DOUBLE_EQ(p.y, -3);
   ScriptCommand t = ParseOne("pointer up 1 2 touch 3");
-  EXPECT_EQ(t.pointerAction, PointerAction::Up);
+  EXPECT_EQ(t.action, PointerAction::Up);
   EXPECT_EQ(t.device, PointerDevice::Touch);
-  EXPECT_EQ(t.count, 3);
+  EXPECT_EQ(t.finger, 3);
   EXPECT_EQ(ParseOne("pointer down 1 2 middle").device, PointerDevice::Middle);
-  EXPECT_EQ(ParseOne("press KeypadEnter").target, "KeypadEnter");
+  EXPECT_EQ(ParseOne("press KeypadEnter").input, "KeypadEnter");
   ScriptCommand a = ParseOne("axis \"Mouse X\" -0.5");
-  EXPECT_EQ(a.target, "Mouse X");
-  EXPECT_DOUBLE_EQ(a.number, -0.5);
-  EXPECT_EQ(ParseOne("select null").target, "null");
+  EXPECT_EQ(a.input, "Mouse X");
+  EXPECT_DOUBLE_EQ(a.amount, -0.5);
+  EXPECT_EQ(ParseOne("select null").path, "null");
   ScriptCommand ty = ParseOne("type Canvas/Name Καλημέρα σας");
-  EXPECT_EQ(ty.target, "Canvas/Name");
+  EXPECT_EQ(ty.path, "Canvas/Name");
   EXPECT_EQ(ty.text, "Καλημέρα σας");
   EXPECT_EQ(ParseOne("type Canvas/Name \"  δύο \"").text, "  δύο ");
-  EXPECT_EQ(ParseOne("click \"Main Camera\"").target, "Main Camera");
-  EXPECT_EQ(ParseOne("click Canvas/Play Button").target, "Canvas/Play Button");
+  EXPECT_EQ(ParseOne("click \"Main Camera\"").path, "Main Camera");
+  EXPECT_EQ(ParseOne("click Canvas/Play Button").path, "Canvas/Play Button");
 }
 
 TEST(ScriptParser, CallSetAndExpect) {
   ScriptCommand c = ParseOne("call Canvas/Game Zorbel.ZRBGameController Pause true");
-  EXPECT_EQ(c.kind, CommandKind::Call);
+  EXPECT_EQ(c.Name(), "call");
+  EXPECT_EQ(c.path, "Canvas/Game");
   EXPECT_EQ(c.component, "Zorbel.ZRBGameController");
-  EXPECT_EQ(c.member, "Pause");
-  EXPECT_TRUE(c.hasArgument);
-  EXPECT_EQ(c.text, "true");
-  EXPECT_FALSE(ParseOne("call A B Restart").hasArgument);
-  EXPECT_EQ(ParseOne("call A TextLabel SetText two words").text, "two words");
+  EXPECT_EQ(c.operation, "Pause");
+  EXPECT_EQ(c.value, "true");
+  EXPECT_EQ(ParseOne("call A B Restart").value, "");  // no argument
+  EXPECT_EQ(ParseOne("call A TextLabel SetText two words").value, "two words");
 
   ScriptCommand s = ParseOne("call - DragDropManager ResetScene 3 \"a b\" x");
-  EXPECT_EQ(s.kind, CommandKind::CallStatic);
+  EXPECT_EQ(s.path, "-");
+  EXPECT_EQ(s.operation, "ResetScene");
   EXPECT_EQ(s.args, (std::vector<std::string>{"3", "a b", "x"}));
 
   ScriptCommand set = ParseOne("set Canvas/Free UiRect position 100 -50");
-  EXPECT_EQ(set.kind, CommandKind::Set);
-  EXPECT_EQ(set.member, "position");
-  EXPECT_EQ(set.text, "100 -50");
-  EXPECT_EQ(ParseOne("set A Image picture").text, "");  // an empty value: no reference
+  EXPECT_EQ(set.Name(), "set");
+  EXPECT_EQ(set.component, "UiRect");
+  EXPECT_EQ(set.field, "position");
+  EXPECT_EQ(set.value, "100 -50");
+  EXPECT_EQ(ParseOne("set A Image picture").value, "");  // an empty value: no reference
 
   ScriptCommand e = ParseOne("expect Canvas/Score TextLabel.text contains Σωστό!  ");
-  EXPECT_EQ(e.kind, CommandKind::Expect);
-  EXPECT_EQ(e.member, "TextLabel.text");
+  EXPECT_EQ(e.Name(), "expect");
+  EXPECT_EQ(e.property, "TextLabel.text");
   EXPECT_EQ(e.op, CompareOp::Contains);
-  EXPECT_EQ(e.text, "Σωστό!");
+  EXPECT_EQ(e.value, "Σωστό!");
   EXPECT_EQ(ParseOne("expect A/B[2] siblingIndex >= 1").op, CompareOp::GreaterEqual);
-  EXPECT_EQ(ParseOne("expect A TextLabel.text ==").text, "");
+  EXPECT_EQ(ParseOne("expect A TextLabel.text ==").value, "");
 }
 
 TEST(ScriptParser, StateExpectationsAndDump) {
   ScriptCommand p = ParseOne("expect-pref HighScore > 10");
-  EXPECT_EQ(p.target, "HighScore");
+  EXPECT_EQ(p.key, "HighScore");
   EXPECT_EQ(p.op, CompareOp::Greater);
-  EXPECT_EQ(ParseOne("expect-no-pref Volume").target, "Volume");
+  EXPECT_EQ(p.value, "10");
+  EXPECT_EQ(ParseOne("expect-no-pref Volume").key, "Volume");
   ScriptCommand l = ParseOne("expect-log warning no sound");
   EXPECT_EQ(l.level, LogLevel::Warning);
   EXPECT_EQ(l.text, "no sound");
   ScriptCommand f = ParseOne("expect-file Log.txt == a\\tb\\nc\\\\n\\x");
-  EXPECT_EQ(f.kind, CommandKind::ExpectFile);
+  EXPECT_EQ(f.file, "Log.txt");
+  EXPECT_FALSE(f.lines);
   EXPECT_EQ(f.text, "a\tb\nc\\n\\x");
   EXPECT_EQ(ParseOne("expect-file Log.txt contains \" x\\n\"").text, " x\n");
   ScriptCommand n = ParseOne("expect-file logs/Log.txt lines <= 4");
-  EXPECT_EQ(n.kind, CommandKind::ExpectFileLines);
+  EXPECT_EQ(n.file, "logs/Log.txt");
   EXPECT_EQ(n.op, CompareOp::LessEqual);
-  EXPECT_DOUBLE_EQ(n.number, 4);
-  EXPECT_EQ(ParseOne("dump").target, "");
-  EXPECT_EQ(ParseOne("dump out/state.json").target, "out/state.json");
+  EXPECT_EQ(n.lines, 4);
+  EXPECT_EQ(ParseOne("dump").file, "");
+  EXPECT_EQ(ParseOne("dump out/state.json").file, "out/state.json");
 }
 
 TEST(ScriptParser, ErrorsNameTheLineAndWhatIsWrong) {
@@ -148,6 +152,11 @@ TEST(ScriptParser, ErrorsNameTheLineAndWhatIsWrong) {
       {"expect-file x < y", 1, "== or contains"},
       {"expect-file x lines contains 3", 1, "not contains"},
       {"expect-file x lines == -1", 1, "a line count"},
+      {"dump ../state.json", 1, "dump: the file must lie inside the data directory (no '..')"},
+      {"dump /tmp/state.json", 1, "dump: the file name must be relative to the data directory"},
+      {"timescale 1001", 1, "a time scale of at most 1000"},
+      {"delta 1e300", 1, "beyond the range of a number"},
+      {"delta 1e-60", 1, "longer than 0"},
       {"click \"unterminated", 1, "no closing quote"},
       {"click \"a\"b", 1, "after the closing quote"},
   };
