@@ -40,7 +40,7 @@ PictureRef Pic(const std::string& relative) {
 }
 
 SceneObject* Rect(Engine& e, SceneObject* parent, Vec2 pos, Vec2 size) {
-  SceneObject* o = e.CreateObject("o", parent, true);
+  SceneObject* o = e.CreateUiObject("o", parent);
   o->GetUiRect()->anchoredPosition = pos;
   o->GetUiRect()->sizeDelta = size;
   return o;
@@ -57,7 +57,7 @@ TextLabel* Text(Engine& e, SceneObject* parent, const std::string& text, float s
 // A matching board at its busiest: background, header texts, a draining timer bar, sixteen pair
 // cards with pictures and words (one pulsing, one flashing red), and a scrolled list of results.
 void BuildBusyScene(Engine& e, Image*& timerBar, TextLabel*& timerText) {
-  SceneObject* canvas = e.CreateObject("Canvas", nullptr, true);
+  SceneObject* canvas = e.CreateUiObject("Canvas");
   canvas->AddComponent<Canvas>()->referenceSize = {1280, 720};
   Rect(e, canvas, {0, 0}, {1280, 720})->AddComponent<Image>()->color = {0.95f, 0.94f, 0.9f, 1};
   Text(e, canvas, "Επίπεδο 3", 36, {0, 320}, {400, 50});

@@ -1,8 +1,11 @@
-// Component helpers that reach the engine: routines and delayed calls of this component.
+// Component: its owner, its registered type, and its routines and delayed calls (which reach the
+// engine and, for calls by name, the registry).
 #include "engine/core/Component.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace askisi {
 
@@ -12,6 +15,30 @@ Placement& Component::GetPlacement() const {
 
 bool Component::IsActiveAndEnabled() const {
   return owner_ && enabledState_ && !destroyed_ && owner_->ActiveInHierarchy();
+}
+
+const TypeDesc* Component::Type() const {
+  return TypeRegistry::Get().Of(*this);
+}
+
+void Component::InvokeLater(const std::string& operation, float seconds) {
+  const TypeDesc* t = Type();
+  const OperationDesc* op = t ? t->FindOperation(operation) : nullptr;
+  Engine* e = Engine::CurrentOrNull();
+  if (!op || op->arg) {
+    Log::Error("Cannot invoke " + operation + " later on " +
+               (OwnerPtr() ? Owner().Path() : std::string("?")) +
+               ": the component has no operation of that name without arguments.");
+    return;
+  }
+  if (!e) return;
+  RoutineScheduler::DelayedCall call;
+  call.target = this;
+  call.life = LifeToken();
+  call.operation = operation;
+  call.dueTime = e->clock.time + (seconds > 0 ? seconds : 0);
+  call.run = [this, op] { op->invoke(*this, nullptr, DefaultValueContext()); };
+  e->Routines().AddDelayedCall(std::move(call));
 }
 
 bool Component::IsInvoking(const std::string& operation) const {
@@ -24,7 +51,7 @@ void Component::CancelInvoke(const std::string& operation) {
 }
 
 void Component::StopAllRoutines() {
-  if (Engine* e = Engine::CurrentOrNull()) e->Routines().StopOwnedBy(this, false);
+  if (Engine* e = Engine::CurrentOrNull()) e->Routines().StopRoutinesOf(this);
 }
 
 }  // namespace askisi

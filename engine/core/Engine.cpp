@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace askisi {
 namespace {
@@ -44,8 +45,10 @@ void Engine::Guard(const Component* c, const char* step, const std::function<voi
   try {
     fn();
   } catch (const std::exception& e) {
-    std::string where = c && c->OwnerPtr() ? c->Owner().Path() : std::string("?");
-    Log::Error(std::string("Failure in the ") + step + " of a component on " + where + ": " + e.what());
+    std::string what = std::string("Failure in the ") + step;
+    if (c)
+      what += std::string(" of a component on ") + (c->OwnerPtr() ? c->Owner().Path() : std::string("?"));
+    Log::Error(what + ": " + e.what());
   }
 }
 
@@ -89,7 +92,7 @@ void Engine::OnBecameInactive(SceneObject* obj) {
       Component* c = o->components_[i].get();
       if (!c->enabledState_) continue;
       c->enabledState_ = false;
-      routines_.StopOwnedBy(c, true);
+      routines_.StopRoutinesEndedByHiding(c);
       Guard(c, "disable step", [c] { c->OnDisable(); });
     }
 }
@@ -116,11 +119,81 @@ void Engine::RunPendingStarts() {
 
 // --- objects
 
-SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, bool uiRect) {
+SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent) {
+  return Create(name, parent, false);
+}
+
+SceneObject* Engine::CreateUiObject(const std::string& name, SceneObject* parent) {
+  return Create(name, parent, true);
+}
+
+SceneObject* Engine::Create(const std::string& name, SceneObject* parent, bool uiRect) {
   Scene* s = parent ? parent->GetScene() : scene_.get();
   SceneObject* obj = s->Adopt(std::make_unique<SceneObject>(name, uiRect), parent);
   if (s->Live() && obj->ActiveInHierarchy()) OnBecameActive(obj);
   return obj;
+}
+
+// A deep copy through the registry: each component by its class's copy constructor, then every
+// registered reference field remapped so that references inside the copied subtree point at the copy.
+SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent, bool keepWorldPosition) {
+  RemapTable table;
+  std::vector<std::pair<Component*, const TypeDesc*>> copies;
+  Scene* scene = parent ? parent->GetScene() : scene_.get();
+
+  // Copy objects and components breadth-first, remembering each copy for the remapping pass.
+  struct Pending {
+    const SceneObject* src;
+    SceneObject* dstParent;
+  };
+  std::vector<Pending> queue{{&original, nullptr}};
+  SceneObject* root = nullptr;
+  std::vector<std::pair<SceneObject*, bool>> activeFlags;
+  for (size_t qi = 0; qi < queue.size(); ++qi) {
+    const SceneObject* src = queue[qi].src;
+    auto dst = std::make_unique<SceneObject>(src->name, src->GetUiRect() != nullptr);
+    dst->tag = src->tag;
+    table[src] = dst.get();
+    // Components, the placement first.
+    for (size_t i = 0; i < src->Components().size(); ++i) {
+      const Component& c = *src->Components()[i];
+      const TypeDesc* t = c.Type();
+      if (!t || !t->clone) {
+        Log::Error("Cannot copy a component of " + src->Path() +
+                   ": its class is not registered as copyable.");
+        continue;
+      }
+      std::unique_ptr<Component> copy = t->clone(c);
+      Component* raw = copy.get();
+      table[&c] = raw;
+      copies.emplace_back(raw, t);
+      if (i == 0) {
+        copy->owner_ = dst.get();
+        dst->placement_ = static_cast<Placement*>(raw);
+        dst->components_[0] = std::move(copy);
+      } else {
+        copy->owner_ = dst.get();
+        dst->components_.push_back(std::move(copy));
+      }
+    }
+    // Hold activity off until the whole copy is in place, so no step runs on a half-built tree.
+    activeFlags.emplace_back(dst.get(), src->ActiveSelf());
+    dst->active_ = false;
+    SceneObject* placed = scene->Adopt(std::move(dst), qi == 0 ? parent : queue[qi].dstParent);
+    if (qi == 0) root = placed;
+    for (auto* child : src->Children())
+      queue.push_back({child, placed});
+  }
+  // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+  for (auto& entry : copies) {
+    Component* comp = entry.first;
+    entry.second->ForEachField([&](const FieldDesc& f) { f.remap(*comp, table); });
+  }
+  if (keepWorldPosition) root->GetPlacement().SetWorldPosition(original.GetPlacement().WorldPosition());
+  for (auto& [obj, active] : activeFlags)
+    obj->active_ = active;
+  if (scene->Live() && root->ActiveInHierarchy()) OnBecameActive(root);
+  return root;
 }
 
 void Engine::Destroy(SceneObject* obj) {
@@ -174,7 +247,7 @@ void Engine::DestroyPending() {
     for (auto* c : comps) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
-      routines_.StopOwnedBy(c, false);
+      routines_.StopRoutinesOf(c);
       routines_.CancelDelayedCalls(c, "");
       if (c->created_) Guard(c, "destroy step", [c] { c->OnDestroy(); });
     }
@@ -313,25 +386,15 @@ void Engine::Step(float realDelta) {
   RunPendingStarts();
   // 1. input and UI events, on laid-out rectangles
   RunLayout();
-  for (auto& s : systems_) {
-    try {
-      s->InputPhase(*this);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Failure while handling input: ") + e.what());
-    }
-  }
+  for (auto& s : systems_)
+    Guard(nullptr, "input phase", [&] { s->InputPhase(*this); });
   // 2. frame steps, in creation order; what is created during this step waits for the next frame
   RunPendingStarts();
   size_t n = updateList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
     if (c->destroyed_ || !c->enabledState_ || !c->started_) continue;
-    try {
-      c->OnUpdate();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("Failure in the frame step of a component on ") + c->Owner().Path() + ": " +
-                 e.what());
-    }
+    Guard(c, "frame step", [c] { c->OnUpdate(); });
   }
   // 3. timed routines and delayed calls whose waits are over
   routines_.ResumeDue(clock.time, clock.frameCount);

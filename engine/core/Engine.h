@@ -67,8 +67,10 @@ class Engine {
   Scene& KeptScene() const { return *kept_; }
 
   // --- objects
-  // A new empty object in the scene in play (under `parent` if given), created at once.
-  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr, bool uiRect = false);
+  // A new empty object in the scene in play (under `parent` if given), created at once, placed by
+  // a Placement; CreateUiObject places it by a UiRect (a UI element).
+  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+  SceneObject* CreateUiObject(const std::string& name, SceneObject* parent = nullptr);
   // Deep copy of `original` with its children and components, under `parent` (nullptr: a root of
   // the scene in play). References inside the copied subtree point into the copy; references
   // outside stay. With keepWorldPosition the copy keeps the original's world position, otherwise
@@ -129,10 +131,13 @@ class Engine {
   void OnBecameActive(SceneObject* obj);
   void OnBecameInactive(SceneObject* obj);
   void OnComponentAdded(Component* c);
-  // Runs fn and logs a failure it does not handle, naming what failed.
+  // Runs fn and logs a failure it does not handle, naming the step and the component's object
+  // ("Failure in the start step of a component on Canvas/Menu: ..."); without a component, the
+  // step alone ("Failure in the input phase: ...").
   void Guard(const Component* c, const char* step, const std::function<void()>& fn);
 
  private:
+  SceneObject* Create(const std::string& name, SceneObject* parent, bool uiRect);
   void CreateAndEnable(Component* c);
   void DestroyPending();
   void DestroyNow(SceneObject* obj);

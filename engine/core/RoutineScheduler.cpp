@@ -21,9 +21,17 @@ void RoutineScheduler::Cancel(RoutineState& s) {
   s.cancelled = true;
 }
 
-void RoutineScheduler::StopOwnedBy(const Component* owner, bool onlyHidable) {
+void RoutineScheduler::StopRoutinesOf(const Component* owner) {
+  Stop(owner, false);
+}
+
+void RoutineScheduler::StopRoutinesEndedByHiding(const Component* owner) {
+  Stop(owner, true);
+}
+
+void RoutineScheduler::Stop(const Component* owner, bool keepSurvivors) {
   for (auto& s : routines_)
-    if (s->owner == owner && !s->finished && !(onlyHidable && s->surviveHiding)) s->cancelled = true;
+    if (s->owner == owner && !s->finished && !(keepSurvivors && s->surviveHiding)) s->cancelled = true;
 }
 
 void RoutineScheduler::ResumeDue(double now, int64_t frame) {

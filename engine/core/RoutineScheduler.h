@@ -28,8 +28,10 @@ class RoutineScheduler {
   void Add(const std::shared_ptr<RoutineState>& s) { routines_.push_back(s); }
   // Resumes every routine whose wait is over, in the order they were started.
   void ResumeDue(double now, int64_t frame);
-  // Ends the routines of `owner`: all of them, or only those that do not survive hiding.
-  void StopOwnedBy(const Component* owner, bool onlyHidable);
+  // Ends every routine of `owner` (it is destroyed, or asked to stop them all).
+  void StopRoutinesOf(const Component* owner);
+  // Ends the routines of `owner` that hiding ends: all but those that awaited SurviveHiding.
+  void StopRoutinesEndedByHiding(const Component* owner);
   void Cancel(RoutineState& s);
 
   struct DelayedCall {
@@ -47,6 +49,7 @@ class RoutineScheduler {
   size_t RoutineCount() const { return routines_.size(); }
 
  private:
+  void Stop(const Component* owner, bool keepSurvivors);
   void Compact();
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<DelayedCall> calls_;

@@ -1,8 +1,9 @@
-// The registry's tables, operation calls by name, messages and delayed calls.
+// The registry's tables, the nesting limit of operation calls, calls by name and messages.
 #include "engine/reflect/TypeRegistry.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Join.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace askisi {
 
@@ -42,16 +43,26 @@ TypeDesc& TypeRegistry::Insert(std::unique_ptr<TypeDesc> d) {
   return *types_.back();
 }
 
-const TypeDesc* TypeRegistry::Find(std::string_view name) const {
+TypeLookup TypeRegistry::Lookup(std::string_view name) const {
+  TypeLookup found;
+  found.name = std::string(name);
   for (auto& t : types_)
-    if (t->name == name) return t.get();
-  const TypeDesc* found = nullptr;
-  for (auto& t : types_)
-    if (t->shortName == name) {
-      if (found) return nullptr;  // ambiguous
-      found = t.get();
+    if (t->name == name) {
+      found.type = t.get();
+      return found;
     }
+  for (auto& t : types_)
+    if (t->shortName == name) found.candidates.push_back(t.get());
+  if (found.candidates.size() == 1) found.type = found.candidates.front();
   return found;
+}
+
+std::string TypeLookup::Problem() const {
+  if (type) return "";
+  if (Ambiguous())
+    return "the component type '" + name + "' is ambiguous (" +
+           Join(candidates, ", ", [](const TypeDesc* t) { return t->name; }) + "): write the full name";
+  return "unknown component type '" + name + "'";
 }
 
 const TypeDesc* TypeRegistry::Of(const std::type_index& ti) const {
@@ -99,10 +110,6 @@ void TypeDesc::ForEachField(const std::function<void(const FieldDesc&)>& f) cons
     f(x);
 }
 
-const TypeDesc* Component::Type() const {
-  return TypeRegistry::Get().Of(*this);
-}
-
 bool CallOperation(Component& c, const std::string& operation, const Json& arg) {
   const TypeDesc* t = c.Type();
   const OperationDesc* op = t ? t->FindOperation(operation) : nullptr;
@@ -126,26 +133,6 @@ void SendMessage(SceneObject& target, const std::string& operation, const Json& 
   if (!answered)
     Log::Error("The message " + operation + " sent to " +
                (alive ? target.Path() : std::string("a destroyed object")) + " has no receiver.");
-}
-
-void Component::InvokeLater(const std::string& operation, float seconds) {
-  const TypeDesc* t = Type();
-  const OperationDesc* op = t ? t->FindOperation(operation) : nullptr;
-  Engine* e = Engine::CurrentOrNull();
-  if (!op || op->arg) {
-    Log::Error("Cannot invoke " + operation + " later on " +
-               (OwnerPtr() ? Owner().Path() : std::string("?")) +
-               ": the component has no operation of that name without arguments.");
-    return;
-  }
-  if (!e) return;
-  RoutineScheduler::DelayedCall call;
-  call.target = this;
-  call.life = LifeToken();
-  call.operation = operation;
-  call.dueTime = e->clock.time + (seconds > 0 ? seconds : 0);
-  call.run = [this, op] { op->invoke(*this, nullptr, DefaultValueContext()); };
-  e->Routines().AddDelayedCall(std::move(call));
 }
 
 }  // namespace askisi

@@ -101,14 +101,29 @@ struct TypeDesc {
 template <class T>
 class TypeDescriber;
 
+// What a type name found: one class, or why none (no class of that name, or several classes
+// sharing that short name).
+struct TypeLookup {
+  std::string name;                         // as asked for
+  const TypeDesc* type = nullptr;           // the class, when the name picks exactly one
+  std::vector<const TypeDesc*> candidates;  // when ambiguous: each class with that short name
+  bool Ambiguous() const { return !type && candidates.size() > 1; }
+  explicit operator bool() const { return type != nullptr; }
+  // Why nothing was found: "unknown component type 'X'", or "the component type 'X' is ambiguous
+  // (A.X, B.X): write the full name". Empty when a class was found.
+  std::string Problem() const;
+};
+
 class TypeRegistry {
  public:
   static TypeRegistry& Get();
 
   template <class T>
   TypeDesc& Add(const std::string& fullName);
-  // By full name, or by short name when only one registered class has it.
-  const TypeDesc* Find(std::string_view name) const;
+  // By full name, or by short name when only one registered class has it; Lookup says why not.
+  TypeLookup Lookup(std::string_view name) const;
+  // The class Lookup finds, or nullptr (for an unknown and for an ambiguous name alike).
+  const TypeDesc* Find(std::string_view name) const { return Lookup(name).type; }
   const TypeDesc* Of(const std::type_index& t) const;
   const TypeDesc* Of(const Component& c) const { return Of(typeid(c)); }
   template <class T>

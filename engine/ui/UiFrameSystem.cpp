@@ -149,7 +149,7 @@ void UiFrameSystem::Pointers(Engine& engine) {
     else if (in.GetMouseButton(b))
       Moved(engine, id, mouse);
     else if (in.GetMouseButtonUp(b))
-      Up(engine, id, mouse, true);
+      Up(engine, id, mouse, PressEnd::Released);
   }
   std::vector<Touch> touches = in.Touches();
   if (!in.multiTouchEnabled && touches.size() > 1) touches.resize(1);
@@ -165,10 +165,10 @@ void UiFrameSystem::Pointers(Engine& engine) {
         break;
       case TouchPhase::Ended:
         if (!pressed) Down(engine, t.fingerId, PointerButton::Left, t.position);
-        Up(engine, t.fingerId, t.position, true);
+        Up(engine, t.fingerId, t.position, PressEnd::Released);
         break;
       case TouchPhase::Canceled:
-        if (pressed) Up(engine, t.fingerId, t.position, false);
+        if (pressed) Up(engine, t.fingerId, t.position, PressEnd::Cancelled);
         break;
     }
   }
@@ -182,7 +182,7 @@ void UiFrameSystem::Pointers(Engine& engine) {
     if (!seen) lost.push_back(id);
   }
   for (int id : lost)
-    Up(engine, id, presses_[id].lastPosition, false);
+    Up(engine, id, presses_[id].lastPosition, PressEnd::Cancelled);
 }
 
 // The look of each selectable, by the first row that holds:
@@ -265,7 +265,7 @@ void UiFrameSystem::Moved(Engine& engine, int id, Vec2 pos) {
                   [&](PointerEvents& pe) { pe.OnPointerDrag(data); });
 }
 
-void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, bool mayClick) {
+void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, PressEnd end) {
   auto it = presses_.find(id);
   if (it == presses_.end()) return;
   Press p = it->second;
@@ -273,7 +273,7 @@ void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, bool mayClick) {
   PointerEventData data{id, p.button, pos, p.pressPosition, pos - p.lastPosition};
   ForEachReceiver(engine, p.receiver.get(), "pointer-up handler",
                   [&](PointerEvents& pe) { pe.OnPointerUp(data); });
-  if (!mayClick || p.dragging) return;
+  if (end == PressEnd::Cancelled || p.dragging) return;
   SceneObject* hit = RaycastTopmost(engine, pos);
   Ref<SceneObject> hitRef(hit);
   if (p.receiver && NearestWithPointerEvents(hit) == p.receiver.get())
@@ -325,7 +325,7 @@ void UiFrameSystem::Navigate(Engine& engine, EventSystem& es) {
     heldDirection_ = dir;
     heldFor_ = 0;
     nextRepeat_ = kRepeatDelay;
-    if (dir.x != 0 || dir.y != 0) Step(es, dir);
+    if (dir.x != 0 || dir.y != 0) MoveSelection(es, dir);
     return;
   }
   if (dir.x == 0 && dir.y == 0) return;
@@ -333,13 +333,13 @@ void UiFrameSystem::Navigate(Engine& engine, EventSystem& es) {
   heldFor_ += engine.clock.unscaledDeltaTime;
   if (heldFor_ + 1e-5f >= nextRepeat_) {
     nextRepeat_ += kRepeatInterval;
-    Step(es, dir);
+    MoveSelection(es, dir);
   }
 }
 
 // Moves the selection to the selectable whose centre lies ahead in `dir`, preferring the
 // nearest one and, among equally near ones, the one most in line.
-void UiFrameSystem::Step(EventSystem& es, Vec2 dir) {
+void UiFrameSystem::MoveSelection(EventSystem& es, Vec2 dir) {
   std::vector<Selectable*> all = Selectable::All();
   SceneObject* cur = es.Selected();
   UiRect* curRect = cur ? cur->GetUiRect() : nullptr;

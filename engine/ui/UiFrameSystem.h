@@ -34,13 +34,17 @@ class UiFrameSystem : public FrameSystem {
     bool dragging = false;
   };
 
+  // How a press ends: released where it may click, or cancelled (a touch the system took back,
+  // a finger that vanished), which never clicks.
+  enum class PressEnd { Released, Cancelled };
+
   void Pointers(Engine& engine);
   void Down(Engine& engine, int id, PointerButton button, Vec2 pos);
   void Moved(Engine& engine, int id, Vec2 pos);
-  void Up(Engine& engine, int id, Vec2 pos, bool mayClick);
+  void Up(Engine& engine, int id, Vec2 pos, PressEnd end);
   void Wheel(Engine& engine);
   void Navigate(Engine& engine, EventSystem& es);
-  void Step(EventSystem& es, Vec2 dir);
+  void MoveSelection(EventSystem& es, Vec2 dir);
   // Every shown selectable's state (disabled, pressed, highlighted, selected) and its fade.
   void Looks(Engine& engine);
 

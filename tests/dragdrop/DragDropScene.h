@@ -55,9 +55,9 @@ class DragDropScene {
  public:
   explicit DragDropScene(bool saveStates = false) {
     RegisterAllTypes();
-    canvas = engine.CreateObject("Canvas", nullptr, true);
+    canvas = engine.CreateUiObject("Canvas");
     canvas->AddComponent<askisi::Canvas>();
-    dragCanvas = engine.CreateObject("DragCanvas", nullptr, true);
+    dragCanvas = engine.CreateUiObject("DragCanvas");
     dragCanvas->AddComponent<askisi::Canvas>()->sortOrder = 1;
     ddmObject = engine.CreateObject("DDM");
     ddm = ddmObject->AddComponent<DragDropManager>();
@@ -70,7 +70,7 @@ class DragDropScene {
   // A panel centred at (x, y) in screen pixels.
   PanelSettings* Panel(const std::string& id, float x, float y,
                        ObjectReplace replace = ObjectReplace::Allowed, Vec2 size = {200, 200}) {
-    askisi::SceneObject* o = engine.CreateObject("Panel" + id, canvas, true);
+    askisi::SceneObject* o = engine.CreateUiObject("Panel" + id, canvas);
     o->GetUiRect()->sizeDelta = size;
     o->GetPlacement().SetWorldPosition({x, y, 0});
     PanelSettings* p = o->AddComponent<PanelSettings>();
@@ -82,7 +82,7 @@ class DragDropScene {
 
   // A 40 x 40 object centred at (x, y), named after its Id, with its pointer receiver.
   ObjectSettings* Object(const std::string& id, float x, float y, askisi::SceneObject* parent = nullptr) {
-    askisi::SceneObject* o = engine.CreateObject(id.empty() ? "Unnamed" : id, parent ? parent : canvas, true);
+    askisi::SceneObject* o = engine.CreateUiObject(id.empty() ? "Unnamed" : id, parent ? parent : canvas);
     o->GetUiRect()->sizeDelta = {40, 40};
     o->GetPlacement().SetWorldPosition({x, y, 0});
     ObjectSettings* s = o->AddComponent<ObjectSettings>();

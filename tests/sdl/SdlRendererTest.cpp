@@ -64,7 +64,7 @@ class SdlRendererTest : public ::testing::Test {
     sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     MakeRenderer({kContent + "/fonts"});
-    canvas = engine.CreateObject("Canvas", nullptr, true);
+    canvas = engine.CreateUiObject("Canvas");
     canvas->AddComponent<Canvas>();
   }
   void TearDown() override {
@@ -80,7 +80,7 @@ class SdlRendererTest : public ::testing::Test {
 
   // A UI rectangle centred at `centre` (engine pixels from the screen's centre) of `size`.
   SceneObject* Box(const std::string& name, Vec2 centre, Vec2 size, SceneObject* parent = nullptr) {
-    SceneObject* o = engine.CreateObject(name, parent ? parent : canvas, true);
+    SceneObject* o = engine.CreateUiObject(name, parent ? parent : canvas);
     o->GetUiRect()->anchoredPosition = centre;
     o->GetUiRect()->sizeDelta = size;
     return o;
@@ -470,7 +470,7 @@ TEST_F(SdlRendererTest, DrawOrderActiveFlagsEnabledAndSortOrder) {
   EXPECT_EQ(child.r + child.g + child.b, 3 * 255);
 
   // A canvas with a higher sort order is drawn on top though it comes first in the scene.
-  SceneObject* top = engine.CreateObject("TopCanvas", nullptr, true);
+  SceneObject* top = engine.CreateUiObject("TopCanvas");
   top->AddComponent<Canvas>()->sortOrder = 5;
   top->SetSiblingIndex(0);
   Plain("Cover", {0, 0}, {40, 40}, {0, 1, 0, 1}, top);
@@ -666,7 +666,7 @@ TEST_F(SdlRendererTest, CameraCanvasIsDrawnWhereTheUiHitTestsIt) {
   Camera* cam = camObj->AddComponent<Camera>();
   cam->size = 5;
   camObj->GetPlacement().SetLocalPosition({3, 1, -10});
-  SceneObject* world = engine.CreateObject("WorldCanvas", nullptr, true);
+  SceneObject* world = engine.CreateUiObject("WorldCanvas");
   Canvas* wc = world->AddComponent<Canvas>();
   wc->renderMode = RenderMode::world;
   world->GetUiRect()->sizeDelta = {4, 2};
@@ -692,9 +692,9 @@ TEST(SdlShotTest, RenderShotWritesAPngOfTheAskedSizeAndKeepsTheScreenSize) {
   RegisterAllTypes();
   Engine engine;
   InstallUi(engine);
-  SceneObject* canvas = engine.CreateObject("Canvas", nullptr, true);
+  SceneObject* canvas = engine.CreateUiObject("Canvas");
   canvas->AddComponent<Canvas>()->referenceSize = {1280, 720};
-  SceneObject* o = engine.CreateObject("Half", canvas, true);
+  SceneObject* o = engine.CreateUiObject("Half", canvas);
   UiRect* r = o->GetUiRect();
   r->anchorMin = {0, 0};
   r->anchorMax = {0.5f, 1};

@@ -18,10 +18,10 @@ namespace {
 class TextInputFieldTest : public ::testing::Test {
  protected:
   TextInputFieldTest() {
-    SceneObject* o = engine.CreateObject("Name", nullptr, true);
+    SceneObject* o = engine.CreateUiObject("Name");
     field = o->AddComponent<TextInputField>();
-    label = engine.CreateObject("Text", o, true)->AddComponent<TextLabel>();
-    placeholder = engine.CreateObject("Placeholder", o, true);
+    label = engine.CreateUiObject("Text", o)->AddComponent<TextLabel>();
+    placeholder = engine.CreateUiObject("Placeholder", o);
     field->textComponent = label;
     field->placeholder = placeholder;
   }

@@ -41,7 +41,7 @@ class UiTest : public ::testing::Test {
     askisi::RegisterEngineTypes(askisi::TypeRegistry::Get());
     askisi::Log::Clear();
     askisi::InstallUi(engine);
-    canvasObject = engine.CreateObject("Canvas", nullptr, true);
+    canvasObject = engine.CreateUiObject("Canvas");
     canvas = canvasObject->AddComponent<askisi::Canvas>();
     eventSystem = engine.CreateObject("EventSystem")->AddComponent<askisi::EventSystem>();
   }
@@ -50,7 +50,7 @@ class UiTest : public ::testing::Test {
   // canvas its anchored position is its centre in screen pixels.
   askisi::SceneObject* Element(const std::string& name, askisi::Vec2 centre, askisi::Vec2 size,
                                askisi::SceneObject* parent = nullptr) {
-    askisi::SceneObject* o = engine.CreateObject(name, parent ? parent : canvasObject, true);
+    askisi::SceneObject* o = engine.CreateUiObject(name, parent ? parent : canvasObject);
     askisi::UiRect* r = o->GetUiRect();
     r->anchorMin = r->anchorMax = {0, 0};
     r->anchoredPosition = centre;

@@ -42,7 +42,7 @@ TEST_P(ClickRules, ClickIsPressAndReleaseOnTheSameElement) {
     return o->AddComponent<Image>();
   };
   auto ownCanvas = [&](int sortOrder) {
-    SceneObject* cv = engine.CreateObject("Popup", nullptr, true);
+    SceneObject* cv = engine.CreateUiObject("Popup");
     cv->AddComponent<Canvas>()->sortOrder = sortOrder;
     return cv;
   };

@@ -1,0 +1,53 @@
+// Finding a registered class by name, and saying why a name finds none.
+#include <gtest/gtest.h>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeRegistry.h"
+
+using namespace askisi;
+
+namespace {
+
+struct LookupTwinA : Component {
+  static void Describe(TypeDescriber<LookupTwinA>&) {}
+};
+struct LookupTwinB : Component {
+  static void Describe(TypeDescriber<LookupTwinB>&) {}
+};
+struct LookupSingle : Component {
+  static void Describe(TypeDescriber<LookupSingle>&) {}
+};
+
+TEST(TypeLookup, FullAndUniqueShortNamesFindTheClassAndOtherNamesSayWhy) {
+  TypeRegistry& r = TypeRegistry::Get();
+  const TypeDesc& a = r.Add<LookupTwinA>("LookupA.Twin");
+  const TypeDesc& b = r.Add<LookupTwinB>("LookupB.Twin");
+  const TypeDesc& single = r.Add<LookupSingle>("LookupC.Single");
+  struct Row {
+    const char* name;
+    const TypeDesc* found;
+    bool ambiguous;
+    const char* problem;
+  };
+  const Row rows[] = {
+      {"LookupA.Twin", &a, false, ""},
+      {"LookupB.Twin", &b, false, ""},
+      {"Single", &single, false, ""},
+      {"LookupC.Single", &single, false, ""},
+      {"Twin", nullptr, true,
+       "the component type 'Twin' is ambiguous (LookupA.Twin, LookupB.Twin): write the full name"},
+      {"Twine", nullptr, false, "unknown component type 'Twine'"},
+      {"", nullptr, false, "unknown component type ''"},
+      {"LookupA", nullptr, false, "unknown component type 'LookupA'"},
+  };
+  for (const Row& row : rows) {
+    TypeLookup found = r.Lookup(row.name);
+    EXPECT_EQ(found.type, row.found) << row.name;
+    EXPECT_EQ(static_cast<bool>(found), row.found != nullptr) << row.name;
+    EXPECT_EQ(found.Ambiguous(), row.ambiguous) << row.name;
+    EXPECT_EQ(found.Problem(), row.problem) << row.name;
+    EXPECT_EQ(r.Find(row.name), row.found) << row.name;
+  }
+}
+
+}  // namespace
