@@ -140,9 +140,9 @@ inline std::vector<Asset> Assets() {
          return b;
        }(),
        "Ogg page 0: cut short", true},
-      {"Ogg cut short", "sounds/cut.ogg", Cut(ogg, ogg.size() / 2), ": cut short", true},
+      {"Ogg cut short", "sounds/cut.ogg", Cut(ogg, ogg.size() / 2), ": cut short", false},
       {"Ogg page corrupted", "sounds/flipped.ogg", badOggCrc, "Ogg page 1: its checksum does not match",
-       false},
+       true},
       {"a Vorbis header of garbage, checksum right", "sounds/vorbis-garbage.ogg", vorbisGarbage, "", true},
   };
 }

@@ -10,9 +10,34 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define ASKISI_QUIET_ALSA 1
+#endif
+
 namespace askisi {
 namespace {
 constexpr int kChannels = 32;  // enough for music, a few voices and bursts of effects
+
+#if ASKISI_QUIET_ALSA
+// ALSA writes every step of a failed device search to stderr (a dozen "ALSA lib ..." lines on a
+// machine with no sound card); what failed is in SDL's error, which the one warning quotes. The
+// handler is set in the library SDL itself loads: dlopen shares the one loaded copy.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // kept loaded, as SDL keeps it
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(&IgnoreAlsaError);
+}
+#else
+void QuietAlsa() {}
+#endif
 
 int MixVolume(float v) {
   return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -30,6 +55,7 @@ bool SdlAudioOutput::Open() {
     warnedSilent_ = true;
     return false;
   };
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     return silent(std::string("no audio device (") + SDL_GetError() + ")");
   initialisedAudio_ = true;
