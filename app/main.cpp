@@ -19,6 +19,8 @@
 #include "app/runner/CommandLine.h"
 #include "app/runner/RunnerSession.h"
 #include "engine/core/Log.h"
+#include "engine/scenefile/StateDump.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ void PageMessage(const char* what, const std::string& text) {
       what, text.c_str());
 }
 
+askisi::Engine* pageEngine = nullptr;
+
 // `play` in a page: everything lives on the heap, since main returns while the page keeps calling
 // the frame callback.
 int PlayInPage(const askisi::CommandLine& cl) {
@@ -68,6 +72,7 @@ int PlayInPage(const askisi::CommandLine& cl) {
     PageMessage("error", "askisi: cannot load the start scene '" + cl.start + "':\n" + error);
     return 2;
   }
+  pageEngine = &session->GetEngine();
   if (!session->StartupWarning().empty()) PageMessage("warning", session->StartupWarning());
   askisi::Log::SetEcho(true);
   askisi::PlayerOptions player;
@@ -83,6 +88,29 @@ int PlayInPage(const askisi::CommandLine& cl) {
 }
 
 }  // namespace
+
+// The state dump of the running game as JSON text (the scene, every object's fields, the preference
+// store, the log), for the browser tests and for looking into a page from the browser's console.
+// The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_web_state() {
+  static std::string text;
+  text = pageEngine ? askisi::DumpState(*pageEngine).dump() : "null";
+  return text.c_str();
+}
+
+// Where the UI object at that root path is on the screen, as JSON {x, y, width, height} in the
+// engine's pixels (y up from the bottom of the canvas), or null when there is none; for the browser
+// tests, which tap and drag where a learner would. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_web_rect(const char* path) {
+  static std::string text;
+  text = "null";
+  askisi::SceneObject* object = pageEngine ? pageEngine->FindByPath(path) : nullptr;
+  if (auto* rect = object ? object->GetComponent<askisi::UiRect>() : nullptr) {
+    askisi::Rect2 r = askisi::ScreenRectOf(*rect);
+    text = askisi::Json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}.dump();
+  }
+  return text.c_str();
+}
 
 // Text typed into the page's own text box (a phone's keyboard), given to the game as typed text.
 extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_type(const char* utf8) {

@@ -51,8 +51,8 @@ function(askisi_web_targets)
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
     "SHELL:--exclude-file *.md"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
-    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
+    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")

@@ -16,9 +16,11 @@ bash "$root/scripts/web-deps.sh" "$build"
 # shellcheck source=scripts/web-env.sh
 source "$root/scripts/web-env.sh" "$build"
 
+# Warnings are not errors here: the desktop build (gcc, -Werror) is where the code's warnings are
+# held to zero, and a warning that only clang gives must not keep the page from being built.
 if [ ! -f "$build/cmake/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DASKISI_WERROR=ON \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DASKISI_WERROR=OFF \
     -DASKISI_WEB_PREFIX="$build/deps/prefix" -DASKISI_WEB_OUT="$build" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     rm -f "$build/cmake/build.ninja"

@@ -1,0 +1,373 @@
+// Browser tests of the web build, one case per run (ctest runs each as its own test):
+//   node tests/web/browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi NATIVE_EXE]
+// Each case serves the build on a free loopback port, starts Debian's chromium headless and plays
+// the game as a learner would: taps, drags, typing, reloads, a killed browser, a lost network.
+'use strict';
+const assert = require('assert/strict');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const h = require('./harness');
+
+const repo = path.resolve(__dirname, '..', '..');
+
+function options() {
+  const args = process.argv.slice(2);
+  const o = { name: args[0] };
+  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
+  if (!o.name || !o.web || !o.work) {
+    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
+    process.exit(2);
+  }
+  o.web = path.resolve(o.web);
+  o.work = path.resolve(o.work, o.name);
+  fs.rmSync(o.work, { recursive: true, force: true });
+  fs.mkdirSync(o.work, { recursive: true });
+  return o;
+}
+
+// The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
+function menuButtonFor(scene) {
+  const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
+  const menu = JSON.parse(fs.readFileSync(file, 'utf8'));
+  const walk = (list, prefix) => {
+    for (const o of list || []) {
+      const p = prefix ? `${prefix}/${o.name}` : o.name;
+      if ((o.components || []).some((c) => c.levelName === scene)) return p;
+      const found = walk(o.children, p);
+      if (found) return found;
+    }
+    return null;
+  };
+  const found = walk(menu.objects, '');
+  if (!found) throw new Error(`${file}: no button loads ${scene}`);
+  return found;
+}
+
+async function tap(page, objectPath) {
+  const c = await h.centerOf(page, objectPath);
+  await page.touchscreen.tap(c.x, c.y);
+}
+
+async function readData(page, name) {
+  return page.evaluate((n) => {
+    try {
+      return Module.FS.readFile('/data/' + n, { encoding: 'utf8' });
+    } catch (e) {
+      return null;
+    }
+  }, name);
+}
+
+const cases = {
+  // The start menu as the browser draws it, beside `askisi shot` of the same scene on the desktop.
+  async 'menu-draws'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, server.url);
+      await h.sleep(300);
+      const inBrowser = await h.canvasShot(page, path.join(o.work, 'browser-menu.png'));
+      assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
+      const shotFile = path.join(o.work, 'desktop-menu.png');
+      execFileSync(o.askisi, ['shot', '--content', 'content', '--start', 'CS_StartMenu', '--data',
+        path.join(o.work, 'shot-data'), '--size', '1280x720', '--out', shotFile], { cwd: repo, stdio: 'pipe' });
+      const cmp = await h.comparePictures(page, inBrowser, fs.readFileSync(shotFile));
+      console.log(`menu: ${cmp.colours} colours; ${(cmp.differing * 100).toFixed(2)}% of the pixels differ from askisi shot`);
+      assert.ok(!cmp.sizeA, `the canvas is ${cmp.sizeA} but the shot ${cmp.sizeB}`);
+      assert.ok(cmp.colours > 50, `the menu looks blank (${cmp.colours} colours)`);
+      assert.ok(cmp.differing < 0.02, `${(cmp.differing * 100).toFixed(2)}% of the pixels differ from askisi shot`);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // A tap on a menu button opens its exercise, and that first tap lets the sound start.
+  async 'tap-opens-exercise'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, server.url, { touch: true });
+      // Headless chromium lets a page's sound start without a gesture whatever the policy flag says,
+      // so the context is put back where a phone's browser leaves it (suspended) before the tap.
+      const state = await page.evaluate(async () => {
+        const context = Module.SDL2 && Module.SDL2.audioContext;
+        if (!context) return 'none';
+        await context.suspend();
+        return context.state;
+      });
+      assert.equal(state, 'suspended', 'the game has an audio context');
+      await tap(page, menuButtonFor('MP_TextText'));
+      await h.waitForScene(page, 'MP_TextText');
+      await h.waitFor(page, 'the sound running after the tap', () => Module.SDL2.audioContext.state === 'running');
+      await h.canvasShot(page, path.join(o.work, 'text-text.png'));
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // A finger drags the apple of the sorting exercise onto the fruit group, where it stays.
+  async 'drag-places-piece'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, `${server.url}?start=DD_Sorting`, { touch: true });
+      const from = await h.centerOf(page, 'Canvas/Pieces/μήλο');
+      const to = await h.centerOf(page, 'Canvas/PanelFruit');
+      await page.touchscreen.touchStart(from.x, from.y);
+      await h.sleep(100);
+      for (let i = 1; i <= 10; i++) {
+        await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, from.y + ((to.y - from.y) * i) / 10);
+        await h.sleep(30);
+      }
+      await h.canvasShot(page, path.join(o.work, 'dragging.png'));
+      await page.touchscreen.touchEnd();
+      await h.waitFor(page, 'the apple in the fruit group', () => {
+        const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+        return JSON.stringify(dump).includes('"PanelIdManager":["μήλο"]');
+      });
+      const dump = await h.state(page);
+      const apple = h.objectAt(dump, 'Canvas/Pieces/μήλο');
+      assert.ok(apple, 'the apple is back under Canvas/Pieces');
+      assert.equal(apple.components.ObjectSettings.Dropped, true);
+      const placed = await h.centerOf(page, 'Canvas/Pieces/μήλο');
+      const panel = await h.rectOf(page, 'Canvas/PanelFruit');
+      assert.ok(placed.x >= panel.x && placed.x <= panel.x + panel.width && placed.y >= panel.y &&
+        placed.y <= panel.y + panel.height, `the apple (${placed.x}, ${placed.y}) lies outside the fruit group`);
+      await h.canvasShot(page, path.join(o.work, 'placed.png'));
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // The sound toggle and a name typed on a phone's keyboard come back after a reload and after
+  // the browser is killed.
+  async 'settings-survive-reload'(o) {
+    const server = await h.serve(o.web);
+    const profile = path.join(o.work, 'profile');
+    let browser = await h.launch(profile);
+    try {
+      let page = await h.openGame(browser, server.url, { touch: true });
+      assert.notEqual(h.preference(await h.state(page), 'SoundVolume'), 0, 'a new profile starts with the sound on');
+      await tap(page, soundButton(await h.state(page)));
+      await h.waitFor(page, 'the sound switched off', () =>
+        JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).preferences.some((p) => p.key === 'SoundVolume' && p.value === 0));
+      await page.goto(`${server.url}?start=RC_NameEntry`);
+      await h.waitForFirstFrame(page);
+      await tap(page, 'Canvas/NameField');
+      await h.waitFor(page, "the page's text box focused for the phone's keyboard", () => document.activeElement.id === 'typing');
+      await page.keyboard.sendCharacter('Άννα');
+      await h.waitFor(page, 'the typed name in the field', () =>
+        JSON.stringify(JSON.parse(Module.UTF8ToString(Module._askisi_web_state()))).includes('"text":"Άννα"'));
+      await tap(page, 'Canvas/SaveButton');
+      await h.waitFor(page, 'the name saved', () =>
+        JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).preferences.some((p) => p.value === 'Άννα'));
+      await h.waitStored(page);
+      const saved = await h.state(page);
+      const nameKey = saved.preferences.find((p) => p.value === 'Άννα').key;
+
+      await page.reload();
+      await h.waitForFirstFrame(page);
+      let dump = await h.state(page);
+      assert.equal(h.preference(dump, 'SoundVolume'), 0, 'the sound setting after a reload');
+      assert.equal(h.preference(dump, nameKey), 'Άννα', 'the name after a reload');
+
+      // A browser killed outright (a phone closing it to free memory) keeps them too.
+      browser.process().kill('SIGKILL');
+      await h.sleep(500);
+      browser = await h.launch(profile);
+      page = await h.openGame(browser, server.url);
+      dump = await h.state(page);
+      assert.equal(h.preference(dump, 'SoundVolume'), 0, 'the sound setting after the browser was killed');
+      assert.equal(h.preference(dump, nameKey), 'Άννα', 'the name after the browser was killed');
+    } finally {
+      await browser.close().catch(() => {});
+      server.close();
+    }
+  },
+
+  // The results log record written when the sorting exercise starts is there after a reload and
+  // after the browser is killed, and the review lists it.
+  async 'log-survives-reload'(o) {
+    const server = await h.serve(o.web);
+    const profile = path.join(o.work, 'profile');
+    let browser = await h.launch(profile);
+    try {
+      let page = await h.openGame(browser, `${server.url}?start=DD_Sorting`);
+      await h.waitFor(page, 'Log4.txt written', () => {
+        try {
+          return Module.FS.readFile('/data/Log4.txt', { encoding: 'utf8' }).length > 0;
+        } catch (e) {
+          return false;
+        }
+      });
+      await h.waitStored(page);
+      const written = await readData(page, 'Log4.txt');
+      assert.ok(written.split('\n').length >= 5, `a record has five lines:\n${written}`);
+
+      await page.goto(`${server.url}?start=CS_StartMenu`);
+      await h.waitForFirstFrame(page);
+      assert.equal(await readData(page, 'Log4.txt'), written, 'the log after a reload');
+
+      browser.process().kill('SIGKILL');
+      await h.sleep(500);
+      browser = await h.launch(profile);
+      page = await h.openGame(browser, `${server.url}?start=RC_Review`);
+      assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
+      const dump = JSON.stringify(await h.state(page));
+      const date = written.split('\n').find((l) => /\d/.test(l));
+      assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
+    } finally {
+      await browser.close().catch(() => {});
+      server.close();
+    }
+  },
+
+  // Storage refused (private mode, no IndexedDB): a clear notice, and the game still plays.
+  async 'storage-refused'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await browser.newPage();
+      page.consoleLines = [];
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', {
+          get() {
+            throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+          },
+        });
+      });
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(server.url);
+      await h.waitForFirstFrame(page);
+      const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      assert.match(notice, /δεν θα κρατηθεί/, `the notice says progress will not be kept: '${notice}'`);
+      await tap(page, menuButtonFor('MP_TextText')).catch(async () => {
+        const c = await h.centerOf(page, menuButtonFor('MP_TextText'));
+        await page.mouse.click(c.x, c.y);
+      });
+      await h.waitForScene(page, 'MP_TextText');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // A content download that fails shows a retry, and the retry starts the game once it can.
+  async 'download-retry'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await browser.newPage();
+      page.consoleLines = [];
+      await page.setViewport({ width: 1280, height: 720 });
+      server.fail.add('askisi.data');
+      await page.goto(`${server.url}?no-offline`);
+      await page.waitForSelector('#retry:not([hidden])', { timeout: 30000 });
+      const text = await page.$eval('#status', (n) => n.textContent);
+      assert.match(text, /δεν κατέβηκε/, `the page says the download failed: '${text}'`);
+      server.fail.clear();
+      await page.click('#retry');
+      await h.waitForFirstFrame(page);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // A browser without WebAssembly gets a message instead of a stuck loading bar.
+  async 'no-webassembly'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        delete window.WebAssembly;
+      });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.askisiPage && window.askisiPage.failed, { timeout: 15000 });
+      const text = await page.$eval('#status', (n) => n.textContent);
+      assert.match(text, /WebAssembly/);
+      assert.equal(await page.$eval('#retry', (b) => b.hidden), true, 'no retry: retrying cannot help');
+      assert.ok(!server.requests.includes('/askisi.wasm'), 'the game itself is not downloaded');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // The canvas fills a phone's screen in portrait and landscape and a desktop window, at the
+  // screen's own pixel density, and the page does not scroll.
+  async 'fills-the-screen'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const screens = [
+        { name: 'phone-portrait', width: 390, height: 844, scale: 3, touch: true },
+        { name: 'phone-landscape', width: 844, height: 390, scale: 3, touch: true },
+        { name: 'tablet', width: 1024, height: 768, scale: 2, touch: true },
+        { name: 'desktop', width: 1280, height: 720, scale: 1, touch: false },
+      ];
+      for (const s of screens) {
+        const page = await h.openGame(browser, server.url, s);
+        await h.sleep(300);
+        const m = await page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          const r = c.getBoundingClientRect();
+          return { cw: c.width, ch: c.height, left: r.left, top: r.top, w: r.width, h: r.height,
+            iw: innerWidth, ih: innerHeight, dpr: devicePixelRatio,
+            scroll: document.scrollingElement.scrollHeight - innerHeight };
+        });
+        assert.deepEqual([m.left, m.top, Math.round(m.w), Math.round(m.h)], [0, 0, s.width, s.height], `${s.name}: the canvas covers the page`);
+        assert.deepEqual([m.cw, m.ch], [s.width * s.scale, s.height * s.scale], `${s.name}: one canvas pixel per screen pixel`);
+        assert.ok(m.scroll <= 0, `${s.name}: the page scrolls by ${m.scroll}px`);
+        const dump = await h.state(page);
+        assert.equal(dump.scene, 'CS_StartMenu');
+        // The whole menu is on the screen: every button of it lies inside the canvas.
+        const button = await h.rectOf(page, menuButtonFor('MP_TextText'));
+        assert.ok(button.x >= 0 && button.y >= 0 && button.x + button.width <= s.width + 0.5 &&
+          button.y + button.height <= s.height + 0.5, `${s.name}: a menu button falls off the screen`);
+        await h.canvasShot(page, path.join(o.work, `${s.name}.png`));
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+};
+
+function soundButton(dump) {
+  // The object that carries the sound toggle's button, wherever the menu puts it.
+  const walk = (list) => {
+    for (const ob of list || []) {
+      if (ob.components && Object.keys(ob.components).some((k) => /ToggleSound/.test(k)) && ob.components.Button)
+        return ob.path;
+      const f = walk(ob.children);
+      if (f) return f;
+    }
+    return null;
+  };
+  const found = walk(dump.objects);
+  if (!found) throw new Error('no button with the sound toggle in the menu');
+  return found;
+}
+
+(async () => {
+  const o = options();
+  const run = cases[o.name];
+  if (!run) {
+    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  try {
+    await run(o);
+    console.log(`ok: ${o.name}`);
+  } catch (e) {
+    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
+    process.exit(1);
+  }
+})();

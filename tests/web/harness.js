@@ -1,0 +1,271 @@
+// What the browser tests share: a static server for the web build on a free loopback port (with
+// switches that break or cut the network the way a phone's connection does), Debian's chromium
+// started headless over puppeteer-core, and helpers that read the running game through the page.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (e) {
+  puppeteer = null;
+}
+
+// Exit code ctest counts as skipped (SKIP_RETURN_CODE), for a machine where chromium cannot start.
+const SKIP = 77;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+};
+
+// Serves `root` on 127.0.0.1. server.fail is a set of file names answered with 503; server.offline
+// answers every request with a dropped connection; server.extra maps URL paths to other files.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    let name = decodeURIComponent(url.pathname);
+    if (name === '/') name = '/index.html';
+    server.requests.push(name);
+    if (server.offline) {
+      req.socket.destroy();
+      return;
+    }
+    if (server.fail.has(path.basename(name))) {
+      res.writeHead(503, { 'Content-Type': 'text/plain' });
+      res.end('unavailable');
+      return;
+    }
+    let file = server.extra[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
+    if (!server.extra[name] && !file.startsWith(root)) file = '';
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' });
+        res.end('not found');
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+      });
+      res.end(data);
+    });
+  });
+  server.fail = new Set();
+  server.offline = false;
+  server.extra = {};
+  server.requests = [];
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      server.url = `http://127.0.0.1:${server.address().port}/`;
+      resolve(server);
+    });
+  });
+}
+
+function chromiumPath() {
+  for (const p of [process.env.ASKISI_CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
+    if (p && fs.existsSync(p)) return p;
+  }
+  return null;
+}
+
+// Starts headless chromium with its own profile folder (kept between launches that name the same
+// folder, which is how a test sees what a previous browser stored). Exits with SKIP when it cannot.
+async function launch(profileDir, extraArgs = []) {
+  const executablePath = chromiumPath();
+  if (!puppeteer) {
+    console.log('SKIP: puppeteer-core is not installed (run scripts/install-deps.sh, which runs npm ci in tests/web)');
+    process.exit(SKIP);
+  }
+  if (!executablePath) {
+    console.log('SKIP: no chromium found (Debian package chromium; scripts/install-deps.sh installs it)');
+    process.exit(SKIP);
+  }
+  fs.mkdirSync(profileDir, { recursive: true });
+  try {
+    return await puppeteer.launch({
+      executablePath,
+      headless: true,
+      userDataDir: profileDir,
+      args: [
+        '--no-sandbox',
+        '--use-angle=swiftshader',
+        '--enable-unsafe-swiftshader',
+        '--no-first-run',
+        '--no-default-browser-check',
+        '--disable-features=Translate',
+        // As on a real phone or desktop: sound waits for the first tap or key.
+        '--autoplay-policy=user-gesture-required',
+        ...extraArgs,
+      ],
+      timeout: 60000,
+    });
+  } catch (e) {
+    console.log(`SKIP: chromium (${executablePath}) could not start: ${e.message.split('\n')[0]}`);
+    process.exit(SKIP);
+  }
+}
+
+// Opens the game and waits for its first frame; fails with what the page said when it does not come.
+async function openGame(browser, url, { width = 1280, height = 720, touch = false, scale = 1 } = {}) {
+  const page = await browser.newPage();
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
+  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch, deviceScaleFactor: scale });
+  await page.goto(url);
+  await waitForFirstFrame(page);
+  return page;
+}
+
+async function waitForFirstFrame(page) {
+  try {
+    await page.waitForFunction(
+      () => window.askisiPage && (window.askisiPage.firstFrameAt !== null || window.askisiPage.failed),
+      { timeout: 60000 }
+    );
+  } catch (e) {
+    throw new Error(`the game drew no frame in 60 s; the page said:\n${page.consoleLines.join('\n')}`);
+  }
+  const failed = await page.evaluate(() => window.askisiPage.failed);
+  if (failed) throw new Error(`the page reports a failure: ${failed}\n${page.consoleLines.join('\n')}`);
+}
+
+// The game's state dump (scene, objects with every field, preferences, log).
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._askisi_web_state())));
+}
+
+// The laid-out rectangle of a UI object in CSS pixels of the page (y down), or null.
+async function rectOf(page, objectPath) {
+  return page.evaluate((p) => {
+    const text = Module.ccall('askisi_web_rect', 'string', ['string'], [p]);
+    const r = JSON.parse(text);
+    if (!r) return null;
+    const canvas = document.getElementById('canvas');
+    const k = canvas.getBoundingClientRect().width / canvas.width;
+    return { x: r.x * k, y: (canvas.height - r.y - r.height) * k, width: r.width * k, height: r.height * k };
+  }, objectPath);
+}
+
+async function centerOf(page, objectPath) {
+  const r = await rectOf(page, objectPath);
+  if (!r) throw new Error(`no UI object at '${objectPath}' in the running game`);
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+
+async function waitFor(page, what, fn, arg, timeout = 15000) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+  } catch (e) {
+    throw new Error(`${what}: not within ${timeout / 1000} s\n${page.consoleLines.slice(-20).join('\n')}`);
+  }
+}
+
+async function waitForScene(page, name) {
+  await waitFor(
+    page,
+    `the scene ${name}`,
+    (n) => JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).scene === n,
+    name
+  );
+}
+
+// Waits until every change the game made to its data folder is in IndexedDB.
+async function waitStored(page) {
+  await waitFor(page, 'the data folder copied to IndexedDB', () => Module.askisiStored());
+}
+
+function preference(dump, key) {
+  const p = (dump.preferences || []).find((e) => e.key === key);
+  return p ? p.value : undefined;
+}
+
+// Finds an object of the dump by its root path (the dump's own "path" field).
+function objectAt(dump, objectPath) {
+  const walk = (list) => {
+    for (const o of list || []) {
+      if (o.path === objectPath) return o;
+      const found = walk(o.children);
+      if (found) return found;
+    }
+    return null;
+  };
+  return walk(dump.objects) || walk(dump.kept);
+}
+
+// Compares two PNG pictures (as buffers) in the page: the share of pixels whose colour differs by
+// more than `tolerance` in some channel, and the number of distinct colours of the first.
+async function comparePictures(page, pngA, pngB, tolerance = 48) {
+  return page.evaluate(
+    async (a, b, tol) => {
+      const load = async (b64) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + b64;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height);
+      };
+      const A = await load(a);
+      const B = await load(b);
+      if (A.width !== B.width || A.height !== B.height)
+        return { sizeA: [A.width, A.height], sizeB: [B.width, B.height], differing: 1, colours: 0 };
+      let differing = 0;
+      const colours = new Set();
+      for (let i = 0; i < A.data.length; i += 4) {
+        colours.add((A.data[i] << 16) | (A.data[i + 1] << 8) | A.data[i + 2]);
+        const d = Math.max(
+          Math.abs(A.data[i] - B.data[i]),
+          Math.abs(A.data[i + 1] - B.data[i + 1]),
+          Math.abs(A.data[i + 2] - B.data[i + 2])
+        );
+        if (d > tol) differing++;
+      }
+      return { differing: differing / (A.width * A.height), colours: colours.size };
+    },
+    pngA.toString('base64'),
+    pngB.toString('base64'),
+    tolerance
+  );
+}
+
+async function canvasShot(page, file) {
+  const canvas = await page.$('#canvas');
+  const png = await canvas.screenshot({ type: 'png' });
+  if (file) fs.writeFileSync(file, png);
+  return png;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+module.exports = {
+  SKIP,
+  serve,
+  launch,
+  openGame,
+  waitForFirstFrame,
+  state,
+  rectOf,
+  centerOf,
+  waitFor,
+  waitForScene,
+  waitStored,
+  preference,
+  objectAt,
+  comparePictures,
+  canvasShot,
+  sleep,
+};
