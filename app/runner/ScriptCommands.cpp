@@ -40,10 +40,6 @@ std::string Quoted(const std::string& s) {
   return DumpJson(Json(s));
 }
 
-std::string JoinOrNone(const std::vector<std::string>& items) {
-  return items.empty() ? "none" : Join(items);
-}
-
 LogLevel Level(ArgReader& w) {
   std::string level = w.Next("a level");
   if (level == "information") return LogLevel::Information;
@@ -632,6 +628,10 @@ constexpr CommandDef kCommands[] = {
 };
 
 }  // namespace
+
+std::string JoinOrNone(const std::vector<std::string>& items) {
+  return items.empty() ? "none" : Join(items);
+}
 
 std::span<const CommandDef> Commands() {
   return kCommands;

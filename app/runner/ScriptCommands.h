@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/runner/ScriptCommand.h"
 
@@ -36,6 +37,9 @@ struct CommandDef {
 std::span<const CommandDef> Commands();
 // The command of that name, or nullptr.
 const CommandDef* FindCommand(std::string_view name);
+
+// "a, b, c" for messages that list what there is; "none" for no items.
+std::string JoinOrNone(const std::vector<std::string>& items);
 
 // A command that cannot run: a bad path, an unknown component, field or operation, a bad value.
 struct CommandError {

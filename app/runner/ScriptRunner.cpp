@@ -21,10 +21,6 @@ namespace {
   throw CommandError{std::move(message)};
 }
 
-std::string JoinOrNone(const std::vector<std::string>& items) {
-  return items.empty() ? "none" : Join(items);
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, std::string scriptName, std::ostream& out, std::ostream& err)

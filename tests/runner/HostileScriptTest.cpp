@@ -56,8 +56,8 @@ TEST(HostileScripts, EndInAClearErrorWithoutACrashOrAHang) {
       {"an axis at 1e300", "axis Horizontal 1e300\n", 2, "beyond the range of a number"},
       {"a pointer at 1e39", "pointer down 1e39 0\n", 2, "beyond the range of a number"},
       {"ten billion frames", "frame 10000000000\n", 2, "from 0 to 10000000"},
-      {"a dump up out of the data directory", "dump ../../x.json\n", 2, "no '..'"},
-      {"a dump through a folder and up", "dump state/../../x.json\n", 2, "no '..'"},
+      {"a dump up out of the data directory", "dump ../escaped.json\n", 2, "no '..'"},
+      {"a dump through a folder and up", "dump state/../../escaped.json\n", 2, "no '..'"},
       {"a dump to an absolute path", "dump " + (dir / "abs.json") + "\n", 2,
        "relative to the data directory"},
       {"an expect-file of a folder", "expect-file . contains x\n", 1, "it is a directory"},
@@ -80,6 +80,7 @@ TEST(HostileScripts, EndInAClearErrorWithoutACrashOrAHang) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out.substr(0, 2000);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "abs.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "escaped.json"));
 }
 
 // A script must be a regular file of at most a megabyte: nothing else is read, so a device or a
