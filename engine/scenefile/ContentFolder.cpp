@@ -2,11 +2,10 @@
 #include "engine/scenefile/ContentFolder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/scenefile/AssetHeaders.h"
+#include "engine/storage/TextFile.h"
 
 namespace askisi {
 namespace {
@@ -83,11 +82,12 @@ struct SceneNameScan {
 };
 
 bool ReadSceneName(const fs::path& file, std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  std::string text;
+  try {
+    text = ReadAllText(file.string(), kMaxSceneFileBytes);
+  } catch (const TextFileError&) {
+    return false;  // the checker's load of the file says why
+  }
   if (text.find('\0') != std::string::npos) return false;
   SceneNameScan scan;
   try {

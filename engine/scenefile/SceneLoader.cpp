@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/storage/TextFile.h"
 
 namespace askisi {
 namespace {
@@ -707,16 +706,6 @@ std::string Builder::PathOfObject(const SceneObject* o) {
   return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
 }
 
-std::string ReadWholeFile(const std::filesystem::path& file, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return "";
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  ok = !in.bad();
-  return ss.str();
-}
-
 }  // namespace
 
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
@@ -739,11 +728,12 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
 }
 
 SceneLoadResult LoadSceneFile(const std::filesystem::path& file, const std::string& fileLabel) {
-  bool ok = false;
-  std::string text = ReadWholeFile(file, ok);
-  if (!ok) {
+  std::string text;
+  try {
+    text = ReadAllText(file.string(), kMaxSceneFileBytes);
+  } catch (const TextFileError& e) {
     SceneLoadResult result;
-    result.errors.push_back({fileLabel, "", "cannot read the file"});
+    result.errors.push_back({fileLabel, "", "cannot read the file (" + e.reason() + ")"});
     return result;
   }
   return LoadSceneText(text, fileLabel);

@@ -2,6 +2,7 @@
 //   LoadSceneText / LoadSceneFile   the full result (errors, asset errors)
 //   LoadSceneFromText                the short form for tests and fuzzing
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ namespace askisi {
 
 // Deeper nesting than this (arrays and objects together) is refused before parsing.
 inline constexpr int kMaxSceneNesting = 256;
+// A scene file larger than this is not read (a large scene of ten thousand objects is a few MB).
+inline constexpr size_t kMaxSceneFileBytes = size_t{256} << 20;
 
 struct SceneLoadResult {
   std::unique_ptr<Scene> scene;  // nullptr whenever errors is not empty

@@ -330,6 +330,16 @@ TEST_F(SceneLoaderTest, MissingOrUnreadablePictureIsAnAssetErrorButTheSceneLoads
       LogLevel::Error, "object 'Card', component SceneTest.Kinds, field 'picture': missing picture 'x.png'"));
 }
 
+TEST_F(SceneLoaderTest, OnlyARegularFileIsRead) {
+  // A folder, a device that never ends and a missing file: each one error, nothing read forever.
+  for (const char* path : {"tests/scenefile/data/good", "/dev/zero", "no-such.scene.json"}) {
+    SceneLoadResult r = LoadSceneFile(path, "x.scene.json");
+    EXPECT_FALSE(r.scene) << path;
+    ASSERT_EQ(r.errors.size(), 1u) << path;
+    EXPECT_EQ(r.errors[0].Text().rfind("x.scene.json: cannot read the file (", 0), 0u) << r.errors[0].Text();
+  }
+}
+
 TEST_F(SceneLoaderTest, ShortFormReportsErrorTexts) {
   std::vector<std::string> errors;
   EXPECT_FALSE(LoadSceneFromText("{", "x.scene.json", errors));
