@@ -622,15 +622,13 @@ def _(c):
     highlight(c, 96, 104, 16, 26, 35)
 
 
-@picture("fruit/κεράσι", "two red cherries on stems")
+@picture("fruit/κεράσι", "one red cherry on its stem, with a leaf")
 def _(c):
-    top = (146, 34)
-    c.sticker(Stroke(bezier_points((80, 146), (96, 70), top), 7), hex_colour("689F38"), 4)
-    c.sticker(Stroke(bezier_points((178, 136), (160, 80), top), 7), hex_colour("689F38"), 4)
-    leaf(c, 182, 40, 30, 12, -15)
-    for x, y in [(80, 182), (178, 172)]:
-        c.sticker(Circle(x, y, 50), hex_colour("C62828"), 6)
-        highlight(c, x - 20, y - 18, 9, 15, 35)
+    c.sticker(Stroke(bezier_points((122, 150), (118, 80), (150, 30)), 8), hex_colour("689F38"), 4)
+    leaf(c, 184, 44, 34, 14, -20)
+    c.sticker(Union(Circle(112, 176, 60), Circle(142, 176, 60)), hex_colour("C62828"), 6)
+    c.fill(Stroke(arc_points(126, 126, 14, 200, 340, 10), 4), hex_colour("8E0000"), 0.7)
+    highlight(c, 90, 160, 11, 19, 35)
 
 
 @picture("fruit/αχλάδι", "a yellow-green pear with a stem and a leaf")
@@ -774,19 +772,19 @@ def _(c):
         c.fill(Difference(Circle(x, y, r + 2), Circle(x, y, r - 1)), hex_colour("4FC3F7"))
 
 
-@picture("animals/πουλί", "a small yellow bird with an orange beak")
+@picture("animals/πουλί", "a grown bird with a long tail perched on a branch, side view")
 def _(c):
-    yellow, orange = hex_colour("FFCA28"), hex_colour("FB8C00")
-    for x in (104, 134):
-        c.fill(Capsule((x, 206), (x - 4, 236), 6), orange)
-        c.fill(Capsule((x - 4, 236), (x - 18, 240), 5), orange)
-        c.fill(Capsule((x - 4, 236), (x + 8, 242), 5), orange)
-    c.sticker(RoundedPolygon([(60, 150), (14, 116), (22, 168)], 5), hex_colour("FFA000"), 5)
-    c.sticker(Union(Ellipse(118, 156, 78, 62), Circle(166, 104, 46)), yellow, 6)
-    c.sticker(RoundedPolygon([(204, 92), (242, 106), (204, 122)], 4), orange, 5)
-    c.sticker(Ellipse(104, 158, 46, 26, -18), hex_colour("FFA000"), 4)
-    eye(c, 176, 96, 7, 9)
-    c.fill(Circle(188, 122, 9), hex_colour("FF8A80"), 0.6)
+    blue, dark, breast = hex_colour("1E88E5"), hex_colour("1565C0"), hex_colour("FFB74D")
+    c.sticker(Capsule((14, 206), (242, 196), 12), hex_colour("6D4C41"), 5)
+    c.sticker(RoundedPolygon([(76, 150), (10, 112), (22, 96), (92, 128)], 6), dark, 5)
+    c.sticker(Ellipse(128, 146, 66, 40, -22), blue, 6)
+    c.fill(Intersection(Ellipse(128, 146, 66, 40, -22), Ellipse(150, 172, 50, 34, -22)), breast)
+    c.sticker(Circle(178, 94, 34), blue, 6)
+    c.sticker(RoundedPolygon([(206, 84), (246, 98), (206, 108)], 3), hex_colour("F9A825"), 4)
+    c.sticker(Ellipse(118, 138, 50, 22, -30), dark, 4)
+    for x in (126, 146):
+        c.fill(Capsule((x, 176), (x + 4, 200), 4), hex_colour("5D4037"))
+    eye(c, 186, 88, 6, 7)
 
 
 @picture("animals/χελώνα", "a green turtle walking right")
@@ -823,20 +821,26 @@ def _(c):
     c.fill(Stroke(arc_points(128, 196, 12, 30, 150, 10), 4), INK)
 
 
-@picture("animals/λαγός", "a brown hare's face with long ears")
+@picture("animals/λαγός", "a tawny hare sitting up, side view: long black-tipped ears, long legs")
 def _(c):
-    fur, pink = hex_colour("BCAAA4"), hex_colour("F48FB1")
-    for side in (-1, 1):
-        c.sticker(Ellipse(128 + side * 32, 66, 22, 58, side * 10), fur, 6)
-        c.fill(Ellipse(128 + side * 32, 70, 12, 44, side * 10), pink)
-    c.sticker(Ellipse(128, 166, 80, 70), fur, 6)
-    eye(c, 100, 150, 10, 14)
-    eye(c, 156, 150, 10, 14)
-    c.sticker(RoundRect(116, 196, 140, 216, 4), WHITE, 3)
-    c.fill(Capsule((128, 197), (128, 215), 2.5), INK)
-    c.fill(RoundedPolygon([(116, 174), (140, 174), (128, 186)], 4), pink)
-    smile(c, 128, 194, 10)
-    whiskers(c, 128, 186, 34, 52)
+    fur, dark, pale = hex_colour("C18A4E"), hex_colour("8D5B2E"), hex_colour("F3E5D0")
+    for dx, angle in ((0, -14), (18, -2)):
+        ear = Ellipse(164 + dx, 56, 12, 54, angle)
+        c.sticker(ear, fur, 5)
+        c.fill(Intersection(ear, Rect(0, 0, 256, 24)), INK)
+    c.sticker(Capsule((40, 214), (120, 214), 16), dark, 5)
+    for x in (176, 194):
+        c.sticker(Capsule((x, 150), (x + 4, 220), 8), fur, 4)
+    c.sticker(Union(Blob((92, 160), 54, (168, 140), 30), Ellipse(78, 172, 46, 44, -10)), fur, 6)
+    c.fill(Ellipse(150, 168, 30, 16, -20), pale, 0.9)
+    c.sticker(Circle(30, 150, 12), pale, 4)
+    c.fill(Intersection(Circle(30, 150, 12), Rect(0, 0, 256, 146)), INK)
+    c.sticker(Ellipse(194, 118, 38, 28, 15), fur, 6)
+    eye(c, 202, 108, 7, 9)
+    c.fill(Circle(228, 126, 5), dark)
+    for dy in (-4, 6):
+        c.fill(Capsule((222, 130 + dy), (252, 126 + dy * 2), 2), INK)
+
 
 
 @picture("animals/αγελάδα", "a black-and-white cow's face with horns and a pink nose")
