@@ -25,7 +25,7 @@ CTEST := ctest --output-on-failure --no-tests=error --timeout $(CTEST_TIMEOUT) -
 # (looked up when the recipe runs, after deps).
 HAVE_SDL = $(shell pkg-config --exists sdl2 SDL2_image SDL2_ttf SDL2_mixer 2>/dev/null && echo ON || echo OFF)
 PICTURE_FUZZER = $(if $(filter ON,$(HAVE_SDL)),fuzz_picture_cache)
-FUZZERS = fuzz_scene_loader fuzz_script_parser $(PICTURE_FUZZER)
+FUZZERS = fuzz_scene_loader fuzz_script_parser fuzz_script_value $(PICTURE_FUZZER)
 FORMAT_DIRS := engine game app tests bench fuzz
 
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -103,6 +103,7 @@ fuzz: deps
 	$(call run_fuzzer,fuzz_scene_loader,content,*.scene.json)
 	$(call run_fuzzer,fuzz_script_parser,tests/scenarios,*.script)
 	$(if $(PICTURE_FUZZER),$(call run_fuzzer,fuzz_picture_cache,tests/scenefile/data,*.png))
+	$(call run_fuzzer,fuzz_script_value,tests/scenarios,*.scene.json)
 
 bench: configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS)
