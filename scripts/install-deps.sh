@@ -18,6 +18,8 @@ packages=(
   # libraries the engine links
   nlohmann-json3-dev libsqlite3-dev sqlite3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
+  libhyphen-dev hyphen-el
   # content: the font, spoken words, effect sounds
   fonts-dejavu-core espeak-ng sox
   # display tests: a virtual X server, and tools that drive and inspect windows

@@ -29,7 +29,9 @@ void TextLabel::Describe(TypeDescriber<TextLabel>& d) {
       .Field("fontSize", &TextLabel::fontSize)
       .Field("alignment", &TextLabel::alignment)
       .Field("wrap", &TextLabel::wrap)
-      .Field("bold", &TextLabel::bold);
+      .Field("bold", &TextLabel::bold)
+      .Field("bestFit", &TextLabel::bestFit)
+      .Field("minFontSize", &TextLabel::minFontSize);
 }
 
 namespace RichText {

@@ -20,6 +20,10 @@ class TextLabel : public Graphic {
   TextAlignment alignment = TextAlignment::Center;
   bool wrap = true;
   bool bold = false;
+  // Shrinks the text (from fontSize down to minFontSize) until it fits its rectangle: for a word
+  // still wider than its card after wrapping, or more lines than the card is high.
+  bool bestFit = false;
+  float minFontSize = 12;
 
   static void Describe(TypeDescriber<TextLabel>& d);
 };

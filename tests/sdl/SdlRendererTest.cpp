@@ -604,6 +604,26 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   EXPECT_EQ(AllInk().count, plain.count);
 }
 
+// A long word on a small card: wrapped to the card it is taller than the card; fitted, every
+// letter stays on the card.
+TEST_F(SdlRendererTest, BestFitKeepsALongWordInsideItsCard) {
+  TextLabel* label = Label("ηλεκτροκαρδιογράφημα", {0, 0}, {120, 60}, 32);
+  label->minFontSize = 6;
+  struct Case {
+    bool bestFit;
+    bool inside;
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    label->bestFit = c.bestFit;
+    Draw();
+    Ink all = AllInk();
+    ASSERT_GT(all.count, 50);
+    bool inside = all.minX >= 100 && all.maxX < 220 && all.minY >= 90 && all.maxY < 150;
+    EXPECT_EQ(inside, c.inside) << "bestFit " << c.bestFit << ": ink from " << all.minX << "," << all.minY
+                                << " to " << all.maxX << "," << all.maxY;
+  }
+}
+
 // A matched card (no longer interactable) must not look like one still to be picked.
 TEST_F(SdlRendererTest, NonInteractableButtonDrawsItsDisabledLook) {
   Image* card = Plain("Card", {0, 0}, {100, 60}, {1, 0.5f, 0.25f, 1});

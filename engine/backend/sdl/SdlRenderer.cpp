@@ -317,6 +317,15 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   req.scale = unit;
   // The wrap width is the unanimated one, so a pulsing label keeps its texture.
   req.wrapWidth = label.wrap ? static_cast<int>(std::lround(r.w / t.k)) : 0;
+  if (label.bestFit) {
+    int boxW = static_cast<int>(std::floor(r.w / t.k)), boxH = static_cast<int>(std::floor(r.h / t.k));
+    int minPx = static_cast<int>(std::lround(label.minFontSize * unit));
+    int fitted = texts_.FitPixelSize(req, boxW, boxH, minPx);
+    if (fitted != px) {
+      req.scale = unit * static_cast<float>(fitted) / static_cast<float>(px);
+      req.pixelSize = px = fitted;
+    }
+  }
   int h = static_cast<int>(label.alignment) % 3, v = static_cast<int>(label.alignment) / 3;
   req.align = h;
   // Colour tags need the label's colour under them in the pixels; other texts are drawn white

@@ -1,14 +1,18 @@
-// Laying out plain and rich text with SDL_ttf: runs split into words, words wrapped to the width
-// (a word wider than the line is split between characters), each line's runs drawn on its baseline.
+// Laying out plain and rich text with SDL_ttf: runs split into words, words wrapped at spaces (a
+// word wider than the line breaks at a Greek syllable, with a hyphen, or else between characters),
+// each line's runs drawn on its baseline; and the largest size at which a text fits a box.
 #include "engine/backend/sdl/TextCache.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/backend/sdl/Hyphenator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/TextLabel.h"
 
@@ -62,18 +66,6 @@ void BlendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
   }
 }
 
-struct Piece {
-  int run = 0;
-  size_t begin = 0, end = 0;  // bytes of the run's text
-  int width = 0;
-  enum Kind { Word, Space, Newline } kind = Word;
-};
-
-struct Line {
-  std::vector<Piece> pieces;
-  int width = 0, ascent = 0, height = 0;
-};
-
 size_t NextCharEnd(const std::string& s, size_t at) {
   ++at;
   while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
@@ -81,6 +73,344 @@ size_t NextCharEnd(const std::string& s, size_t at) {
   return at;
 }
 
+constexpr const char* kHyphen = "-";
+
+// A text's way from runs to a picture, one stage a function:
+//   SplitIntoPieces  words, spaces and newlines of every run, each measured
+//   BreakLines       greedy lines at spaces; a word wider than a whole line breaks at a syllable
+//                    (Greek, with a hyphen drawn) or, in another script, between characters
+//   BuildSegments    each line's pieces of one run joined into one string (kerning kept),
+//                    measured, and rendered when a picture is wanted; line heights
+//   Compose          the segments on one transparent picture, each line on its baseline
+class Typesetter {
+ public:
+  struct Piece {
+    int run = 0;
+    size_t begin = 0, end = 0;  // bytes of the run's text (a hyphen: where it was cut, empty)
+    int width = 0;
+    enum Kind { Word, Space, Newline, Hyphen } kind = Word;
+  };
+  struct Line {
+    std::vector<Piece> pieces;
+    int width = 0, ascent = 0, height = 0;
+  };
+  struct Segment {
+    int run = 0;
+    SDL_Surface* surface = nullptr;  // nullptr for spaces only, or when only measuring
+    int width = 0;
+  };
+
+  Typesetter(TextCache& cache, const Hyphenator& hyphenator, const TextCache::Request& r)
+      : cache_(cache), hyphenator_(hyphenator), r_(r) {
+    if (r.rich) {
+      runs_ = RichText::Parse(*r.text);
+    } else {
+      runs_.emplace_back();
+      runs_.back().text = *r.text;
+    }
+    Color base{((r.rgb >> 16) & 0xFF) / 255.0f, ((r.rgb >> 8) & 0xFF) / 255.0f, (r.rgb & 0xFF) / 255.0f, 1};
+    fonts_.resize(runs_.size());
+    colours_.resize(runs_.size());
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      const auto& run = runs_[i];
+      int px = run.size > 0 ? static_cast<int>(run.size * r.scale + 0.5f) : r.pixelSize;
+      fonts_[i] = cache.Font(px, r.bold || run.bold, run.italic);
+      colours_[i] = ToSdl(run.hasColor ? run.color : base);
+    }
+    baseFont_ = cache.Font(r.pixelSize, r.bold, false);
+  }
+  ~Typesetter() {
+    for (auto& line : segments_)
+      for (Segment& seg : line)
+        if (seg.surface) SDL_FreeSurface(seg.surface);
+  }
+  Typesetter(const Typesetter&) = delete;
+  Typesetter& operator=(const Typesetter&) = delete;
+
+  bool HasFont() const { return baseFont_ != nullptr; }
+
+  void SplitIntoPieces() {
+    pieces_.clear();
+    for (int i = 0; i < static_cast<int>(runs_.size()); ++i) {
+      const std::string& s = runs_[i].text;
+      size_t at = 0;
+      while (at < s.size()) {
+        Piece p;
+        p.run = i;
+        p.begin = at;
+        if (s[at] == '\n') {
+          p.kind = Piece::Newline;
+          at += 1;
+        } else if (s[at] == ' ') {
+          p.kind = Piece::Space;
+          while (at < s.size() && s[at] == ' ')
+            ++at;
+        } else {
+          while (at < s.size() && s[at] != ' ' && s[at] != '\n')
+            ++at;
+        }
+        p.end = at;
+        if (p.kind != Piece::Newline) p.width = Measure(i, p.begin, p.end);
+        pieces_.push_back(p);
+      }
+    }
+  }
+
+  void BreakLines() {
+    lines_.assign(1, Line{});
+    std::vector<Piece> pendingSpaces;
+    int pendingWidth = 0;
+    auto newLine = [&] {
+      lines_.emplace_back();
+      pendingSpaces.clear();
+      pendingWidth = 0;
+    };
+    const int wrap = r_.wrapWidth;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      const Piece& p = pieces_[i];
+      if (p.kind == Piece::Newline) {
+        newLine();
+        continue;
+      }
+      if (p.kind == Piece::Space) {
+        pendingSpaces.push_back(p);
+        pendingWidth += p.width;
+        continue;
+      }
+      // A word may span runs ("Κα<b>λη</b>μέρα"): break only where a space is.
+      size_t j = i;
+      int clusterWidth = 0;
+      while (j < pieces_.size() && pieces_[j].kind == Piece::Word)
+        clusterWidth += pieces_[j++].width;
+      bool fits = wrap <= 0 || lines_.back().width + pendingWidth + clusterWidth <= wrap;
+      // A word wider than a whole line is broken anyway: its first part may share this line.
+      bool brokenAnyway = wrap > 0 && j == i + 1 && clusterWidth > wrap;
+      if (!fits && !brokenAnyway && !lines_.back().pieces.empty()) newLine();
+      for (auto& s : pendingSpaces)
+        Place(s);
+      pendingSpaces.clear();
+      pendingWidth = 0;
+      for (size_t k = i; k < j; ++k)
+        PlaceWord(pieces_[k], newLine);
+      i = j - 1;
+    }
+    // Trailing spaces stay (a caret after typed spaces moves on).
+    for (auto& s : pendingSpaces)
+      Place(s);
+  }
+
+  // Line widths are those of their joined segments, so nothing is cut at the edge.
+  void BuildSegments(bool render) {
+    segments_.assign(lines_.size(), {});
+    width_ = 1;
+    height_ = 0;
+    std::string scratch;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+      Line& line = lines_[l];
+      line.width = 0;
+      for (size_t i = 0; i < line.pieces.size();) {
+        size_t j = i;
+        int run = line.pieces[i].run;
+        scratch.clear();
+        // Pieces of a run are contiguous in its text unless a line break fell between them.
+        while (j < line.pieces.size() && line.pieces[j].run == run &&
+               (j == i || line.pieces[j].begin == line.pieces[j - 1].end)) {
+          const Piece& p = line.pieces[j];
+          if (p.kind == Piece::Hyphen)
+            scratch += kHyphen;
+          else
+            scratch.append(runs_[run].text, p.begin, p.end - p.begin);
+          ++j;
+        }
+        Segment seg;
+        seg.run = run;
+        TTF_Font* f = fonts_[run];
+        if (render && f && scratch.find_first_not_of(' ') != std::string::npos) {
+          if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, scratch.c_str(), colours_[run])) {
+            seg.surface = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
+                              ? rendered
+                              : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (seg.surface != rendered) SDL_FreeSurface(rendered);
+          }
+        }
+        if (seg.surface) {
+          seg.width = seg.surface->w;
+        } else if (f) {
+          int h = 0;
+          TTF_SizeUTF8(f, scratch.c_str(), &seg.width, &h);
+        }
+        line.width += seg.width;
+        segments_[l].push_back(seg);
+        i = j;
+      }
+      // Line metrics from the largest font on the line.
+      int ascent = TTF_FontAscent(baseFont_), descent = -TTF_FontDescent(baseFont_);
+      int skip = TTF_FontLineSkip(baseFont_);
+      if (!line.pieces.empty()) ascent = descent = skip = 0;
+      for (auto& p : line.pieces) {
+        TTF_Font* f = fonts_[p.run];
+        if (!f) continue;
+        ascent = std::max(ascent, TTF_FontAscent(f));
+        descent = std::max(descent, -TTF_FontDescent(f));
+        skip = std::max(skip, TTF_FontLineSkip(f));
+      }
+      line.ascent = ascent;
+      line.height = std::max(skip, ascent + descent);
+      width_ = std::max(width_, line.width);
+      height_ += line.height;
+    }
+    height_ = std::max(height_, 1);
+  }
+
+  TextCache::Entry Compose(SDL_Renderer* renderer) {
+    TextCache::Entry out;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!target) {
+      Log::Error(std::string("Cannot make a text surface: ") + SDL_GetError());
+      return out;
+    }
+    SDL_FillRect(target, nullptr, 0);
+    SDL_LockSurface(target);
+    bool drewSomething = false;
+    int top = 0;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+      int x = LineX(lines_[l]);
+      for (Segment& seg : segments_[l]) {
+        if (seg.surface) {
+          SDL_LockSurface(seg.surface);
+          BlendOver(seg.surface, target, x, top + lines_[l].ascent - TTF_FontAscent(fonts_[seg.run]));
+          SDL_UnlockSurface(seg.surface);
+          drewSomething = true;
+        }
+        x += seg.width;
+      }
+      top += lines_[l].height;
+    }
+    SDL_UnlockSurface(target);
+
+    const Line& last = lines_.back();
+    out.width = width_;
+    out.height = height_;
+    out.caretX = static_cast<float>(LineX(last) + last.width);
+    out.caretY = static_cast<float>(height_ - last.height);
+    out.caretHeight = static_cast<float>(last.height);
+    if (drewSomething) {
+      out.texture = SDL_CreateTextureFromSurface(renderer, target);
+      if (out.texture) {
+        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+      }
+    }
+    SDL_FreeSurface(target);
+    return out;
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  // The line texts as drawn, hyphens included (for tests and the fit).
+  std::vector<std::string> LineTexts() const {
+    std::vector<std::string> out;
+    for (const Line& line : lines_) {
+      std::string t;
+      for (const Piece& p : line.pieces)
+        t += p.kind == Piece::Hyphen ? std::string(kHyphen)
+                                     : runs_[p.run].text.substr(p.begin, p.end - p.begin);
+      out.push_back(t);
+    }
+    return out;
+  }
+
+ private:
+  int Measure(int run, size_t b, size_t e) {
+    scratch_.assign(runs_[run].text, b, e - b);
+    return MeasureText(run, scratch_);
+  }
+  int MeasureText(int run, const std::string& text) {
+    int w = 0, h = 0;
+    if (fonts_[run]) TTF_SizeUTF8(fonts_[run], text.c_str(), &w, &h);
+    return w;
+  }
+  void Place(const Piece& p) {
+    lines_.back().pieces.push_back(p);
+    lines_.back().width += p.width;
+  }
+
+  // Places a word, breaking it while it is wider than what is left of the line.
+  template <class NewLine>
+  void PlaceWord(Piece w, NewLine& newLine) {
+    const int wrap = r_.wrapWidth;
+    const std::string& s = runs_[w.run].text;
+    Hyphenator::Word syllables;
+    bool looked = false;
+    while (wrap > 0 && lines_.back().width + w.width > wrap) {
+      if (!looked) {
+        syllables = hyphenator_.Breaks(std::string_view(s).substr(w.begin, w.end - w.begin));
+        for (size_t& b : syllables.breaks)
+          b += w.begin;
+        looked = true;
+      }
+      int room = wrap - lines_.back().width;
+      size_t cut = w.begin;
+      bool hyphen = false;
+      if (syllables.greek) {
+        // The last syllable break whose head and hyphen fit; none: the word stays whole, on a
+        // line of its own, for the label's best fit to shrink.
+        int hyphenWidth = MeasureText(w.run, kHyphen);
+        for (size_t b : syllables.breaks)
+          if (b > w.begin && b < w.end && Measure(w.run, w.begin, b) + hyphenWidth <= room) cut = b;
+        hyphen = cut != w.begin;
+      } else {
+        while (cut < w.end) {
+          size_t next = NextCharEnd(s, cut);
+          if (Measure(w.run, w.begin, next) > room) break;
+          cut = next;
+        }
+      }
+      if (cut == w.begin) {
+        if (!lines_.back().pieces.empty()) {
+          newLine();
+          continue;
+        }
+        if (syllables.greek) break;
+        cut = NextCharEnd(s, cut);  // at least one character per line
+      }
+      if (cut >= w.end) break;
+      Piece head = w;
+      head.end = cut;
+      head.width = Measure(w.run, head.begin, head.end);
+      Place(head);
+      if (hyphen) {
+        Piece h = w;
+        h.kind = Piece::Hyphen;
+        h.begin = h.end = cut;
+        h.width = MeasureText(w.run, kHyphen);
+        Place(h);
+      }
+      newLine();
+      w.begin = cut;
+      w.width = Measure(w.run, w.begin, w.end);
+    }
+    Place(w);
+  }
+
+  int LineX(const Line& line) const {
+    return r_.align == 1 ? (width_ - line.width) / 2 : r_.align == 2 ? width_ - line.width : 0;
+  }
+
+  TextCache& cache_;
+  const Hyphenator& hyphenator_;
+  const TextCache::Request& r_;
+  std::vector<RichText::Run> runs_;
+  std::vector<TTF_Font*> fonts_;
+  std::vector<SDL_Color> colours_;
+  TTF_Font* baseFont_ = nullptr;
+  std::vector<Piece> pieces_;
+  std::vector<Line> lines_;
+  std::vector<std::vector<Segment>> segments_;
+  int width_ = 1, height_ = 1;
+  std::string scratch_;
+};
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories)
@@ -187,239 +517,75 @@ void TextCache::Sweep(uint64_t frame) {
 
 TextCache::Entry TextCache::Render(const Request& r) {
   ++renders_;
-  Entry out;
-  std::vector<RichText::Run> runs;
-  if (r.rich) {
-    runs = RichText::Parse(*r.text);
-  } else {
-    runs.emplace_back();
-    runs.back().text = *r.text;
-  }
-  Color base{((r.rgb >> 16) & 0xFF) / 255.0f, ((r.rgb >> 8) & 0xFF) / 255.0f, (r.rgb & 0xFF) / 255.0f, 1};
-  std::vector<TTF_Font*> fonts(runs.size());
-  std::vector<SDL_Color> colours(runs.size());
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const auto& run = runs[i];
-    int px = run.size > 0 ? static_cast<int>(run.size * r.scale + 0.5f) : r.pixelSize;
-    fonts[i] = Font(px, r.bold || run.bold, run.italic);
-    colours[i] = ToSdl(run.hasColor ? run.color : base);
-  }
-  TTF_Font* baseFont = Font(r.pixelSize, r.bold, false);
-  if (!baseFont) return out;
+  Typesetter t(*this, Hyphens(), r);
+  if (!t.HasFont()) return {};
+  t.SplitIntoPieces();
+  t.BreakLines();
+  t.BuildSegments(true);
+  return t.Compose(renderer_);
+}
 
-  std::string scratch;
-  auto measure = [&](int run, size_t b, size_t e) {
-    scratch.assign(runs[run].text, b, e - b);
-    int w = 0, h = 0;
-    if (fonts[run]) TTF_SizeUTF8(fonts[run], scratch.c_str(), &w, &h);
-    return w;
-  };
-
-  // 1. pieces: words, spaces and newlines of every run, in order.
-  std::vector<Piece> pieces;
-  for (int i = 0; i < static_cast<int>(runs.size()); ++i) {
-    const std::string& s = runs[i].text;
-    size_t at = 0;
-    while (at < s.size()) {
-      Piece p;
-      p.run = i;
-      p.begin = at;
-      if (s[at] == '\n') {
-        p.kind = Piece::Newline;
-        at += 1;
-      } else if (s[at] == ' ') {
-        p.kind = Piece::Space;
-        while (at < s.size() && s[at] == ' ')
-          ++at;
-      } else {
-        while (at < s.size() && s[at] != ' ' && s[at] != '\n')
-          ++at;
-      }
-      p.end = at;
-      if (p.kind != Piece::Newline) p.width = measure(i, p.begin, p.end);
-      pieces.push_back(p);
-    }
-  }
-
-  // 2. lines: greedy filling; spaces only stay between words on the same line.
-  std::vector<Line> lines(1);
-  std::vector<Piece> pendingSpaces;
-  int pendingWidth = 0;
-  auto newLine = [&] {
-    lines.emplace_back();
-    pendingSpaces.clear();
-    pendingWidth = 0;
-  };
-  auto place = [&](const Piece& p) {
-    lines.back().pieces.push_back(p);
-    lines.back().width += p.width;
-  };
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const Piece& p = pieces[i];
-    if (p.kind == Piece::Newline) {
-      newLine();
-      continue;
-    }
-    if (p.kind == Piece::Space) {
-      pendingSpaces.push_back(p);
-      pendingWidth += p.width;
-      continue;
-    }
-    // A word may span runs ("Κα<b>λη</b>μέρα"): break only where a space is.
-    size_t j = i;
-    int clusterWidth = 0;
-    while (j < pieces.size() && pieces[j].kind == Piece::Word)
-      clusterWidth += pieces[j++].width;
-    bool fits = r.wrapWidth <= 0 || lines.back().width + pendingWidth + clusterWidth <= r.wrapWidth;
-    if (!fits && !lines.back().pieces.empty()) newLine();
-    for (auto& s : pendingSpaces)
-      place(s);
-    pendingSpaces.clear();
-    pendingWidth = 0;
-    for (size_t k = i; k < j; ++k) {
-      Piece w = pieces[k];
-      // Split a word that is wider than a whole line between characters.
-      while (r.wrapWidth > 0 && lines.back().width + w.width > r.wrapWidth) {
-        const std::string& s = runs[w.run].text;
-        size_t cut = w.begin;
-        while (cut < w.end) {
-          size_t next = NextCharEnd(s, cut);
-          if (lines.back().width + measure(w.run, w.begin, next) > r.wrapWidth) break;
-          cut = next;
-        }
-        if (cut == w.begin) {
-          if (!lines.back().pieces.empty()) {
-            newLine();
-            continue;
-          }
-          cut = NextCharEnd(s, cut);  // at least one character per line
-        }
-        if (cut >= w.end) break;
-        Piece head = w;
-        head.end = cut;
-        head.width = measure(w.run, head.begin, head.end);
-        place(head);
-        newLine();
-        w.begin = cut;
-        w.width = measure(w.run, w.begin, w.end);
-      }
-      place(w);
-    }
-    i = j - 1;
-  }
-  // Trailing spaces stay (a caret after typed spaces moves on).
-  for (auto& s : pendingSpaces)
-    place(s);
-
-  // 3. segments: consecutive pieces of one run on a line are drawn as one string (keeping its
-  // kerning), and lines are as wide as their drawn segments, so nothing is cut at the edge.
-  struct Segment {
-    int run = 0;
-    SDL_Surface* surface = nullptr;  // nullptr for spaces only
-    int width = 0;
-  };
-  std::vector<std::vector<Segment>> segments(lines.size());
-  int textWidth = 1, textHeight = 0;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    Line& line = lines[l];
-    line.width = 0;
-    for (size_t i = 0; i < line.pieces.size();) {
-      size_t j = i;
-      int run = line.pieces[i].run;
-      scratch.clear();
-      // Pieces of a run are contiguous in its text unless a line break fell between them.
-      while (j < line.pieces.size() && line.pieces[j].run == run &&
-             (j == i || line.pieces[j].begin == line.pieces[j - 1].end)) {
-        scratch.append(runs[run].text, line.pieces[j].begin, line.pieces[j].end - line.pieces[j].begin);
-        ++j;
-      }
-      Segment seg;
-      seg.run = run;
-      TTF_Font* f = fonts[run];
-      if (f && scratch.find_first_not_of(' ') != std::string::npos) {
-        if (SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, scratch.c_str(), colours[run])) {
-          seg.surface = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
-                            ? rendered
-                            : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-          if (seg.surface != rendered) SDL_FreeSurface(rendered);
-        }
-      }
-      if (seg.surface) {
-        seg.width = seg.surface->w;
-      } else if (f) {
-        int h = 0;
-        TTF_SizeUTF8(f, scratch.c_str(), &seg.width, &h);
-      }
-      line.width += seg.width;
-      segments[l].push_back(seg);
-      i = j;
-    }
-    // Line metrics from the largest font on the line.
-    int ascent = TTF_FontAscent(baseFont), descent = -TTF_FontDescent(baseFont);
-    int skip = TTF_FontLineSkip(baseFont);
-    if (!line.pieces.empty()) ascent = descent = skip = 0;
-    for (auto& p : line.pieces) {
-      TTF_Font* f = fonts[p.run];
-      if (!f) continue;
-      ascent = std::max(ascent, TTF_FontAscent(f));
-      descent = std::max(descent, -TTF_FontDescent(f));
-      skip = std::max(skip, TTF_FontLineSkip(f));
-    }
-    line.ascent = ascent;
-    line.height = std::max(skip, ascent + descent);
-    textWidth = std::max(textWidth, line.width);
-    textHeight += line.height;
-  }
-  textHeight = std::max(textHeight, 1);
-
-  // 4. drawing the segments onto one transparent picture.
-  auto lineX = [&](const Line& line) {
-    return r.align == 1 ? (textWidth - line.width) / 2 : r.align == 2 ? textWidth - line.width : 0;
-  };
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, textWidth, textHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool drewSomething = false;
-  if (target) {
-    SDL_FillRect(target, nullptr, 0);
-    SDL_LockSurface(target);
-  } else {
-    Log::Error(std::string("Cannot make a text surface: ") + SDL_GetError());
-  }
-  int top = 0;
-  for (size_t l = 0; l < lines.size(); ++l) {
-    int x = lineX(lines[l]);
-    for (Segment& seg : segments[l]) {
-      if (seg.surface) {
-        if (target) {
-          SDL_LockSurface(seg.surface);
-          BlendOver(seg.surface, target, x, top + lines[l].ascent - TTF_FontAscent(fonts[seg.run]));
-          SDL_UnlockSurface(seg.surface);
-          drewSomething = true;
-        }
-        SDL_FreeSurface(seg.surface);
-      }
-      x += seg.width;
-    }
-    top += lines[l].height;
-  }
-  if (!target) return out;
-  SDL_UnlockSurface(target);
-
-  const Line& last = lines.back();
-  out.width = textWidth;
-  out.height = textHeight;
-  out.caretX = static_cast<float>(lineX(last) + last.width);
-  out.caretY = static_cast<float>(textHeight - last.height);
-  out.caretHeight = static_cast<float>(last.height);
-  if (drewSomething) {
-    out.texture = SDL_CreateTextureFromSurface(renderer_, target);
-    if (out.texture) {
-      SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
-    }
-  }
-  SDL_FreeSurface(target);
+TextCache::Layout TextCache::Measure(const Request& r) {
+  Layout out;
+  Typesetter t(*this, Hyphens(), r);
+  if (!t.HasFont()) return out;
+  t.SplitIntoPieces();
+  t.BreakLines();
+  t.BuildSegments(false);
+  out.width = t.Width();
+  out.height = t.Height();
+  out.lines = t.LineTexts();
   return out;
+}
+
+int TextCache::FitPixelSize(const Request& r, int boxWidth, int boxHeight, int minPixels) {
+  if (!HasFont()) return r.pixelSize;
+  minPixels = std::clamp(minPixels, kMinPixels, std::max(kMinPixels, r.pixelSize));
+  key_.clear();
+  key_.append(*r.text);
+  key_.push_back('\0');
+  const int32_t fields[] = {r.pixelSize,
+                            boxWidth,
+                            boxHeight,
+                            minPixels,
+                            r.wrapWidth > 0 ? 1 : 0,
+                            (r.rich ? 1 : 0) | (r.bold ? 2 : 0),
+                            static_cast<int32_t>(r.scale * 1000.0f)};
+  key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
+  if (auto it = fits_.find(key_); it != fits_.end()) return it->second;
+  std::string key = key_;
+  // The text at a size: <size=N> runs shrink with the label, and wrapping follows the box.
+  auto fits = [&](int px) {
+    Request at = r;
+    at.pixelSize = px;
+    at.scale = r.scale * static_cast<float>(px) / static_cast<float>(std::max(1, r.pixelSize));
+    if (r.wrapWidth > 0) at.wrapWidth = boxWidth;
+    Layout l = Measure(at);
+    return l.width <= boxWidth && l.height <= boxHeight;
+  };
+  int chosen = r.pixelSize;
+  if (!fits(chosen)) {
+    // The largest size that fits, by halving the range; the smallest allowed when none does.
+    int lo = minPixels, hi = r.pixelSize - 1;
+    chosen = minPixels;
+    while (lo <= hi) {
+      int mid = (lo + hi) / 2;
+      if (fits(mid)) {
+        chosen = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+  }
+  if (fits_.size() > 512) fits_.clear();  // labels come and go; a bounded memo is enough
+  fits_.emplace(std::move(key), chosen);
+  return chosen;
+}
+
+const Hyphenator& TextCache::Hyphens() {
+  if (!hyphenator_) hyphenator_ = std::make_unique<Hyphenator>();
+  return *hyphenator_;
 }
 
 }  // namespace askisi

@@ -2,6 +2,7 @@
 // everything that changes their pixels, so an unchanged label is never rendered twice.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,8 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace askisi {
+
+class Hyphenator;
 
 class TextCache {
  public:
@@ -41,6 +44,16 @@ class TextCache {
 
   // The laid-out text, rendered on first use; nullptr when there is no font at all.
   const Entry* Get(const Request& request, uint64_t frame);
+  // A text laid out but not rendered: its size in pixels and its lines as drawn (hyphens included).
+  struct Layout {
+    int width = 0, height = 0;
+    std::vector<std::string> lines;
+  };
+  Layout Measure(const Request& request);
+  // The largest pixel size from request.pixelSize down to minPixels at which the text fits a box
+  // (wrapping to its width when the request wraps); minPixels when even that does not fit.
+  // Remembered, so a label that does not change costs one lookup a frame.
+  int FitPixelSize(const Request& request, int boxWidth, int boxHeight, int minPixels);
   // False when no regular font file was found (logged once, on the first call).
   bool HasFont();
   // A font at a pixel size; falls back to the regular face with a synthetic style. nullptr: no font.
@@ -58,6 +71,7 @@ class TextCache {
  private:
   void ResolveFonts();
   Entry Render(const Request& request);
+  const Hyphenator& Hyphens();
 
   SDL_Renderer* renderer_;
   std::vector<std::string> directories_;
@@ -65,6 +79,8 @@ class TextCache {
   std::string regular_, bold_, italic_, boldItalic_;
   std::unordered_map<uint32_t, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::string, int> fits_;
+  std::unique_ptr<Hyphenator> hyphenator_;
   std::string key_;  // reused for lookups so a cached text costs no allocation
   int64_t renders_ = 0;
 };
