@@ -1,9 +1,10 @@
 // Text forms of numbers, dates, colours and UTF-8. Nothing here depends on the global C or C++
-// locale except FormatDateTime, which asks for the user's locale on purpose.
+// locale except FormatDateTime, which follows the user's locale on purpose.
 #include "engine/core/TextForms.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -92,10 +93,10 @@ bool IsValidUtf8(std::string_view s) {
   return again == s;
 }
 
-std::string FormatTm(const std::tm& tm, const std::locale& loc) {
+std::string FormatTm(const std::tm& tm, const std::locale& loc, const std::string& pattern) {
   std::ostringstream os;
   os.imbue(loc);
-  os << std::put_time(&tm, "%x %X");
+  os << std::put_time(&tm, pattern.c_str());
   if (!os) return {};
   return os.str();
 }
@@ -193,19 +194,59 @@ std::optional<int32_t> ParseInt(std::string_view text) {
   return negative ? static_cast<int32_t>(-static_cast<int64_t>(value)) : static_cast<int32_t>(value);
 }
 
+static std::string TimeLocaleName() {
+  // As the C library chooses the locale of dates: LC_ALL, then LC_TIME, then LANG; empty ones skipped.
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"})
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  return "C";
+}
+
+std::optional<std::string> DateTimePattern(std::string_view localeName) {
+  // "language[_TERRITORY][.codeset][@modifier]": only the language and territory matter here.
+  std::string_view name = localeName.substr(0, localeName.find_first_of(".@"));
+  const std::string_view language = name.substr(0, name.find('_'));
+  const std::string_view territory =
+      name.find('_') == std::string_view::npos ? std::string_view() : name.substr(name.find('_') + 1);
+  struct Row {
+    std::string_view language;
+    std::string_view territory;  // empty: any
+    const char* pattern;
+  };
+  // The short date and the time as each culture writes them. The first row is the form records
+  // have always had in the C locale; the United States keep it.
+  static constexpr Row kPatterns[] = {
+      {"C", "", "%m/%d/%y %H:%M:%S"},    {"POSIX", "", "%m/%d/%y %H:%M:%S"},
+      {"en", "US", "%m/%d/%y %H:%M:%S"}, {"en", "CA", "%Y-%m-%d %H:%M:%S"},
+      {"en", "", "%d/%m/%Y %H:%M:%S"},   {"el", "", "%d/%m/%Y %H:%M:%S"},
+      {"fr", "CA", "%Y-%m-%d %H:%M:%S"}, {"fr", "", "%d/%m/%Y %H:%M:%S"},
+      {"it", "", "%d/%m/%Y %H:%M:%S"},   {"es", "", "%d/%m/%Y %H:%M:%S"},
+      {"pt", "", "%d/%m/%Y %H:%M:%S"},   {"de", "", "%d.%m.%Y %H:%M:%S"},
+      {"ru", "", "%d.%m.%Y %H:%M:%S"},   {"bg", "", "%d.%m.%Y %H:%M:%S"},
+      {"tr", "", "%d.%m.%Y %H:%M:%S"},   {"nl", "", "%d-%m-%Y %H:%M:%S"},
+      {"sv", "", "%Y-%m-%d %H:%M:%S"},
+  };
+  for (const Row& row : kPatterns)
+    if (row.language == language && (row.territory.empty() || row.territory == territory)) return row.pattern;
+  return std::nullopt;
+}
+
 std::string FormatDateTime(std::chrono::system_clock::time_point t) {
   try {
     const std::time_t tt = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
     if (!localtime_r(&tt, &tm)) return {};
+    // A culture this table knows is written by its pattern, whether or not the system has the
+    // locale's data installed; another one by the C library's locale when it has it.
+    if (std::optional<std::string> pattern = DateTimePattern(TimeLocaleName()))
+      return FormatTm(tm, std::locale::classic(), *pattern);
     std::string text;
     try {
-      text = FormatTm(tm, std::locale(""));
+      text = FormatTm(tm, std::locale(""), "%x %X");
     } catch (const std::exception&) {
       // The environment names a locale that is not installed.
     }
     // A legacy 8-bit locale would hand back bytes that are not UTF-8; every text here is UTF-8.
-    if (text.empty() || !IsValidUtf8(text)) text = FormatTm(tm, std::locale::classic());
+    if (text.empty() || !IsValidUtf8(text)) text = FormatTm(tm, std::locale::classic(), "%m/%d/%y %H:%M:%S");
     return text;
   } catch (...) {
     return {};

@@ -26,9 +26,14 @@ std::string FormatFloat(float v);
 // whitespace; nullopt for anything else, including values out of range.
 std::optional<int32_t> ParseInt(std::string_view text);
 
-// Local date and time in the user's locale ("%x %X"), or the "C" form "12/22/26 20:38:12" when
-// that locale cannot be used. Never throws.
+// Local date and time in the general form of the user's culture, named by LC_ALL, LC_TIME or LANG
+// (the first that is set): "24/12/2026 20:38:12" for el_GR, "12/24/26 20:38:12" for en_US, C or
+// no locale. Cultures DateTimePattern knows need no locale data on the system; others use the C
+// library's "%x %X" when that locale is installed, else the C form. Never throws.
 std::string FormatDateTime(std::chrono::system_clock::time_point t);
+// The strftime pattern of a locale name ("el_GR.UTF-8", "de_AT", "C"), or nullopt for a culture
+// not in the table.
+std::optional<std::string> DateTimePattern(std::string_view localeName);
 
 // The clock used for "now" in records; tests replace it.
 using NowFunction = std::function<std::chrono::system_clock::time_point()>;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,73 @@ TEST_F(TextFormsDateTimeTest, FormatDateTimeUsesTheLocalTimeZone) {
   ScopedEnv athens("TZ", "EET-2");  // a fixed UTC+2, so no zone database is needed
   tzset();
   EXPECT_EQ(FormatDateTime(when), "12/22/26 22:38:12");
+}
+
+// The culture's general form from the locale's name alone: none of these locales is installed
+// on a build machine, and the C library's data is not needed for them.
+TEST_F(TextFormsDateTimeTest, FormatDateTimeFollowsTheCultureOfTheLocaleName) {
+  struct Row {
+    const char* locale;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"C", "12/22/26 20:38:12"},
+      {"C.UTF-8", "12/22/26 20:38:12"},
+      {"POSIX", "12/22/26 20:38:12"},
+      {"en_US.UTF-8", "12/22/26 20:38:12"},
+      {"en_US", "12/22/26 20:38:12"},
+      {"el_GR.UTF-8", "22/12/2026 20:38:12"},
+      {"el_GR", "22/12/2026 20:38:12"},
+      {"el_CY.UTF-8", "22/12/2026 20:38:12"},
+      {"el_GR.ISO-8859-7", "22/12/2026 20:38:12"},
+      {"el_GR.UTF-8@euro", "22/12/2026 20:38:12"},
+      {"el", "22/12/2026 20:38:12"},
+      {"en_GB.UTF-8", "22/12/2026 20:38:12"},
+      {"en_CA.UTF-8", "2026-12-22 20:38:12"},
+      {"de_DE.UTF-8", "22.12.2026 20:38:12"},
+      {"de_AT", "22.12.2026 20:38:12"},
+      {"fr_FR.UTF-8", "22/12/2026 20:38:12"},
+      {"fr_CA.UTF-8", "2026-12-22 20:38:12"},
+      {"sv_SE.UTF-8", "2026-12-22 20:38:12"},
+      {"nl_NL.UTF-8", "22-12-2026 20:38:12"},
+      {"ru_RU.UTF-8", "22.12.2026 20:38:12"},
+  };
+  for (const Row& row : rows) {
+    ScopedEnv all("LC_ALL", row.locale);
+    EXPECT_EQ(FormatDateTime(when), row.expected) << row.locale;
+  }
+}
+
+// The C library's order: LC_ALL over LC_TIME over LANG, an empty variable counting as unset.
+TEST_F(TextFormsDateTimeTest, FormatDateTimeReadsTheLocaleAsTheCLibraryDoes) {
+  struct Row {
+    std::optional<std::string> all, time, lang;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {std::nullopt, std::nullopt, "el_GR.UTF-8", "22/12/2026 20:38:12"},
+      {std::nullopt, "el_GR.UTF-8", "en_US.UTF-8", "22/12/2026 20:38:12"},
+      {std::nullopt, "en_US.UTF-8", "el_GR.UTF-8", "12/22/26 20:38:12"},
+      {"C", "el_GR.UTF-8", "el_GR.UTF-8", "12/22/26 20:38:12"},
+      {"", "de_DE.UTF-8", "el_GR.UTF-8", "22.12.2026 20:38:12"},
+      {"", "", "el_GR.UTF-8", "22/12/2026 20:38:12"},
+      {std::nullopt, std::nullopt, std::nullopt, "12/22/26 20:38:12"},
+  };
+  for (const Row& row : rows) {
+    ScopedEnv all("LC_ALL", row.all);
+    ScopedEnv time("LC_TIME", row.time);
+    ScopedEnv lang("LANG", row.lang);
+    EXPECT_EQ(FormatDateTime(when), row.expected)
+        << row.all.value_or("-") << " " << row.time.value_or("-") << " " << row.lang.value_or("-");
+  }
+}
+
+TEST(TextFormsTest, DateTimePatternKnowsCulturesByLanguageAndTerritory) {
+  EXPECT_EQ(DateTimePattern("el_GR.UTF-8"), "%d/%m/%Y %H:%M:%S");
+  EXPECT_EQ(DateTimePattern("en_US.UTF-8"), "%m/%d/%y %H:%M:%S");
+  EXPECT_EQ(DateTimePattern("en_IE"), "%d/%m/%Y %H:%M:%S");  // another English territory
+  for (const char* unknown : {"xx_NOWHERE.UTF-8", "", "elx_GR", "e"})
+    EXPECT_EQ(DateTimePattern(unknown), std::nullopt) << unknown;
 }
 
 TEST(TextFormsTest, NowFollowsTheReplacementClockUntilItIsRemoved) {
