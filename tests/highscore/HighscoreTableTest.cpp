@@ -146,6 +146,61 @@ TEST_F(HighscoreTableTest, EveryEntryGetsARowAndRanksPastThirdReadTH) {
   EXPECT_EQ(Row(21).GetUiRect()->anchoredPosition.y, -31.0f * 21);
 }
 
+// A scene gives the table its own built-in entries (none at all, or a small Greek set) and its own
+// rank texts; ranks past the named ones read their digits and the suffix.
+TEST_F(HighscoreTableTest, TheSceneSetsTheBuiltInEntriesAndTheRankTexts) {
+  using Entry = HighscoreTable::HighscoreEntry;
+  struct Case {
+    const char* what;
+    std::vector<Entry> builtIn;
+    std::vector<std::string> rankNames;
+    std::string rankSuffix;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"Greek set, Greek ordinals",
+       {{5, "ΕΛΕΝΗ"}, {15, "ΑΝΝΑ"}, {10, "ΝΙΚΟΣ"}},
+       {},
+       "η",
+       {"1η 15 ΑΝΝΑ", "2η 10 ΝΙΚΟΣ", "3η 5 ΕΛΕΝΗ"}},
+      {"two named ranks, then digits alone",
+       {{3, "Α"}, {2, "Β"}, {1, "Γ"}},
+       {"πρώτη", "δεύτερη"},
+       "",
+       {"πρώτη 3 Α", "δεύτερη 2 Β", "3 1 Γ"}},
+      {"no built-in entries", {}, {}, "η", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    store.DeleteAll();
+    Install([&](askisi::Scene& s, askisi::SceneObject* canvas) {
+      auto* table = AddTable(s, canvas)->GetComponent<HighscoreTable>();
+      table->builtInEntries = k.builtIn;
+      table->rankNames = k.rankNames;
+      table->rankSuffix = k.rankSuffix;
+    });
+    EXPECT_EQ(Rows(), k.rows);
+    // The entries are stored as they are given, in their order.
+    std::string stored = store.GetString("highscoreTable", "");
+    for (size_t i = 1; i < k.builtIn.size(); ++i)
+      EXPECT_LT(stored.find(k.builtIn[i - 1].name), stored.find(k.builtIn[i].name));
+    Table().AddHighscoreEntry(7, "ΜΑΡΙΑ");
+    EXPECT_EQ(Rows().size(), k.rows.size() + 1);
+  }
+}
+
+TEST_F(HighscoreTableTest, AnUnreadableTableStartsAgainFromTheScenesBuiltInEntries) {
+  store.SetString("highscoreTable", "not json");
+  Install([&](askisi::Scene& s, askisi::SceneObject* canvas) {
+    auto* table = AddTable(s, canvas)->GetComponent<HighscoreTable>();
+    table->builtInEntries = {{15, "ΑΝΝΑ"}};
+    table->rankNames = {};
+    table->rankSuffix = "η";
+  });
+  EXPECT_EQ(store.GetString("highscoreTable"), R"({"highscoreEntryList":[{"score":15,"name":"ΑΝΝΑ"}]})");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1η 15 ΑΝΝΑ"}));
+}
+
 TEST_F(HighscoreTableTest, AStoredEmptyListIsNotRefilled) {
   const std::string empty = R"({"highscoreEntryList":[]})";
   store.SetString("highscoreTable", empty);

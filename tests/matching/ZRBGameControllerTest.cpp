@@ -384,6 +384,113 @@ TEST_F(MatchingTest, PairHoldersReplaceTheListsOfTheControllerOnTheirOwnObject) 
   EXPECT_EQ(c->pairsLeft, 2);
 }
 
+// The end screens' texts come from the settings, and with a score key the score of the finished
+// game is stored for the high-score screen, at victory and at game over alike.
+TEST_F(MatchingTest, EndScreensWriteTheirPrefixesAndStoreTheScoreUnderTheScoreKey) {
+  struct Case {
+    const char* what;
+    bool victory;
+    const char* scorePrefix;  // null: the defaults
+    const char* scoreKey;
+    const char* scoreText;
+    const char* highScoreText;
+  };
+  const Case cases[] = {
+      {"defaults, victory", true, nullptr, "", "SCORE 2", "HIGH SCORE 2"},
+      {"Greek, victory", true, "ΒΑΘΜΟΙ ", "lastExerciseScore", "ΒΑΘΜΟΙ 2", "ΡΕΚΟΡ 2"},
+      {"Greek, game over", false, "ΒΑΘΜΟΙ ", "lastExerciseScore", "ΒΑΘΜΟΙ 1", "ΡΕΚΟΡ 1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    store.DeleteAll();
+    SceneParts parts;
+    ZRBGameController* c = Start(
+        [&](SceneParts& p) {
+          p.controller->pairsTextText = TextPairs(2);
+          p.controller->pairsCount = 2;
+          if (k.scorePrefix) {
+            p.controller->scoreLabelPrefix = k.scorePrefix;
+            p.controller->highScoreLabelPrefix = "ΡΕΚΟΡ ";
+          }
+          p.controller->lastScoreKey = k.scoreKey;
+          parts = p;
+        },
+        std::string("MP_End") + (k.victory ? "V" : "G"));
+    if (k.victory) {
+      MatchLevel(*c);
+    } else {
+      Pick(*c, c->pairsArray[0].get());
+      Pick(*c, c->pairsArray[1].get());
+      c->timeLeft = 0.01f;
+    }
+    Run(1.5f);
+    askisi::SceneObject* screen = k.victory ? parts.victoryCanvas : parts.gameOverCanvas;
+    ASSERT_TRUE(screen->ActiveSelf());
+    auto text = [&](const char* path) {
+      return screen->GetPlacement().FindChild(path)->GetComponent<askisi::TextLabel>()->text;
+    };
+    EXPECT_EQ(text("ScoreTexts/TextScore"), k.scoreText);
+    EXPECT_EQ(text("ScoreTexts/TextHighScore"), k.highScoreText);
+    if (*k.scoreKey) {
+      EXPECT_EQ(store.GetInt(k.scoreKey, -1), k.victory ? 2 : 1);
+    } else {
+      EXPECT_FALSE(store.HasKey("lastExerciseScore"));
+    }
+  }
+}
+
+// With a banner, every level after the first is announced for levelBannerSeconds of game time;
+// without one (the default) nothing is shown.
+TEST_F(MatchingTest, ALevelBannerAnnouncesEachNewLevelForAMoment) {
+  askisi::SceneObject* banner = nullptr;
+  ZRBGameController* c = Start([&](SceneParts& p) {
+    p.controller->pairsTextText = TextPairs(6);
+    p.controller->pairsCount = 1;
+    p.controller->pairsIncrease = 0;
+    p.controller->time = 100;
+    p.controller->levelNamePrefix = "Επίπεδο";
+    SceneObject* canvas = p.firstGroup->Parent();
+    banner = canvas->GetScene()->Adopt(std::make_unique<SceneObject>("Banner", true), canvas);
+    canvas->GetScene()
+        ->Adopt(std::make_unique<SceneObject>("Text", true), banner)
+        ->AddComponent<askisi::TextLabel>();
+    p.controller->levelBanner = banner;
+    p.controller->levelBannerSeconds = 1;
+  });
+  auto* label = banner->GetPlacement().FindChild("Text")->GetComponent<askisi::TextLabel>();
+  EXPECT_FALSE(banner->ActiveSelf()) << "the first level is not announced";
+
+  MatchLevel(*c);
+  Run(0.5f);
+  EXPECT_EQ(c->currentLevel, 2);
+  EXPECT_TRUE(banner->ActiveSelf());
+  EXPECT_EQ(label->text, "Επίπεδο 2");
+  EXPECT_EQ(banner->GetPlacement().GetSiblingIndex(),
+            static_cast<int>(banner->Parent()->Children().size()) - 1);
+  Run(0.9f);
+  EXPECT_TRUE(banner->ActiveSelf());
+  // A pause stops the showing with the game's clock.
+  c->Pause(false);
+  Run(1.0f);
+  EXPECT_TRUE(banner->ActiveSelf());
+  c->Unpause();
+  Run(0.2f);
+  EXPECT_FALSE(banner->ActiveSelf());
+
+  // A level-up during a showing takes the banner over: it stays for the new level's full moment.
+  MatchLevel(*c);
+  Run(0.5f);
+  EXPECT_EQ(label->text, "Επίπεδο 3");
+  Run(0.2f);
+  MatchLevel(*c);
+  Run(0.5f);
+  EXPECT_EQ(label->text, "Επίπεδο 4");
+  Run(0.7f);
+  EXPECT_TRUE(banner->ActiveSelf());
+  Run(0.4f);
+  EXPECT_FALSE(banner->ActiveSelf());
+}
+
 TEST_F(MatchingTest, WithoutASoundSourceNoSoundIsPlayed) {
   askisi::AudioSource* audio = nullptr;
   ZRBGameController* c = Start(
