@@ -2,6 +2,7 @@
 #include "app/runner/ScriptValue.h"
 
 #include <limits>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -80,16 +81,24 @@ TEST(ScriptValue, BadTextSaysWhatWasExpected) {
   }
 }
 
+// One row of `actual OP expected` for a field of some kind, and whether it must hold.
+struct Comparison {
+  Json actual;
+  CompareOp op;
+  Json expected;
+  FieldKind kind;
+  bool holds;
+};
+
+void ExpectComparisons(std::span<const Comparison> cases) {
+  for (const Comparison& c : cases)
+    EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
+        << c.actual.dump() << " " << CompareOpText(c.op) << " " << c.expected.dump();
+}
+
 TEST(ScriptValue, Comparisons) {
-  struct Case {
-    Json actual;
-    CompareOp op;
-    Json expected;
-    FieldKind kind;
-    bool holds;
-  };
   const Json v123 = Json::array({1.0, 2.0, 3.0});
-  const Case cases[] = {
+  const Comparison cases[] = {
       {3, CompareOp::Equal, 3, FieldKind::Int, true},
       {3, CompareOp::NotEqual, 4, FieldKind::Int, true},
       {3, CompareOp::Less, 4, FieldKind::Int, true},
@@ -172,9 +181,7 @@ TEST(ScriptValue, Comparisons) {
       {3, CompareOp::Equal, 4, FieldKind::Int, false},
       {3, CompareOp::GreaterEqual, 4, FieldKind::Int, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
-        << c.actual.dump() << " " << CompareOpText(c.op) << " " << c.expected.dump();
+  ExpectComparisons(cases);
 }
 
 // An infinity equals only itself, and a NaN nothing: a value that went infinite or NaN never
@@ -182,14 +189,7 @@ TEST(ScriptValue, Comparisons) {
 TEST(ScriptValue, InfinitiesAndNaNsHoldOnlyWhenExactlyEqual) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    Json actual;
-    CompareOp op;
-    Json expected;
-    FieldKind kind;
-    bool holds;
-  };
-  const Case cases[] = {
+  const Comparison cases[] = {
       {inf, CompareOp::Equal, 123456, FieldKind::Float, false},
       {inf, CompareOp::Equal, 123456.0, FieldKind::Int, false},
       {123456.0, CompareOp::Equal, inf, FieldKind::Float, false},
@@ -210,9 +210,7 @@ TEST(ScriptValue, InfinitiesAndNaNsHoldOnlyWhenExactlyEqual) {
       {Json::array({inf}), CompareOp::Equal, Json::array({5.0}), FieldKind::List, false},
       {Json{{"score", inf}}, CompareOp::Equal, Json{{"score", 7.0}}, FieldKind::Record, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CompareValues(c.actual, c.op, c.expected, c.kind), c.holds)
-        << c.actual.dump() << " " << CompareOpText(c.op) << " " << c.expected.dump();
+  ExpectComparisons(cases);
   EXPECT_FALSE(NearlyEqual(inf, 1e300));
   EXPECT_TRUE(NearlyEqual(1e300, 1e300 * (1 + 1e-9)));
 }
