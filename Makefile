@@ -13,6 +13,10 @@ NINJA_JOBS := $(if $(JOBS),-j$(JOBS))
 BUILD_DIR := build
 ASAN_DIR := build-asan
 FUZZ_DIR := build-fuzz
+WEB_DIR := build-web
+# make serve-web: the port, and the address (WEB_HOST=0.0.0.0 lets a phone on the same network in).
+WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
 
 ARGS ?=
 FUZZ_SECONDS ?= 60
@@ -31,7 +35,8 @@ FORMAT_DIRS := engine game app tests bench fuzz
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: help deps configure build play test test-sanitize fuzz bench format format-check clean
+.PHONY: help deps configure build play test test-sanitize fuzz bench format format-check clean \
+  web serve-web bench-web
 
 help:
 	@echo "make play           build and start the game (extra arguments: ARGS='...')"
@@ -39,6 +44,9 @@ help:
 	@echo "make test-sanitize  the same in $(ASAN_DIR)/ under AddressSanitizer + UBSan (Debug)"
 	@echo "make fuzz           build the libFuzzer targets in $(FUZZ_DIR)/, run each FUZZ_SECONDS=$(FUZZ_SECONDS)"
 	@echo "make bench          build and run every $(BUILD_DIR)/bench/bench_* (extra arguments: BENCH_ARGS='...')"
+	@echo "make web           build the browser version into $(WEB_DIR)/ (index.html, askisi.js/.wasm/.data)"
+	@echo "make serve-web      build it and serve it on http://$(WEB_HOST):$(WEB_PORT)/ (WEB_PORT=, WEB_HOST=)"
+	@echo "make bench-web      the browser version's start and frame times beside the desktop's"
 	@echo "make format         clang-format -i the sources;  make format-check  only report"
 	@echo "make deps           install the Debian packages;  make clean  remove the build dirs"
 
@@ -57,9 +65,12 @@ play: configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
 	./$(BUILD_DIR)/app/askisi play --content content --start CS_StartMenu $(ARGS)
 
+# The web tests in ctest (tests/web/) use the page in $(WEB_DIR)/, built here first.
 test: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASKISI_BENCH=ON -DASKISI_WERROR=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DASKISI_BENCH=ON -DASKISI_WERROR=ON \
+	  -DASKISI_WEB_DIR=$(abspath $(WEB_DIR))
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS)
+	bash scripts/web-build.sh $(WEB_DIR)
 	$(CTEST) --test-dir $(BUILD_DIR)
 
 # The sanitizer options are exported to the build too: test discovery runs the test binary.
@@ -114,6 +125,20 @@ bench: configure
 	fi; \
 	for b in "$${benches[@]}"; do echo "== $$b"; "$$b" $(BENCH_ARGS); done
 
+# The browser version: wasm libraries from Debian's source packages (cached in $(WEB_DIR)/deps),
+# then the game; the folder is then ready for any static web server.
+web: deps
+	bash scripts/web-build.sh $(WEB_DIR)
+
+serve-web: web
+	@echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/  (Ctrl-C ends it)"
+	cd $(WEB_DIR) && python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST)
+
+# Start-up and per-frame figures of the browser version in headless chromium beside the desktop's.
+bench-web: web configure
+	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
+	node scripts/web-bench.js --web $(WEB_DIR) --askisi $(BUILD_DIR)/app/askisi $(BENCH_ARGS)
+
 FORMAT_FILES = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
 format: deps
@@ -123,4 +148,4 @@ format-check: deps
 	$(if $(FORMAT_FILES),clang-format --dry-run --Werror $(FORMAT_FILES),@echo "format: no sources")
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR)

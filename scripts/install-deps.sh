@@ -24,6 +24,10 @@ packages=(
   fonts-dejavu-core espeak-ng sox
   # display tests: a virtual X server, and tools that drive and inspect windows
   xvfb xauth xdotool x11-utils
+  # the web build (make web): emscripten, and what building Debian's sources for it takes (apt-get
+  # source unpacks with dpkg-source; SQLite's one-file source is made with tclsh); node runs the
+  # wasm runner and the browser tests, which drive Debian's chromium
+  emscripten dpkg-dev tcl python3 nodejs chromium
 )
 
 mode=install
@@ -47,8 +51,42 @@ missing_packages() {
   done
 }
 
+# The web build's remaining needs, after the packages: npm (Debian's package, unless the node that is
+# installed brings its own), deb-src entries for apt-get source, and the browser tests' npm packages
+# exactly as tests/web/package-lock.json pins them (puppeteer-core only; it downloads no browser).
+web_extras() {
+  local root
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  if ! command -v npm >/dev/null 2>&1; then
+    if [ "$mode" = check ]; then
+      echo "install-deps: missing: npm" && return 1
+    fi
+    "${apt[@]}" install -y -qq --no-install-recommends npm
+  fi
+  if ! bash "$root/scripts/web-sources.sh" --check 2>/dev/null; then
+    [ "$mode" = check ] && echo "install-deps: missing: deb-src entries (scripts/web-sources.sh)" && return 1
+    "${as_root[@]}" bash "$root/scripts/web-sources.sh"
+  fi
+  local lock=$root/tests/web/package-lock.json stamp=$root/tests/web/node_modules/.askisi-lock
+  if [ ! -f "$stamp" ] || ! cmp -s "$lock" "$stamp"; then
+    [ "$mode" = check ] && echo "install-deps: missing: the npm packages of tests/web (npm ci)" && return 1
+    (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    cp "$lock" "$stamp"
+  fi
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  as_root=(sudo -n)
+else
+  as_root=()
+fi
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Acquire::Retries=3 -o Dpkg::Use-Pty=0)
+
 mapfile -t missing < <(missing_packages)
 if [ "${#missing[@]}" -eq 0 ]; then
+  web_extras || exit 1
   echo "install-deps: all ${#packages[@]} packages present"
   exit 0
 fi
@@ -58,17 +96,12 @@ if [ "$mode" = check ]; then
   exit 1
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-  as_root=(sudo -n)
-else
+if [ "$(id -u)" -ne 0 ] && [ "${#as_root[@]}" -eq 0 ]; then
   echo "install-deps: not root and no password-less sudo; run:" >&2
   echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
-apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Acquire::Retries=3 -o Dpkg::Use-Pty=0)
 # The lists on a fresh machine may be absent or old, so refresh them before every install.
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
@@ -78,4 +111,5 @@ if [ "${#still_missing[@]}" -ne 0 ]; then
   echo "install-deps: still missing after apt-get install: ${still_missing[*]}" >&2
   exit 1
 fi
+web_extras
 echo "install-deps: installed ${missing[*]}"

@@ -29,4 +29,21 @@ if [ ! -f "$build/cmake/build.ninja" ]; then
   }
 fi
 ninja -C "$build/cmake" -j"$jobs" askisi askisi-node askisi-page
+
+# The app's icons, drawn by the picture scripts (again only when a script changed).
+icons=$build/icons
+if [ ! -f "$icons/icon-512.png" ] || [ "$root/scripts/web-icons.py" -nt "$icons/icon-512.png" ] ||
+  [ "$root/scripts/make-pictures.py" -nt "$icons/icon-512.png" ]; then
+  python3 "$root/scripts/web-icons.py" "$icons"
+fi
+
+# The service worker lists every file of the page and carries a digest of them all as its
+# version, so a browser that has the game keeps it until a build changes something.
+page_files=(index.html askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+for f in "$icons"/*.png; do page_files+=("icons/$(basename "$f")"); done
+version=$(cd "$build" && cat "${page_files[@]}" "$root/web/sw.js.in" | sha256sum | cut -c1-16)
+list="'./'"
+for f in "${page_files[@]}"; do list+=", '$f'"; done
+sed -e "s|@ASKISI_WEB_VERSION@|$version|" -e "s|@ASKISI_WEB_FILES@|$list|" "$root/web/sw.js.in" >"$build/sw.js.new"
+if cmp -s "$build/sw.js.new" "$build/sw.js"; then rm "$build/sw.js.new"; else mv "$build/sw.js.new" "$build/sw.js"; fi
 echo "web-build: $build ready in $((SECONDS - t0)) s (serve it with: make serve-web)"

@@ -299,6 +299,53 @@ const cases = {
     }
   },
 
+  // After one visit the game starts with no network at all, and the page is an installable app:
+  // a manifest with a Greek name, full-screen display and icons that are there.
+  async 'offline-start'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      let page = await h.openGame(browser, server.url);
+      await h.waitFor(page, 'the service worker in charge with the game cached', async () => {
+        if (!navigator.serviceWorker.controller) return false;
+        const names = await caches.keys();
+        for (const n of names) {
+          const cache = await caches.open(n);
+          if (await cache.match('askisi.data')) return true;
+        }
+        return false;
+      }, undefined, 30000);
+      const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]');
+        const m = await (await fetch(link.href)).json();
+        const icons = [];
+        for (const i of m.icons) {
+          const r = await fetch(new URL(i.src, link.href));
+          const b = await createImageBitmap(await r.blob());
+          icons.push({ sizes: i.sizes, ok: r.ok, size: `${b.width}x${b.height}` });
+        }
+        return { name: m.name, display: m.display, start: m.start_url, icons };
+      });
+      assert.match(manifest.name, /^[\u0370-\u03ff\u1f00-\u1fff ]+$/, `a Greek name: '${manifest.name}'`);
+      assert.equal(manifest.display, 'fullscreen');
+      for (const i of manifest.icons) assert.ok(i.ok && i.size === i.sizes, `the icon ${JSON.stringify(i)}`);
+      assert.ok(manifest.icons.some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'));
+
+      server.offline = true;
+      const before = server.requests.length;
+      page = await browser.newPage();
+      page.consoleLines = [];
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(`${server.url}?start=DD_Sorting`);
+      await h.waitForFirstFrame(page);
+      assert.equal((await h.state(page)).scene, 'DD_Sorting');
+      console.log(`offline start: ${server.requests.length - before} requests reached the (dead) server`);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   // The canvas fills a phone's screen in portrait and landscape and a desktop window, at the
   // screen's own pixel density, and the page does not scroll.
   async 'fills-the-screen'(o) {
@@ -314,6 +361,7 @@ const cases = {
       for (const s of screens) {
         const page = await h.openGame(browser, server.url, s);
         await h.sleep(300);
+        await h.canvasShot(page, path.join(o.work, `${s.name}.png`));
         const m = await page.evaluate(() => {
           const c = document.getElementById('canvas');
           const r = c.getBoundingClientRect();
@@ -329,8 +377,8 @@ const cases = {
         // The whole menu is on the screen: every button of it lies inside the canvas.
         const button = await h.rectOf(page, menuButtonFor('MP_TextText'));
         assert.ok(button.x >= 0 && button.y >= 0 && button.x + button.width <= s.width + 0.5 &&
-          button.y + button.height <= s.height + 0.5, `${s.name}: a menu button falls off the screen`);
-        await h.canvasShot(page, path.join(o.work, `${s.name}.png`));
+          button.y + button.height <= s.height + 0.5,
+          `${s.name}: a menu button falls off the screen: ${JSON.stringify(button)}`);
         await page.close();
       }
     } finally {

@@ -83,8 +83,8 @@ function chromiumPath() {
 async function launch(profileDir, extraArgs = []) {
   const executablePath = chromiumPath();
   if (!puppeteer) {
-    console.log('SKIP: puppeteer-core is not installed (run scripts/install-deps.sh, which runs npm ci in tests/web)');
-    process.exit(SKIP);
+    console.error('puppeteer-core is not installed: run scripts/install-deps.sh (it runs npm ci in tests/web)');
+    process.exit(1);
   }
   if (!executablePath) {
     console.log('SKIP: no chromium found (Debian package chromium; scripts/install-deps.sh installs it)');
