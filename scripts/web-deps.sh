@@ -29,7 +29,7 @@ source "$root/scripts/web-env.sh" "$build"
 opt_flags=${ASKISI_WEB_DEPS_CFLAGS:--O2}
 flags_id="emcc-$(emcc -dumpversion 2>/dev/null || echo unknown) $opt_flags"
 
-log() { echo "web-deps: $*"; }
+log() { echo "web-deps: $*" >&2; }
 fail() {
   echo "web-deps: error: $*" >&2
   exit 1

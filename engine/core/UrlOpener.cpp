@@ -2,6 +2,10 @@
 // execvp, never through a shell, so shell metacharacters in it are plain data.
 #include "engine/core/UrlOpener.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -131,6 +135,18 @@ bool OpenUrl(const std::string& url) {
     Log::Error("Refused to open URL: " + EscapeForLog(url));
     return false;
   }
+#if defined(__EMSCRIPTEN__)
+  // In a browser there is no process to start: the page opens the link in a new tab.
+  const int opened = EM_ASM_INT(
+      {
+        if (typeof window === 'undefined' || !window.open) return 0;
+        window.open(UTF8ToString($0), '_blank', 'noopener');
+        return 1;
+      },
+      url.c_str());
+  if (!opened) Log::Error("Could not open URL: there is no browser window here");
+  return opened != 0;
+#endif
 
   // Everything the children use is made here: between fork and exec only async-signal-safe calls.
   std::string program = "xdg-open";
