@@ -139,7 +139,7 @@ bool OpenUrl(const std::string& url) {
   // In a browser there is no process to start: the page opens the link in a new tab.
   const int opened = EM_ASM_INT(
       {
-        if (typeof window === 'undefined' || !window.open) return 0;
+        if (typeof window == 'undefined' || !window.open) return 0;
         window.open(UTF8ToString($0), '_blank', 'noopener');
         return 1;
       },
