@@ -92,11 +92,12 @@ class FolderLock {
  public:
   explicit FolderLock(const std::string& path)
       : fd_(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_.get() < 0) Fail("write", path, errno);
+    // A folder that cannot be opened is reported by the write that follows, with its own reason.
+    if (fd_.get() < 0) return;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) break;  // a file system without locks: go on unlocked
+      if (errno != EWOULDBLOCK) break;  // a file system without locks (the browser's): go on unlocked
       if (std::chrono::steady_clock::now() > giveUp)
         throw std::runtime_error("Could not write file '" + path +
                                  "': another program has been writing in its folder for 5 seconds");
@@ -108,8 +109,8 @@ class FolderLock {
   Descriptor fd_;
 };
 
-// Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path. Only a holder of
-// the folder's lock calls this, so the fixed name is never written by two at once; one left by a
+// Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path. Only a
+// holder of the folder's lock calls this, so the fixed name is never written by two at once; one left by a
 // killed writer is simply written over.
 void ReplaceWith(const std::string& path, const std::string& text) {
   const std::filesystem::path p(path);
