@@ -1,7 +1,8 @@
 // Timed routines: C++20 coroutines owned by a component. They run eagerly up to their first wait
 // inside the starting call; the frame loop resumes them when their wait is over.
-//   TimedRoutine          the coroutine type: `TimedRoutine LevelUp(float delay) { co_await
-//   WaitSeconds(delay); ... }` WaitSeconds, NextFrame, SurviveHiding   what a routine may co_await
+//   TimedRoutine                           the coroutine type, as in
+//                                          `TimedRoutine LevelUp(float d) { co_await WaitSeconds{d}; ... }`
+//   WaitSeconds, NextFrame, SurviveHiding  what a routine may co_await
 #pragma once
 #include <coroutine>
 #include <exception>
