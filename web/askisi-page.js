@@ -65,11 +65,17 @@
   var query = new URLSearchParams(location.search);
   var start = query.get('start');
   if (!start || !/^[A-Za-z0-9_]+$/.test(start)) start = 'CS_StartMenu';
+  // ?package=NAME loads NAME.js (a content package made with emscripten's file packager) before the
+  // game, and ?content=/FOLDER plays from it: for trying scenes that are not shipped (benchmarks).
+  var extra = query.get('package');
+  if (extra && !/^[a-z0-9-]+$/.test(extra)) extra = null;
+  var content = query.get('content');
+  if (!content || !/^\/[A-Za-z0-9_\-\/]+$/.test(content)) content = '/content';
 
   var NO_PROGRESS = 'Η πρόοδός σου δεν θα κρατηθεί: ';
   var Module = (window.Module = {
     canvas: canvas,
-    arguments: ['play', '--content', '/content', '--start', start, '--data', '/data'],
+    arguments: ['play', '--content', content, '--start', start, '--data', '/data'],
     print: function (text) {
       console.log(text);
     },
@@ -110,6 +116,7 @@
   window.addEventListener('error', function (event) {
     if (page.firstFrameAt !== null) return;
     var message = String((event && event.message) || '');
+    if (event && event.error && event.error.stack) console.warn('askisi: ' + event.error.stack);
     fail('Το παιχνίδι δεν κατέβηκε ολόκληρο (' + (message || 'σφάλμα δικτύου') + ').\nΈλεγξε τη σύνδεση και δοκίμασε ξανά.', true);
   });
   window.addEventListener('unhandledrejection', function (event) {
@@ -183,12 +190,21 @@
     });
   }
 
+  function load(src, then) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.onload = then || null;
+    script.onerror = function () {
+      fail('Το παιχνίδι δεν κατέβηκε (' + src + ').\nΈλεγξε τη σύνδεση και δοκίμασε ξανά.', true);
+    };
+    document.body.appendChild(script);
+  }
   progress(0.05);
-  var script = document.createElement('script');
-  script.src = 'askisi.js';
-  script.async = true;
-  script.onerror = function () {
-    fail('Το παιχνίδι δεν κατέβηκε (askisi.js).\nΈλεγξε τη σύνδεση και δοκίμασε ξανά.', true);
-  };
-  document.body.appendChild(script);
+  if (extra) {
+    load(extra + '.js', function () {
+      load('askisi.js');
+    });
+  } else {
+    load('askisi.js');
+  }
 })();

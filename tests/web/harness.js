@@ -137,7 +137,7 @@ async function waitForFirstFrame(page) {
     throw new Error(`the game drew no frame in 60 s; the page said:\n${page.consoleLines.join('\n')}`);
   }
   const failed = await page.evaluate(() => window.askisiPage.failed);
-  if (failed) throw new Error(`the page reports a failure: ${failed}\n${page.consoleLines.join('\n')}`);
+  if (failed) throw new Error(`the page reports a failure: ${failed}\n${(page.consoleLines || []).join('\n')}`);
 }
 
 // The game's state dump (scene, objects with every field, preferences, log).
