@@ -7,7 +7,7 @@ namespace askisi {
 
 struct Clock {
   // The fastest the game may run: beyond this a frame would skip whole seconds of play.
-  static constexpr double kMaxTimeScale = 100;
+  static constexpr double kMaxTimeScale = 1000;
 
   float timeScale = 1.0f;  // 0 pauses; set through SetTimeScale when the value comes from outside
   // A frame that took longer than this (a load, a debugger stop) counts as this long, so a hitch

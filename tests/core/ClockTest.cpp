@@ -19,9 +19,9 @@ TEST(Clock, SetTimeScaleTakesFiniteScalesUpToTheMaximumAndRefusesTheRest) {
     bool accepted;
   };
   const Row rows[] = {
-      {0, true},      {0.5, true},     {1, true},      {Clock::kMaxTimeScale, true},
-      {1e300, false}, {kInf, false},   {-kInf, false}, {kNaN, false},
-      {-1, false},    {-1e-30, false}, {100.5, false}, {3.5e38, false},
+      {0, true},      {0.5, true},     {1, true},       {Clock::kMaxTimeScale, true},
+      {1e300, false}, {kInf, false},   {-kInf, false},  {kNaN, false},
+      {-1, false},    {-1e-30, false}, {1000.5, false}, {3.5e38, false},
   };
   for (const Row& row : rows) {
     Clock clock;
@@ -46,8 +46,8 @@ TEST(Clock, TimeStaysFiniteWhateverScaleOrDeltaIsWritten) {
       {1, nan, 0},
       {1, -1, 0},
       {2, 0.1f, 0.2f},
-      {inf, 0.1f, 0.1f * 100},  // written directly, past the maximum: runs at the maximum
-      {3e38f, 0.1f, 0.1f * 100},
+      {inf, 0.1f, 0.1f * 1000},  // written directly, past the maximum: runs at the maximum
+      {3e38f, 0.1f, 0.1f * 1000},
       {nan, 0.1f, 0},  // not a number: paused
       {-5, 0.1f, 0},
   };
