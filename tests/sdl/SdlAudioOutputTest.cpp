@@ -2,6 +2,9 @@
 // running silent without a device.
 #include "engine/backend/sdl/SdlAudioOutput.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +97,34 @@ TEST_F(SdlAudioOutputTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   out.PlayOneShot(Clip("effects/click.wav"), 1);
   EXPECT_FALSE(out.IsPlaying(1));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+}
+
+TEST_F(SdlAudioOutputTest, ALSAFindingNoCardPrintsNothingOfItsOwn) {
+  // ALSA writes each failed step of its device search to stderr; the one warning is what a
+  // player on a machine without a sound card should see.
+  SDL_setenv("SDL_AUDIODRIVER", "alsa", 1);
+  std::FILE* captured = std::tmpfile();
+  ASSERT_TRUE(captured);
+  std::fflush(stderr);
+  int saved = dup(fileno(stderr));
+  dup2(fileno(captured), fileno(stderr));
+  bool opened = false;
+  {
+    SdlAudioOutput out;
+    opened = out.Open();
+  }
+  std::fflush(stderr);
+  dup2(saved, fileno(stderr));
+  close(saved);
+  std::string text;
+  std::rewind(captured);
+  for (int c; (c = std::fgetc(captured)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(captured);
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+  if (!opened) {
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1);
+  }
 }
 
 }  // namespace
