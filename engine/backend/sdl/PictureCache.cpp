@@ -70,7 +70,7 @@ std::string PictureCache::CheckFile(const std::string& file) {
   std::string error;
   if (!ReadPngFile(file, bytes, error)) return error;
   SDL_Surface* surface = DecodePng(bytes.data(), bytes.size(), error);
-  if (!surface) return error.empty() ? "it does not decode" : error;
+  if (!surface) return "it does not decode: " + (error.empty() ? std::string("no reason given") : error);
   SDL_FreeSurface(surface);
   return "";
 }
