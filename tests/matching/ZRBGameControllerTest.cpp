@@ -469,8 +469,9 @@ TEST_F(MatchingTest, ALevelBannerAnnouncesEachNewLevelForAMoment) {
             static_cast<int>(banner->Parent()->Children().size()) - 1);
   Run(0.9f);
   EXPECT_TRUE(banner->ActiveSelf());
-  // A pause stops the showing with the game's clock.
-  c->Pause(false);
+  // The pause menu stops the showing with the game's clock, and the banner goes once the game
+  // resumes, though the menu hid the controller meanwhile.
+  c->Pause(true);
   Run(1.0f);
   EXPECT_TRUE(banner->ActiveSelf());
   c->Unpause();
