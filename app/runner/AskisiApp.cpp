@@ -11,6 +11,7 @@
 #include "engine/scenefile/ContentCheck.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
+#include "engine/ui/MessageOverlay.h"
 #include "game/GameTypes.h"
 
 namespace askisi {
@@ -98,6 +99,8 @@ int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
   }
   RunnerSession session;
   if (!Start(session, cl, err)) return kError;
+  // A scene that fails to load later (a broken file, a button naming no scene) is shown on screen.
+  ShowLoadFailures(session.GetEngine());
   Log::SetEcho(true);
   std::string error;
   int code = backends.play(session.GetEngine(), cl, error);
@@ -114,6 +117,7 @@ int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std
   if (!cl.script.empty() && !LoadScript(cl, commands, err)) return kError;
   RunnerSession session;
   if (!Start(session, cl, err)) return kError;
+  ShowLoadFailures(session.GetEngine());  // as the player shows them
   if (!cl.script.empty()) {
     int code = RunScript(session, commands, cl, out, err);
     if (code != 0) return code;

@@ -60,6 +60,9 @@ class Engine {
   // Loads at once (between frames). Returns false, with `error`, when the scene cannot be built;
   // the scene in play then stays.
   bool LoadSceneNow(const std::string& name, std::string* error = nullptr);
+  // Told of every load that fails, after it is logged: the scene's name and why (an unknown name,
+  // or every problem of its file). The player shows these on screen.
+  std::function<void(const std::string& scene, const std::string& error)> onLoadFailed;
   // Makes a scene built in code the one in play, running its creation and start steps.
   void InstallScene(std::unique_ptr<Scene> scene);
   Scene& ActiveScene() const { return *scene_; }

@@ -100,6 +100,14 @@ bool ReadSceneName(const fs::path& file, std::string& name) {
   return true;
 }
 
+// A file that gives no scene name (empty, unreadable, broken) yet is named like the scene asked
+// for ("X.scene.json" for X): loading it says what is wrong with that file.
+const fs::path* UnnamedFileFor(const std::vector<fs::path>& unnamed, const std::string& name) {
+  for (const fs::path& f : unnamed)
+    if (f.filename().string() == name + kSceneSuffix) return &f;
+  return nullptr;
+}
+
 std::string Stem(const std::string& relPath) {
   std::string fileName = fs::path(relPath).filename().string();
   auto dot = fileName.rfind('.');
@@ -195,7 +203,7 @@ std::string ContentFolder::Label(const fs::path& file) const {
 }
 
 bool ContentFolder::Has(const std::string& name) const {
-  return scenes_.count(name) > 0;
+  return scenes_.count(name) > 0 || UnnamedFileFor(unnamed_, name) != nullptr;
 }
 
 SceneLoadResult ContentFolder::Load(const std::string& name) {
@@ -206,6 +214,21 @@ SceneLoadResult ContentFolder::Load(const std::string& name) {
   }
   auto it = scenes_.find(name);
   if (it == scenes_.end()) {
+    if (const fs::path* file = UnnamedFileFor(unnamed_, name); file && Contains(*file)) {
+      AssetResolver* previous = AssetResolver::Current();
+      AssetResolver::SetCurrent(this);
+      result = LoadSceneFile(*file, Label(*file));
+      AssetResolver::SetCurrent(previous);
+      // Mended since the folder was indexed, it loads if it now names this scene.
+      if (result.scene && result.scene->name != name) {
+        result.errors.push_back(
+            {Label(*file), "", "the file names its scene '" + result.scene->name + "', not '" + name + "'"});
+        result.scene.reset();
+      }
+      if (!result.scene && result.errors.empty())
+        result.errors.push_back({Label(*file), "", "the file gives no scene"});
+      return result;
+    }
     result.errors.push_back({root_.generic_string(), "", "there is no scene named '" + name + "'"});
     return result;
   }

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/MessageOverlay.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/PortraitRect.h"
 #include "engine/ui/ScrollView.h"
@@ -41,6 +42,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<ScrollView>("ScrollView");
   r.Add<PortraitRect>("PortraitRect");
   r.Add<CancelHandler>("CancelHandler");
+  r.Add<MessageOverlay>("MessageOverlay");
 }
 
 void InstallUi(Engine& engine) {
