@@ -101,12 +101,9 @@ SceneObject& ScriptRunner::Object(const std::string& path) {
 }
 
 const TypeDesc& ScriptRunner::TypeNamed(const std::string& name) {
-  if (const TypeDesc* t = TypeRegistry::Get().Find(name)) return *t;
-  std::vector<std::string> same;
-  for (auto& t : TypeRegistry::Get().All())
-    if (t->shortName == name) same.push_back(t->name);
-  if (same.size() > 1) Fail("the component name '" + name + "' is ambiguous: write one of " + Join(same));
-  Fail("unknown component type '" + name + "'");
+  const TypeLookup lookup = TypeRegistry::Get().Lookup(name);
+  if (!lookup) Fail(lookup.Problem());
+  return *lookup.type;
 }
 
 Component& ScriptRunner::ComponentOn(SceneObject& obj, const std::string& path, const TypeDesc& type) {

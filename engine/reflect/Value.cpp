@@ -176,8 +176,9 @@ void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
       if (opName != "SetActive") throw ValueError(at + "SceneObject answers only SetActive");
       if (!pc.arg.is_boolean()) throw ValueError(at + "SceneObject.SetActive needs \"arg\": true or false");
     } else {
-      pc.type = TypeRegistry::Get().Find(typeName);
-      if (!pc.type) throw ValueError(at + "unknown component type '" + typeName + "'");
+      const TypeLookup lookup = TypeRegistry::Get().Lookup(typeName);
+      pc.type = lookup.type;
+      if (!pc.type) throw ValueError(at + lookup.Problem());
       pc.operation = pc.type->FindOperation(opName);
       if (!pc.operation)
         throw ValueError(at + "the type " + pc.type->name + " has no operation '" + opName + "'");

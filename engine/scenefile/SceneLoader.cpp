@@ -597,16 +597,10 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
     return;
   }
   std::string typeName = j["type"].get<std::string>();
-  const TypeDesc* type = TypeRegistry::Get().Find(typeName);
+  const TypeLookup lookup = TypeRegistry::Get().Lookup(typeName);
+  const TypeDesc* type = lookup.type;
   if (!type) {
-    std::string candidates;
-    for (const auto& t : TypeRegistry::Get().All())
-      if (t->shortName == typeName) candidates += (candidates.empty() ? "" : ", ") + t->name;
-    if (!candidates.empty())
-      Error(record, place,
-            "the component type '" + typeName + "' is ambiguous (" + candidates + "): write the full name");
-    else
-      Error(record, place, "unknown component type '" + typeName + "'");
+    Error(record, place, lookup.Problem());
     return;
   }
   place = "component " + type->name;

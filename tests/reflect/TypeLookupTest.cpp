@@ -20,8 +20,8 @@ struct LookupSingle : Component {
 
 TEST(TypeLookup, FullAndUniqueShortNamesFindTheClassAndOtherNamesSayWhy) {
   TypeRegistry& r = TypeRegistry::Get();
-  const TypeDesc& a = r.Add<LookupTwinA>("LookupA.Twin");
-  const TypeDesc& b = r.Add<LookupTwinB>("LookupB.Twin");
+  const TypeDesc& a = r.Add<LookupTwinA>("LookupA.LookupTwin");
+  const TypeDesc& b = r.Add<LookupTwinB>("LookupB.LookupTwin");
   const TypeDesc& single = r.Add<LookupSingle>("LookupC.Single");
   struct Row {
     const char* name;
@@ -30,13 +30,15 @@ TEST(TypeLookup, FullAndUniqueShortNamesFindTheClassAndOtherNamesSayWhy) {
     const char* problem;
   };
   const Row rows[] = {
-      {"LookupA.Twin", &a, false, ""},
-      {"LookupB.Twin", &b, false, ""},
+      {"LookupA.LookupTwin", &a, false, ""},
+      {"LookupB.LookupTwin", &b, false, ""},
       {"Single", &single, false, ""},
       {"LookupC.Single", &single, false, ""},
-      {"Twin", nullptr, true,
-       "the component type 'Twin' is ambiguous (LookupA.Twin, LookupB.Twin): write the full name"},
-      {"Twine", nullptr, false, "unknown component type 'Twine'"},
+      {"LookupTwin", nullptr, true,
+       "the component type 'LookupTwin' is ambiguous (LookupA.LookupTwin, LookupB.LookupTwin): write the "
+       "full "
+       "name"},
+      {"LookupTwine", nullptr, false, "unknown component type 'LookupTwine'"},
       {"", nullptr, false, "unknown component type ''"},
       {"LookupA", nullptr, false, "unknown component type 'LookupA'"},
   };

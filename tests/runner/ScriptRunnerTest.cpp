@@ -264,7 +264,7 @@ TEST_F(ScriptRunnerTest, ScriptErrorsNameTheLineAndExit2) {
       {"expect Nowhere active == true",
        "no object at the path 'Nowhere' (the roots are: Thing, Other, Canvas)"},
       {"expect Thing Nope.count == 1", "unknown component type 'Nope'"},
-      {"expect Thing Twin.x == 1", "ambiguous: write one of RunnerTest.Left.Twin, RunnerTest.Right.Twin"},
+      {"expect Thing Twin.x == 1", "ambiguous (RunnerTest.Left.Twin, RunnerTest.Right.Twin): write the full name"},
       {"expect Thing TextLabel.text == x",
        "the object 'Thing' has no TextLabel (its components: Placement, RunnerTest.Probe"},
       {"expect Thing Probe.colour == x", "has no field 'colour' (its fields: flag, count, speed"},
