@@ -107,8 +107,18 @@ void UiFrameSystem::InputPhase(Engine& engine) {
   }
   Ref<TextInputField> field(editing);
   const Input& in = engine.input;
-  if (!in.TypedText().empty()) engine.Guard(editing, "typing", [&] { editing->AppendText(in.TypedText()); });
-  if (field && in.GetKeyDown(Key::Backspace)) engine.Guard(editing, "typing", [&] { editing->Backspace(); });
+  // The frame's typing in order: letters, and a '\b' for each Backspace the backend saw. A
+  // Backspace that comes only as a key (a script's press, a page's key tap) deletes one.
+  const std::string& typed = in.TypedText();
+  bool backspaceTyped = typed.find('\b') != std::string::npos;
+  for (size_t at = 0; at < typed.size() && field;) {
+    size_t stop = std::min(typed.find('\b', at), typed.size());
+    if (stop > at) engine.Guard(editing, "typing", [&] { editing->AppendText(typed.substr(at, stop - at)); });
+    if (stop < typed.size() && field) engine.Guard(editing, "typing", [&] { editing->Backspace(); });
+    at = stop + 1;
+  }
+  if (field && !backspaceTyped && in.GetKeyDown(Key::Backspace))
+    engine.Guard(editing, "typing", [&] { editing->Backspace(); });
   if (field && (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::KeypadEnter)))
     engine.Guard(editing, "end of editing", [&] { editing->DeactivateInputField(); });
 }

@@ -3,6 +3,8 @@
 #include "engine/backend/sdl/SdlEventMapper.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -197,6 +199,37 @@ TEST_F(SdlEventMapperTest, TypedTextArrivesAsUtf8) {
   std::strcpy(b.text.text, "ά σου");
   Frame({a, b}, [&] { EXPECT_EQ(input.TypedText(), "Γειά σου"); });
   Frame({}, [&] { EXPECT_EQ(input.TypedText(), ""); });
+}
+
+// Backspaces are typing too: each one, held repeats included, in order with the letters.
+TEST_F(SdlEventMapperTest, EveryBackspaceOfAFrameIsTypedInOrder) {
+  SDL_Event alpha{}, beta{};
+  alpha.type = beta.type = SDL_TEXTINPUT;
+  std::strcpy(alpha.text.text, "α");
+  std::strcpy(beta.text.text, "β");
+  SDL_Event down = KeyEvent(SDLK_BACKSPACE, true), up = KeyEvent(SDLK_BACKSPACE, false),
+            held = KeyEvent(SDLK_BACKSPACE, true, true);
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::string typed;
+  };
+  const std::vector<Case> cases = {
+      {"two presses in one frame", {down, up, down, up}, "\b\b"},
+      {"a press held and repeating", {down, held, held}, "\b\b\b"},
+      {"letters and a backspace between them", {alpha, down, up, beta}, "α\bβ"},
+  };
+  for (const Case& c : cases) {
+    mapper.BeginFrame(input);
+    for (const SDL_Event& e : c.events)
+      mapper.Handle(e, input);
+    input.BeginFrame(1.0f / 60);
+    EXPECT_EQ(input.TypedText(), c.typed) << c.what;
+    EXPECT_TRUE(input.GetKeyDown(Key::Backspace)) << c.what << ": the key is seen as well";
+    input.EndFrame();
+    Frame({up});
+    Frame({});
+  }
 }
 
 TEST_F(SdlEventMapperTest, ControllerButtonsAndStick) {

@@ -96,6 +96,32 @@ TEST_F(TextInputTest, BackspaceRemovesAWholeUtf8Character) {
   EXPECT_EQ(field->text, "");
 }
 
+// A frame's typing is applied in order, every Backspace of it; one that comes only as a key (a
+// script's press) deletes one character, and one that comes both ways is not counted twice.
+TEST_F(TextInputTest, EveryBackspaceOfAFrameDeletesInOrder) {
+  struct Case {
+    const char* before;
+    const char* typed;
+    bool keyDown;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", "Αβγ\b\b", true, "Α"},
+      {"", "Αβγ\b\bδ", true, "Αδ"},
+      {"Αβ", "\b\b\bκ", false, "κ"},  // more than there is, then a letter
+      {"Αβγ", "", true, "Αβ"},        // the key alone
+  };
+  for (const Case& c : cases) {
+    field->ActivateInputField();
+    field->SetText(c.before);
+    engine.input.AddTypedText(c.typed);
+    if (c.keyDown) engine.input.Tap("Backspace");
+    Frame();
+    EXPECT_EQ(field->text, c.after) << c.before << " + " << c.typed;
+    Frame();
+  }
+}
+
 TEST_F(TextInputTest, FocusFollowsClicksReturnAndPressesElsewhere) {
   Frame();
   EXPECT_TRUE(placeholder->ActiveSelf()) << "shown while empty";

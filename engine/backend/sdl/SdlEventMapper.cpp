@@ -177,6 +177,9 @@ bool SdlEventMapper::Handle(const SDL_Event& e, Input& input) {
       return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // Every Backspace goes into the typed text as well, in order with the letters, so two
+      // within one frame delete two characters and a held Backspace repeats.
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) input.AddTypedText("\b");
       // Held keys repeat; the snapshot already says the key is down.
       if (e.key.repeat) break;
       keyEvent(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
