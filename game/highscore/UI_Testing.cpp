@@ -17,40 +17,19 @@ namespace {
 // Latin and Greek small letters to capitals; Greek capitals drop the accent and keep the
 // diaeresis, as names are written in capitals.
 char32_t ToCapital(char32_t c) {
+  struct Capital {
+    char32_t from, to;
+  };
+  static constexpr Capital kAccented[] = {
+      {U'ά', U'Α'}, {U'Ά', U'Α'}, {U'έ', U'Ε'}, {U'Έ', U'Ε'}, {U'ή', U'Η'}, {U'Ή', U'Η'}, {U'ί', U'Ι'},
+      {U'Ί', U'Ι'}, {U'ό', U'Ο'}, {U'Ό', U'Ο'}, {U'ύ', U'Υ'}, {U'Ύ', U'Υ'}, {U'ώ', U'Ω'}, {U'Ώ', U'Ω'},
+      {U'ϊ', U'Ϊ'}, {U'ΐ', U'Ϊ'}, {U'ϋ', U'Ϋ'}, {U'ΰ', U'Ϋ'}, {U'ς', U'Σ'},
+  };
   if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
-  if (c == U'ς') return U'Σ';
+  for (const Capital& k : kAccented)
+    if (k.from == c) return k.to;
   if (c >= U'α' && c <= U'ω') return c - U'α' + U'Α';
-  switch (c) {
-    case U'ά':
-    case U'Ά':
-      return U'Α';
-    case U'έ':
-    case U'Έ':
-      return U'Ε';
-    case U'ή':
-    case U'Ή':
-      return U'Η';
-    case U'ί':
-    case U'Ί':
-      return U'Ι';
-    case U'ό':
-    case U'Ό':
-      return U'Ο';
-    case U'ύ':
-    case U'Ύ':
-      return U'Υ';
-    case U'ώ':
-    case U'Ώ':
-      return U'Ω';
-    case U'ϊ':
-    case U'ΐ':
-      return U'Ϊ';
-    case U'ϋ':
-    case U'ΰ':
-      return U'Ϋ';
-    default:
-      return c;
-  }
+  return c;
 }
 }  // namespace
 

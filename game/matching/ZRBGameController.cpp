@@ -54,6 +54,15 @@ askisi::Image* PictureOf(const SceneObject& button) {
   return ChildComponent<askisi::Image>(button, "Image");
 }
 
+// A picture button: its word hidden, its picture set and drawn or not.
+void SetPicture(const SceneObject& button, bool drawn, const askisi::PictureRef& picture) {
+  SetLabel(button, "Text", false, nullptr);
+  if (auto* image = PictureOf(button)) {
+    image->enabled = drawn;
+    image->picture = picture;
+  }
+}
+
 void SoundIconOff(const SceneObject& button) {
   if (auto* icon = ChildComponent<askisi::Image>(button, "SoundIcon")) icon->enabled = false;
 }
@@ -570,37 +579,24 @@ void ZRBGameController::UpdateLevelImageSound() {
   BuildLevel({.listLength = pairsImageSound.size(),
               .first =
                   [this](SceneObject& b, int32_t k) {
-                    const Types::PairImageSound& pair = pairsImageSound[k];
-                    SetLabel(b, "Text", false, nullptr);
-                    if (auto* image = PictureOf(b)) {
-                      image->enabled = true;
-                      image->picture = pair.image;
-                    }
+                    SetPicture(b, true, pairsImageSound[k].image);
                     b.name = PairName(k);
                     SoundIconOff(b);
                     if (auto* button = b.GetComponent<askisi::Button>()) button->interactable = false;
                   },
               .second =
                   [this](SceneObject& b, int32_t k) {
-                    const Types::PairImageSound& pair = pairsImageSound[k];
-                    SetLabel(b, "Text", false, nullptr);
-                    if (auto* image = PictureOf(b)) {
-                      image->enabled = false;
-                      image->picture = pair.image;
-                    }
+                    // The sound button keeps its pair's picture, not drawn.
+                    SetPicture(b, false, pairsImageSound[k].image);
                     b.name = PairName(k);
-                    if (auto* sound = b.GetComponent<ZRBPlaySound>()) sound->sound = pair.sound;
+                    if (auto* sound = b.GetComponent<ZRBPlaySound>()) sound->sound = pairsImageSound[k].sound;
                   },
               .skipUnusable = {}});
 }
 
 void ZRBGameController::UpdateLevelImageImage() {
   const auto fill = [](SceneObject& b, int32_t k, const askisi::PictureRef& picture) {
-    SetLabel(b, "Text", false, nullptr);
-    if (auto* image = PictureOf(b)) {
-      image->enabled = true;
-      image->picture = picture;
-    }
+    SetPicture(b, true, picture);
     b.name = PairName(k);
     SoundIconOff(b);
   };
