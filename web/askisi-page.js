@@ -115,6 +115,9 @@
   // A download that fails (no network, a server error) throws from the loader's own callbacks.
   window.addEventListener('error', function (event) {
     if (page.firstFrameAt !== null) return;
+    // Only the game's own scripts count (a browser extension's error is none of the game's business).
+    var from = String((event && event.filename) || '');
+    if (from && from.indexOf(location.origin) !== 0) return;
     var message = String((event && event.message) || '');
     if (event && event.error && event.error.stack) console.warn('askisi: ' + event.error.stack);
     fail('Το παιχνίδι δεν κατέβηκε ολόκληρο (' + (message || 'σφάλμα δικτύου') + ').\nΈλεγξε τη σύνδεση και δοκίμασε ξανά.', true);
