@@ -226,6 +226,52 @@ const cases = {
     }
   },
 
+  // A desktop browser: the mouse picks the name field, a Greek keyboard types into it, Return
+  // saves, and the arrow keys move the menu's selection.
+  async 'keyboard-and-mouse'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, `${server.url}?start=RC_NameEntry`);
+      const field = await h.centerOf(page, 'Canvas/NameField');
+      await page.mouse.click(field.x, field.y);
+      await h.waitFor(page, 'the name field focused by the click', () =>
+        JSON.stringify(JSON.parse(Module.UTF8ToString(Module._askisi_web_state()))).includes('"focused":true'));
+      // Keys as a Greek keyboard layout sends them: a key down with the letter, then up.
+      const cdp = await page.target().createCDPSession();
+      for (const ch of 'Νίκος') {
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch });
+        await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+      }
+      await h.waitFor(page, 'the typed name in the field', () =>
+        JSON.stringify(JSON.parse(Module.UTF8ToString(Module._askisi_web_state()))).includes('"text":"Νίκος"'));
+      await page.keyboard.press('Enter');
+      await h.waitFor(page, 'the name saved by Return', () =>
+        JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).preferences.some((p) => p.value === 'Νίκος'));
+
+      await page.goto(server.url);
+      await h.waitForFirstFrame(page);
+      const selected = async () => {
+        const dump = await h.state(page);
+        const es = (dump.objects || []).find((ob) => ob.components && ob.components.EventSystem);
+        return es ? es.components.EventSystem.selected : undefined;
+      };
+      const before = await selected();
+      await page.keyboard.press('ArrowRight');
+      await h.sleep(200);
+      await page.keyboard.press('ArrowDown');
+      await h.waitFor(page, 'the selection moved by the arrow keys', (b) => {
+        const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+        const es = dump.objects.find((ob) => ob.components && ob.components.EventSystem);
+        return es && es.components.EventSystem.selected && es.components.EventSystem.selected !== b;
+      }, before || '');
+      console.log(`selection: '${before}' -> '${await selected()}'`);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   // Storage refused (private mode, no IndexedDB): a clear notice, and the game still plays.
   async 'storage-refused'(o) {
     const server = await h.serve(o.web);
