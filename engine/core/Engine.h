@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Math.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"

@@ -80,7 +80,7 @@ void Input::SetMouseButton(int button, bool down) {
   if (button >= 0 && button < 3) cur_.mouse[button] = down;
 }
 
-void Input::SetTouchDown(int fingerId, Vec2 position) {
+void Input::SetTouchDown(int fingerId, ScreenPoint position) {
   for (auto& t : touches_)
     if (t.fingerId == fingerId) {
       if (t.position.x != position.x || t.position.y != position.y) t.phase = TouchPhase::Moved;
@@ -114,7 +114,7 @@ void Input::BeginFrame(float unscaledDelta) {
   typed_.clear();
   wheelThisFrame_ = wheel_;
   wheel_ = 0;
-  mouseDelta_ = mouse_ - prevMouse_;
+  mouseDelta_ = {mouse_.x - prevMouse_.x, mouse_.y - prevMouse_.y};
   // Smoothed axes move toward the raw value at 3 units a second, snapping through zero, which
   // is how keyboard axes usually feel.
   for (const char* name : {"Horizontal", "Vertical"}) {

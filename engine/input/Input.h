@@ -3,13 +3,39 @@
 // axes, keys, the mouse and touches; "pressed this frame" is the difference of the snapshots.
 #pragma once
 #include <array>
+#include <concepts>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-
 namespace askisi {
+
+// A position on the screen in pixels. Input is the leaf of the engine and knows no other module's
+// types; a ScreenPoint converts to and from any plain type with float members x and y (core's Vec2,
+// and Vec3 with z = 0), so callers keep their own vectors.
+template <class V>
+concept PlanePoint = requires(V v) {
+  { v.x } -> std::convertible_to<float>;
+  { v.y } -> std::convertible_to<float>;
+};
+
+struct ScreenPoint {
+  float x = 0, y = 0;
+
+  constexpr ScreenPoint() = default;
+  constexpr ScreenPoint(float px, float py) : x(px), y(py) {}
+  template <PlanePoint V>
+  requires(!std::same_as<V, ScreenPoint>) constexpr ScreenPoint(const V& v)
+      : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)) {}
+
+  template <PlanePoint V>
+  requires(!std::same_as<V, ScreenPoint>) constexpr operator V() const {
+    V v{};
+    v.x = x;
+    v.y = y;
+    return v;
+  }
+};
 
 enum class Key {
   None,
@@ -46,7 +72,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
   int fingerId = 0;
-  Vec2 position;
+  ScreenPoint position;
   TouchPhase phase = TouchPhase::Began;
 };
 
@@ -54,10 +80,10 @@ class Input {
  public:
   // --- written by the backend or the runner, between frames
   void SetKey(Key k, bool down);
-  void SetMousePosition(Vec2 p) { mouse_ = p; }
+  void SetMousePosition(ScreenPoint p) { mouse_ = p; }
   void SetMouseButton(int button, bool down);  // 0 primary, 1 secondary, 2 middle
   // Touches in the order the fingers went down; phases are computed from the previous frame.
-  void SetTouchDown(int fingerId, Vec2 position);
+  void SetTouchDown(int fingerId, ScreenPoint position);
   void SetTouchUp(int fingerId);
   void AddTypedText(const std::string& utf8) { typed_ += utf8; }
   // Adds wheel notches turned since the last frame (positive: away from the user, scrolling up).
@@ -83,8 +109,8 @@ class Input {
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && cur_.mouse[b]; }
   bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && cur_.mouse[b] && !prev_.mouse[b]; }
   bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && !cur_.mouse[b] && prev_.mouse[b]; }
-  Vec3 MousePosition() const { return {mouse_.x, mouse_.y, 0}; }
-  Vec2 MouseDelta() const { return mouseDelta_; }
+  ScreenPoint MousePosition() const { return mouse_; }
+  ScreenPoint MouseDelta() const { return mouseDelta_; }
   const std::vector<Touch>& Touches() const { return touches_; }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const std::string& TypedText() const { return typedThisFrame_; }
@@ -100,7 +126,7 @@ class Input {
     std::array<bool, 3> mouse{};
   };
   Snapshot cur_, prev_;
-  Vec2 mouse_, prevMouse_, mouseDelta_;
+  ScreenPoint mouse_, prevMouse_, mouseDelta_;
   std::vector<Touch> touches_;
   std::vector<int> liftedFingers_;
   std::string typed_, typedThisFrame_;

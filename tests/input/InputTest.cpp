@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Math.h"
+
 using namespace askisi;
 
 namespace {
@@ -123,16 +125,40 @@ TEST(Input, TheMouseMovesByItsDeltaAndTypedTextBelongsToOneFrame) {
   in.AddTypedText("Καλη");
   in.AddTypedText("μέρα");
   Frame(in, [&] {
-    EXPECT_EQ(in.MouseDelta(), (Vec2{30, -10}));
+    EXPECT_FLOAT_EQ(in.MouseDelta().x, 30);
+    EXPECT_FLOAT_EQ(in.MouseDelta().y, -10);
     EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 30);
     EXPECT_FLOAT_EQ(in.GetAxisRaw("Mouse Y"), -10);
-    EXPECT_EQ(in.MousePosition(), (Vec3{130, 40, 0}));
+    EXPECT_FLOAT_EQ(in.MousePosition().x, 130);
+    EXPECT_FLOAT_EQ(in.MousePosition().y, 40);
     EXPECT_EQ(in.TypedText(), "Καλημέρα");
   });
   Frame(in, [&] {
-    EXPECT_EQ(in.MouseDelta(), (Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(in.MouseDelta().x, 0);
+    EXPECT_FLOAT_EQ(in.MouseDelta().y, 0);
     EXPECT_EQ(in.TypedText(), "");
   });
+}
+
+// Input keeps its own point type; callers pass and take their own vectors.
+TEST(Input, ScreenPointsConvertToAndFromPlainVectors) {
+  struct Pixel {
+    float x = 0, y = 0;
+  };
+  Input in;
+  in.SetMousePosition(Vec2{12.5f, -3});
+  Vec2 v = in.MousePosition();
+  Vec3 w = in.MousePosition();
+  Pixel px = in.MousePosition();
+  EXPECT_EQ(v, (Vec2{12.5f, -3}));
+  EXPECT_EQ(w, (Vec3{12.5f, -3, 0}));
+  EXPECT_FLOAT_EQ(px.x, 12.5f);
+  EXPECT_FLOAT_EQ(px.y, -3);
+  in.SetTouchDown(4, Pixel{7, 8});
+  in.SetTouchDown(5, {9, 10});
+  ASSERT_EQ(in.TouchCount(), 2);
+  EXPECT_EQ(static_cast<Vec2>(in.Touches()[0].position), (Vec2{7, 8}));
+  EXPECT_EQ(static_cast<Vec2>(in.Touches()[1].position), (Vec2{9, 10}));
 }
 
 TEST(Input, TouchesGoThroughTheirPhasesFrameByFrame) {

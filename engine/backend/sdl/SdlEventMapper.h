@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
 namespace askisi {
