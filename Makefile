@@ -25,6 +25,8 @@ BENCH_ARGS ?=
 CTEST_TIMEOUT ?= 600
 CTEST := ctest --output-on-failure --no-tests=error --timeout $(CTEST_TIMEOUT) -j$(NPROC)
 
+# libpng reports every broken picture on stderr, so the picture fuzzer runs with the target's stderr
+# closed (libFuzzer's own output and sanitizer reports still show).
 # The picture fuzzer needs the SDL backend, which the fuzz build has when SDL's libraries are there
 # (looked up when the recipe runs, after deps).
 HAVE_SDL = $(shell pkg-config --exists sdl2 SDL2_image SDL2_ttf SDL2_mixer 2>/dev/null && echo ON || echo OFF)
@@ -80,8 +82,8 @@ test-sanitize: deps
 	$(SANITIZER_ENV) ninja -C $(ASAN_DIR) $(NINJA_JOBS)
 	$(SANITIZER_ENV) $(CTEST) --test-dir $(ASAN_DIR)
 
-# $(call run_fuzzer,TARGET,SEED_DIR,SEED_PATTERN): a fresh corpus from the shipped files, then a
-# time-boxed run. libFuzzer exits non-zero on a crash, leak, out-of-memory or per-input timeout and
+# $(call run_fuzzer,TARGET,SEED_DIR,SEED_PATTERN[,OPTIONS]): a fresh corpus from the shipped files, then a
+# time-boxed run with any extra libFuzzer OPTIONS. libFuzzer exits non-zero on a crash, leak, out-of-memory or per-input timeout and
 # writes the input to artifacts/TARGET/; that non-zero exit fails the target.
 define run_fuzzer
 	@echo "== $(1): seeding $(FUZZ_DIR)/corpus/$(1) from $(2)/**/$(3)"
@@ -96,7 +98,7 @@ define run_fuzzer
 	if [ $$n -eq 0 ]; then echo "== $(1): warning: no seeds, starting from an empty corpus"; fi
 	@echo "== $(1): fuzzing for $(FUZZ_SECONDS)s"
 	@if ! $(SANITIZER_ENV) ./$(FUZZ_DIR)/fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-	    -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$(1)/ \
+	    -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$(1)/ $(4) \
 	    $(FUZZ_DIR)/corpus/$(1); then \
 	  echo "== $(1): FAILED; inputs kept in $(FUZZ_DIR)/artifacts/$(1)/:"; \
 	  ls -l $(FUZZ_DIR)/artifacts/$(1)/; \
@@ -113,7 +115,7 @@ fuzz: deps
 	ninja -C $(FUZZ_DIR) $(NINJA_JOBS) $(FUZZERS)
 	$(call run_fuzzer,fuzz_scene_loader,content,*.scene.json)
 	$(call run_fuzzer,fuzz_script_parser,tests/scenarios,*.script)
-	$(if $(PICTURE_FUZZER),$(call run_fuzzer,fuzz_picture_cache,tests/scenefile/data,*.png))
+	$(if $(PICTURE_FUZZER),$(call run_fuzzer,fuzz_picture_cache,tests/scenefile/data,*.png,-close_fd_mask=2))
 	$(call run_fuzzer,fuzz_script_value,tests/scenarios,*.scene.json)
 
 bench: configure
