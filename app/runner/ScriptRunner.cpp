@@ -146,7 +146,19 @@ Json ScriptRunner::Normalize(const Json& expected, FieldKind kind, const FieldDe
 }
 
 std::string ScriptRunner::DataFile(const std::string& name) const {
-  return (DataDirectory() / std::filesystem::path(name)).string();
+  namespace fs = std::filesystem;
+  const fs::path path = DataDirectory() / fs::path(name);
+  // The name stays inside by its words (the parser saw to that); a link inside the data
+  // directory must not lead out of it either.
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(DataDirectory(), ec);
+  const fs::path resolved = fs::weakly_canonical(path, ec);
+  if (ec) Fail("the file '" + name + "' cannot be resolved: " + ec.message());
+  auto [end, _] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+  if (end != root.end())
+    Fail("the file '" + name + "' lies outside the data directory (a link leads to " + resolved.string() +
+         ")");
+  return path.string();
 }
 
 }  // namespace askisi

@@ -49,7 +49,8 @@ class ScriptRunner {
   // An expected value in the form the field's get gives: an object path for a reference, the
   // field's own reading of an enum member's name or number.
   Json Normalize(const Json& expected, FieldKind kind, const FieldDesc* field, const Component* c);
-  // A data-directory file name (already checked to stay inside) as a path.
+  // A data-directory file name (its words already checked to stay inside) as a path; fails when
+  // a link inside the data directory leads out of it.
   std::string DataFile(const std::string& name) const;
 
  private:

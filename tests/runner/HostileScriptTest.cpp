@@ -83,6 +83,43 @@ TEST(HostileScripts, EndInAClearErrorWithoutACrashOrAHang) {
   EXPECT_FALSE(std::filesystem::exists(dir / "escaped.json"));
 }
 
+// A link inside the data directory that leads out of it is not followed by dump or expect-file.
+TEST(HostileScripts, LinksOutOfTheDataDirectoryAreNotFollowed) {
+  askisi::testing::TempDir dir;
+  const std::filesystem::path root = dir.path();
+  std::filesystem::create_directories(root / "data" / "state");
+  std::filesystem::create_directories(root / "outside");
+  std::ofstream(root / "outside" / "secret.txt") << "secret";
+  std::filesystem::create_directory_symlink(root / "outside", root / "data" / "out");
+  std::filesystem::create_symlink(root / "outside" / "secret.txt", root / "data" / "state" / "secret.txt");
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dump out/state.json\n", "the file 'out/state.json' lies outside the data directory"},
+      {"expect-file out/secret.txt contains secret\n", "the file 'out/secret.txt' lies outside"},
+      {"expect-file state/secret.txt lines == 1\n", "the file 'state/secret.txt' lies outside"},
+  };
+  for (const Case& c : cases) {
+    std::string file = (root / "links.script").string();
+    std::ofstream(file) << c.script;
+    auto r = RunAskisi("run --content tests/scenarios/engine --start RunnerTiming --data " +
+                           ShellQuote((dir.path() / "data").string()) + " --script " + ShellQuote(file),
+                       "timeout -s KILL 60");
+    EXPECT_EQ(r.code, 2) << c.script << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root / "outside" / "state.json"));
+  // A file that is really inside is read as before.
+  std::ofstream(root / "data" / "state" / "own.txt") << "own";
+  std::ofstream(root / "links.script") << "dump state/dump.json\nexpect-file state/own.txt == own\n";
+  auto r = RunAskisi("run --content tests/scenarios/engine --start RunnerTiming --data " +
+                     ShellQuote((dir.path() / "data").string()) + " --script " +
+                     ShellQuote((root / "links.script").string()));
+  EXPECT_EQ(r.code, 0) << r.out;
+}
+
 // A script must be a regular file of at most a megabyte: nothing else is read, so a device or a
 // folder never becomes an empty script that passes.
 TEST(HostileScripts, ScriptFilesThatAreNotScriptsAreRefusedUnread) {
