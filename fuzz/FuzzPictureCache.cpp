@@ -1,10 +1,12 @@
 // libFuzzer target for the picture decoder the renderer's cache uses: any bytes give a picture
 // within the size limits or a reason, never a crash, a hang or a huge allocation (a header that
 // claims more pixels than the limits is refused before decoding). A decoded picture becomes a
-// texture and a kept copy, as PictureCache::Get makes them.
+// texture and a kept copy, as PictureCache::Get makes them. The content checker's structure walks
+// (PNG chunks, Ogg pages, WAV chunks) run on the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -17,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return target ? SDL_CreateSoftwareRenderer(target) : nullptr;
   }();
   if (!renderer) __builtin_trap();
+
+  // The checker's walks over a file's chunks and pages see the same bytes.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  (void)askisi::CheckPngBytes(bytes);
+  (void)askisi::CheckSoundBytes(bytes);
 
   std::string error;
   SDL_Surface* picture = askisi::PictureCache::DecodePng(data, size, error);

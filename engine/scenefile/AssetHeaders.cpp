@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace askisi {
@@ -24,13 +25,13 @@ uint16_t LittleEndian16(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-bool ReadExactly(std::ifstream& in, unsigned char* buf, size_t n) {
+bool ReadExactly(std::istream& in, unsigned char* buf, size_t n) {
   in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
   return static_cast<size_t>(in.gcount()) == n;
 }
 
 // The bytes from the read position to the end of the file.
-uint64_t BytesLeft(std::ifstream& in) {
+uint64_t BytesLeft(std::istream& in) {
   std::streamoff at = in.tellg();
   in.seekg(0, std::ios::end);
   std::streamoff end = in.tellg();
@@ -71,7 +72,7 @@ uint32_t OggCrc(uint32_t crc, const unsigned char* p, size_t n) {
 }
 
 // The fmt and data chunks of a WAV, read after "RIFF....WAVE".
-std::string ReadWavChunks(std::ifstream& in, float& lengthSeconds) {
+std::string ReadWavChunks(std::istream& in, float& lengthSeconds) {
   uint32_t byteRate = 0, dataSize = 0;
   bool haveFmt = false, haveData = false;
   // Chunks follow in any order: id (4), size (4, little endian), data padded to an even size.
@@ -107,7 +108,7 @@ std::string ReadWavChunks(std::ifstream& in, float& lengthSeconds) {
   return "";
 }
 
-std::string CheckOggPages(std::ifstream& in) {
+std::string CheckOggPages(std::istream& in) {
   in.seekg(0, std::ios::beg);
   std::vector<unsigned char> page;
   bool ended = false;
@@ -171,9 +172,9 @@ std::string ReadPngSize(const std::filesystem::path& file, int& width, int& heig
   return PngSizeOf(h.data(), static_cast<size_t>(in.gcount()), width, height);
 }
 
-std::string ReadSoundHeader(const std::filesystem::path& file, float& lengthSeconds) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot open it";
+namespace {
+
+std::string ReadSoundHeader(std::istream& in, float& lengthSeconds) {
   unsigned char h[12] = {};
   if (!ReadExactly(in, h, 4)) return "not a WAV or OGG file";
   lengthSeconds = 0;
@@ -183,9 +184,7 @@ std::string ReadSoundHeader(const std::filesystem::path& file, float& lengthSeco
   return ReadWavChunks(in, lengthSeconds);
 }
 
-std::string CheckPngStructure(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot open it";
+std::string CheckPngStructure(std::istream& in) {
   unsigned char signature[8];
   if (!ReadExactly(in, signature, 8) || std::memcmp(signature, kPngSignature, 8) != 0)
     return "not a PNG file";
@@ -224,14 +223,44 @@ std::string CheckPngStructure(const std::filesystem::path& file) {
   }
 }
 
-std::string CheckSoundStructure(const std::filesystem::path& file) {
+std::string CheckSoundStructure(std::istream& in) {
   float length = 0;
-  if (std::string why = ReadSoundHeader(file, length); !why.empty()) return why;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot open it";
+  if (std::string why = ReadSoundHeader(in, length); !why.empty()) return why;
+  in.clear();
+  in.seekg(0, std::ios::beg);
   unsigned char h[4] = {};
   if (ReadExactly(in, h, 4) && std::memcmp(h, "OggS", 4) == 0) return CheckOggPages(in);
   return "";
+}
+
+}  // namespace
+
+std::string ReadSoundHeader(const std::filesystem::path& file, float& lengthSeconds) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open it";
+  return ReadSoundHeader(in, lengthSeconds);
+}
+
+std::string CheckPngStructure(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open it";
+  return CheckPngStructure(in);
+}
+
+std::string CheckSoundStructure(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open it";
+  return CheckSoundStructure(in);
+}
+
+std::string CheckPngBytes(std::string_view bytes) {
+  std::istringstream in{std::string(bytes)};
+  return CheckPngStructure(in);
+}
+
+std::string CheckSoundBytes(std::string_view bytes) {
+  std::istringstream in{std::string(bytes)};
+  return CheckSoundStructure(in);
 }
 
 }  // namespace askisi

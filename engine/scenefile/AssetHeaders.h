@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace askisi {
 
@@ -33,6 +34,9 @@ std::string ReadSoundHeader(const std::filesystem::path& file, float& lengthSeco
 // truncated and corrupted files without decoding them. "" when the structure holds.
 std::string CheckPngStructure(const std::filesystem::path& file);
 std::string CheckSoundStructure(const std::filesystem::path& file);
+// The same walks over a file's bytes in memory (for the fuzzer).
+std::string CheckPngBytes(std::string_view bytes);
+std::string CheckSoundBytes(std::string_view bytes);
 
 // Decodes whole files; each returns "" when the file decodes, else why not. An empty function
 // decodes nothing (the structure checks above still run).
