@@ -92,6 +92,16 @@ void NoDisplay(const std::string& reason, std::ostream& err) {
   err << line << "\n";
 }
 
+// What the preference store had to say at start (a broken store moved aside, progress not kept
+// because the data folder is read-only or the disk full): once on screen and once on stderr (the
+// log's echo is not on yet).
+void ShowStartupWarning(RunnerSession& session, std::ostream& err) {
+  const std::string& warning = session.StartupWarning();
+  if (warning.empty()) return;
+  err << "askisi: " << warning << "\n";
+  MessageOverlay::Show(session.GetEngine(), "Αποθήκευση προόδου", warning);
+}
+
 int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
   if (!backends.play) {
     NoDisplay("this build has no window support", err);
@@ -101,6 +111,7 @@ int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
   if (!Start(session, cl, err)) return kError;
   // A scene that fails to load later (a broken file, a button naming no scene) is shown on screen.
   ShowLoadFailures(session.GetEngine());
+  ShowStartupWarning(session, err);
   Log::SetEcho(true);
   std::string error;
   int code = backends.play(session.GetEngine(), cl, error);
@@ -118,6 +129,7 @@ int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std
   RunnerSession session;
   if (!Start(session, cl, err)) return kError;
   ShowLoadFailures(session.GetEngine());  // as the player shows them
+  ShowStartupWarning(session, err);
   if (!cl.script.empty()) {
     int code = RunScript(session, commands, cl, out, err);
     if (code != 0) return code;

@@ -82,8 +82,12 @@ constexpr int kWalBytes = 256 * 1024;
 // tell a broken file from a folder it may not write.
 class OpenError : public std::runtime_error {
  public:
-  OpenError(const std::string& message, int code, int systemErrno)
-      : std::runtime_error(message), code(code), systemErrno(systemErrno) {}
+  // reason: SQLite's or the check's own words, without the file's name.
+  OpenError(const std::string& message, const std::string& reason, int code, int systemErrno)
+      : std::runtime_error(message), reason(reason), code(code), systemErrno(systemErrno) {}
+  OpenError(const std::string& reason, int code, int systemErrno)
+      : OpenError(reason, reason, code, systemErrno) {}
+  std::string reason;
   int code;
   int systemErrno;
 };
@@ -183,7 +187,8 @@ void PreferenceStore::Open(const std::string& file, const std::string& shownName
     const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    throw OpenError("Could not open preference store '" + shownName + "': " + message, code, systemErrno);
+    throw OpenError("Could not open preference store '" + shownName + "': " + message, message, code,
+                    systemErrno);
   };
   const int rc = sqlite3_open_v2(file.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -283,7 +288,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::filesys
       std::filesystem::rename(file + "-wal", aside + "-wal", ignored);
       std::filesystem::remove(file + "-shm", ignored);
     }
-    warning = "The preference store '" + file + "' could not be read (" + e.what() + "); " +
+    warning = "The preference store '" + file + "' could not be read (" + e.reason + "); " +
               (moveError ? "it could not be moved aside (" + moveError.message() + ")"
                          : "it is kept as '" + aside + "'") +
               " and the game starts with a new, empty store.";
