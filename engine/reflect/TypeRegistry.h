@@ -192,11 +192,7 @@ class TypeDescriber {
   TypeDescriber& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F),
                           FieldRole role = FieldRole::Setting) {
     using Tr = FieldTraits<F>;
-    FieldDesc f;
-    f.name = name;
-    f.role = role;
-    f.kind = Tr::kind;
-    f.typeName = Tr::TypeName();
+    FieldDesc f = FieldOfType<F>(name, role);
     f.get = [getter](const Component& c, ValueContext& ctx) {
       return Tr::ToJson((static_cast<const T&>(c).*getter)(), ctx);
     };
@@ -254,8 +250,9 @@ class TypeDescriber {
   }
 
  private:
+  // A field's name, role and kinds, as its value type's traits give them.
   template <class F>
-  TypeDescriber& Member(const std::string& name, F T::*member, FieldRole role) {
+  static FieldDesc FieldOfType(const std::string& name, FieldRole role) {
     using Tr = FieldTraits<F>;
     FieldDesc f;
     f.name = name;
@@ -263,6 +260,13 @@ class TypeDescriber {
     f.kind = Tr::kind;
     f.typeName = Tr::TypeName();
     if constexpr (Tr::kind == FieldKind::List) f.elementKind = Tr::elementKind;
+    return f;
+  }
+
+  template <class F>
+  TypeDescriber& Member(const std::string& name, F T::*member, FieldRole role) {
+    using Tr = FieldTraits<F>;
+    FieldDesc f = FieldOfType<F>(name, role);
     f.get = [member](const Component& c, ValueContext& ctx) {
       return Tr::ToJson(static_cast<const T&>(c).*member, ctx);
     };
