@@ -269,7 +269,7 @@ void Engine::DestroyPending() {
 void Engine::LoadScene(const std::string& name) {
   if (!SceneExists(name)) {
     Log::Error("There is no scene named '" + name + "' in the content folder.");
-    if (onLoadFailed) onLoadFailed(name, "there is no scene named '" + name + "' in the content folder");
+    ReportLoadFailure(name, "there is no scene named '" + name + "' in the content folder");
     return;
   }
   pendingLoad_ = name;
@@ -288,7 +288,7 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
   if (!next) {
     Log::Error("Cannot load the scene '" + name + "': " + err);
     if (error) *error = err;
-    if (onLoadFailed) onLoadFailed(name, err);
+    ReportLoadFailure(name, err);
     return false;
   }
   InstallScene(std::move(next));

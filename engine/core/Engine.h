@@ -64,6 +64,11 @@ class Engine {
   // Told of every load that fails, after it is logged: the scene's name and why (an unknown name,
   // or every problem of its file). The player shows these on screen.
   std::function<void(const std::string& scene, const std::string& error)> onLoadFailed;
+  // Tells onLoadFailed (when set) of a load that did not happen: for code that refuses a load
+  // itself, such as a button whose level names no scene.
+  void ReportLoadFailure(const std::string& scene, const std::string& error) {
+    if (onLoadFailed) onLoadFailed(scene, error);
+  }
   // Makes a scene built in code the one in play, running its creation and start steps.
   void InstallScene(std::unique_ptr<Scene> scene);
   Scene& ActiveScene() const { return *scene_; }

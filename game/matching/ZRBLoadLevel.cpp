@@ -91,6 +91,9 @@ void ZRBLoadLevel::LoadOrStay(const std::string& sceneName) {
   }
   askisi::Log::Error("ZRBLoadLevel on " + Owner().Path() + ": there is no scene named '" + sceneName +
                      "'; the game stays in the scene '" + engine.SceneName() + "'.");
+  engine.ReportLoadFailure(sceneName, "scene '" + engine.SceneName() + "', object '" + Owner().Path() +
+                                          "', component Zorbel.ZRBLoadLevel, field 'levelName': '" +
+                                          sceneName + "' names no scene in the content folder");
   // Only the 1 set by the request is undone; a scale someone set since then stays.
   if (engine.clock.timeScale == 1.0f) engine.clock.timeScale = timeScaleBeforeLoad_;
 }

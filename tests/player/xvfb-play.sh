@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `askisi play` in a virtual X server, driven by real mouse clicks and key presses (xdotool): the
 # learner turns the sound off on the start menu, walks to the name entry with the arrow keys and
-# Return, clicks into the name field, types a Greek name and saves it with Return on the button.
+# Return, clicks into the name field, types a Greek name (two Backspaces at once mend a typo) and
+# saves it with the button.
 # What the game stored is read back from its preference store with sqlite3.
 #
 #   tests/player/xvfb-play.sh ASKISI_EXE WORK_DIR      (run from the repository's root)
@@ -104,10 +105,13 @@ key Down Right Right Right
 key Return
 sleep 1.5
 
-# 3. Click into the name field, type, and save with the Save button.
+# 3. Click into the name field, type, take two letters back with two Backspaces sent at once
+# (within one frame: each must count), and save with the Save button.
 click_at 640 320
 sleep 0.2
-xdotool type --delay 80 "Άννα"
+xdotool type --delay 80 "Άνναξψ"
+sleep 0.3
+xdotool key --delay 0 BackSpace BackSpace
 sleep 0.3
 click_at 640 450
 wait_pref tutorialTextKeyName "value = 'Άννα'"

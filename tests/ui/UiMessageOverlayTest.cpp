@@ -8,6 +8,7 @@
 
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/ui/MessageOverlay.h"
+#include "game/matching/ZRBLoadLevel.h"
 #include "tests/storage/TempDir.h"
 #include "tests/ui/UiFixture.h"
 
@@ -74,6 +75,26 @@ TEST_F(MessageOverlayTest, AFailedLoadIsShownWithItsFilePlaceAndMessage) {
     o->Close();
     EXPECT_FALSE(Shown());
   }
+}
+
+// A menu button whose level names no scene refuses the load itself; the player still hears of it.
+TEST_F(MessageOverlayTest, AButtonWhoseLevelNamesNoSceneIsShown) {
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  SceneObject* button = engine.CreateUiObject("Play");
+  auto* load = button->AddComponent<Zorbel::ZRBLoadLevel>();
+  load->levelName = "Nowhere";
+  load->loadDelay = 0;
+  engine.RunPendingStarts();
+  load->LoadLevel();
+  for (int i = 0; i < 3 && !Shown(); ++i)
+    Frame();
+  ASSERT_TRUE(Shown());
+  EXPECT_NE(Overlay()->title.find("Nowhere"), std::string::npos);
+  EXPECT_EQ(
+      Overlay()->text,
+      "scene 'Menu', object 'Play', component Zorbel.ZRBLoadLevel, field 'levelName': 'Nowhere' names no "
+      "scene in the content folder");
+  EXPECT_EQ(engine.SceneName(), "Menu");
 }
 
 TEST_F(MessageOverlayTest, MessagesQueueAndCloseByButtonEscapeOrEnterButNotByTheKeyThatOpenedThem) {
