@@ -1,6 +1,8 @@
 // The askisi executable: the subcommands live in the askisi_runner library; this file adds the
 // SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,19 +26,34 @@
 
 namespace {
 
-// SQLite's own file layer with its shared-memory calls taken away (an iVersion 1 layer). Without
-// them SQLite cannot enter write-ahead-log mode and keeps its rollback journal: the browser's copy
-// of the data folder is taken file by file, and one database file with no log beside it is always
-// a whole, committed database whenever it is copied (docs/web.md says more).
+// SQLite's own file layer, but its files come without the shared-memory calls (version 1 file
+// methods). Without them SQLite cannot enter write-ahead-log mode and keeps its rollback journal:
+// the browser's copy of the data folder is taken file by file, and one database file with no log
+// beside it is always a whole, committed database whenever it is copied (docs/web.md says more).
+sqlite3_vfs* baseVfs = nullptr;
 sqlite3_vfs rollbackOnlyVfs;
+std::map<const sqlite3_io_methods*, std::unique_ptr<sqlite3_io_methods>> rollbackOnlyMethods;
+
+int OpenRollbackOnly(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  const int rc = baseVfs->xOpen(baseVfs, name, file, flags, outFlags);
+  if (rc == SQLITE_OK && file->pMethods) {
+    auto& methods = rollbackOnlyMethods[file->pMethods];
+    if (!methods) {
+      methods = std::make_unique<sqlite3_io_methods>(*file->pMethods);
+      methods->iVersion = 1;
+    }
+    file->pMethods = methods.get();
+  }
+  return rc;
+}
 
 void UseRollbackJournal() {
   sqlite3_initialize();
-  sqlite3_vfs* unixVfs = sqlite3_vfs_find(nullptr);
-  if (!unixVfs) return;
-  rollbackOnlyVfs = *unixVfs;
-  rollbackOnlyVfs.iVersion = 1;
+  baseVfs = sqlite3_vfs_find(nullptr);
+  if (!baseVfs) return;
+  rollbackOnlyVfs = *baseVfs;
   rollbackOnlyVfs.zName = "askisi-web";
+  rollbackOnlyVfs.xOpen = OpenRollbackOnly;
   sqlite3_vfs_register(&rollbackOnlyVfs, 1);
 }
 

@@ -166,6 +166,10 @@ const cases = {
       await h.waitFor(page, 'the name saved', () =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).preferences.some((p) => p.value === 'Άννα'));
       await h.waitStored(page);
+      // The store keeps a rollback journal here: one database file, no write-ahead log beside it.
+      const files = await page.evaluate(() => Module.FS.readdir('/data'));
+      assert.ok(files.some((f) => f.endsWith('.sqlite')), `a store file in /data: ${files}`);
+      assert.ok(!files.some((f) => /-(wal|shm|journal)$/.test(f)), `only whole files in /data: ${files}`);
       const saved = await h.state(page);
       const nameKey = saved.preferences.find((p) => p.value === 'Άννα').key;
 
