@@ -8,6 +8,7 @@
 
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/ui/MessageOverlay.h"
+#include "game/GameTypes.h"
 #include "game/matching/ZRBLoadLevel.h"
 #include "tests/storage/TempDir.h"
 #include "tests/ui/UiFixture.h"
@@ -79,6 +80,7 @@ TEST_F(MessageOverlayTest, AFailedLoadIsShownWithItsFilePlaceAndMessage) {
 
 // A menu button whose level names no scene refuses the load itself; the player still hears of it.
 TEST_F(MessageOverlayTest, AButtonWhoseLevelNamesNoSceneIsShown) {
+  RegisterAllTypes();  // the button's delayed load is called by its registered name
   ASSERT_TRUE(engine.LoadSceneNow("Menu"));
   SceneObject* button = engine.CreateUiObject("Play");
   auto* load = button->AddComponent<Zorbel::ZRBLoadLevel>();
