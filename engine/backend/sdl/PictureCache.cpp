@@ -1,6 +1,7 @@
 // Loading pictures with SDL_image into textures, once per file.
 #include "engine/backend/sdl/PictureCache.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -57,6 +58,7 @@ SDL_Surface* PictureCache::DecodePng(const void* data, size_t size, std::string&
   int width = 0, height = 0;
   error = PngSizeOf(static_cast<const unsigned char*>(data), size, width, height);
   if (error.empty()) error = PictureSizeProblem(width, height);
+  if (error.empty() && size > static_cast<size_t>(INT32_MAX)) error = "the file is larger than 2 GB";
   if (!error.empty()) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   // Typed, so that bytes of another format are never handed to another decoder.
