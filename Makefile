@@ -139,7 +139,7 @@ serve-web: web
 # Start-up and per-frame figures of the browser version in headless chromium beside the desktop's.
 bench-web: web configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
-	node scripts/web-bench.js --web $(WEB_DIR) --askisi $(BUILD_DIR)/app/askisi $(BENCH_ARGS)
+	node scripts/web-bench.js --web $(WEB_DIR) --askisi $(BUILD_DIR)/app/askisi --peer love $(BENCH_ARGS)
 
 FORMAT_FILES = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
