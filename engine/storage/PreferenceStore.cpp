@@ -279,12 +279,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenForGame(const std::filesys
     // write-ahead log goes with it under the name SQLite looks for beside it; the shared-memory
     // index is rebuilt from the log whenever it is needed.
     std::string aside = file + ".corrupt-" + DateForFileName();
-    for (int n = 2; std::filesystem::exists(aside); ++n)
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(aside, ignored); ++n)
       aside = file + ".corrupt-" + DateForFileName() + "-" + std::to_string(n);
     std::error_code moveError;
     std::filesystem::rename(file, aside, moveError);
     if (!moveError) {
-      std::error_code ignored;
       std::filesystem::rename(file + "-wal", aside + "-wal", ignored);
       std::filesystem::remove(file + "-shm", ignored);
     }

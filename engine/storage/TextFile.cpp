@@ -109,9 +109,9 @@ class FolderLock {
   Descriptor fd_;
 };
 
-// Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path. Only a
-// holder of the folder's lock calls this, so the fixed name is never written by two at once; one left by a
-// killed writer is simply written over.
+// Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path.
+// Only a holder of the folder's lock calls this, so the fixed name is never written by two at once;
+// one left by a killed writer is simply written over.
 void ReplaceWith(const std::string& path, const std::string& text) {
   const std::filesystem::path p(path);
   const std::string temp = (p.parent_path() / ("." + p.filename().string() + ".tmp")).string();
