@@ -37,6 +37,12 @@ struct FieldDesc {
   std::function<Json(const Component&, ValueContext&)> get;
   std::function<void(Component&, const Json&, ValueContext&)> set;
   std::function<void(Component&, const RemapTable&)> remap;
+  // For designers (listings, the scene-file schema): the heading the setting is shown under and
+  // what it does; the smallest and largest sensible value of a number; an enum's member names.
+  std::string header, help;
+  std::optional<double> min, max;
+  std::vector<std::string> enumMembers;  // also for a list of an enum
+  Json recordSample;                     // a new record's fields, for a list of records
 
   bool IsSetting() const { return role == FieldRole::Setting; }
 };
@@ -68,6 +74,10 @@ struct OperationDesc {
   std::optional<FieldKind> arg;  // none: takes no argument
   std::string argTypeName;
   std::function<void(Component&, const Json&, ValueContext&)> invoke;
+  std::string help;
+  // False for the component's own steps (a level builder, the delayed half of a load): code,
+  // delayed calls and messages reach them, a scene file's event list is not meant to.
+  bool sceneWirable = true;
 };
 
 struct StaticOperationDesc {
@@ -88,6 +98,7 @@ struct TypeDesc {
   std::vector<FieldDesc> fields;
   std::vector<OperationDesc> operations;
   std::vector<StaticOperationDesc> statics;
+  std::string help;  // what the component is for, in a designer's words
 
   // Own fields first, then the bases'.
   const FieldDesc* FindField(std::string_view n) const;
@@ -176,6 +187,33 @@ class TypeDescriber {
     return *this;
   }
 
+  // Texts for designers. Help and Header apply to the field or operation described last (to the
+  // type itself before any); Range to the field described last; Internal to the operation last.
+  TypeDescriber& Help(const std::string& text) {
+    if (last_ == Last::Field)
+      d_.fields.back().help = text;
+    else if (last_ == Last::Operation)
+      d_.operations.back().help = text;
+    else
+      d_.help = text;
+    return *this;
+  }
+  TypeDescriber& Header(const std::string& text) {
+    if (last_ == Last::Field) d_.fields.back().header = text;
+    return *this;
+  }
+  TypeDescriber& Range(double lo, double hi) {
+    if (last_ == Last::Field) {
+      d_.fields.back().min = lo;
+      d_.fields.back().max = hi;
+    }
+    return *this;
+  }
+  TypeDescriber& Internal() {
+    if (last_ == Last::Operation) d_.operations.back().sceneWirable = false;
+    return *this;
+  }
+
   // A designer setting.
   template <class F>
   TypeDescriber& Field(const std::string& name, F T::*member) {
@@ -203,6 +241,7 @@ class TypeDescriber {
     };
     f.remap = [](Component&, const RemapTable&) {};
     d_.fields.push_back(std::move(f));
+    last_ = Last::Field;
     return *this;
   }
 
@@ -229,6 +268,7 @@ class TypeDescriber {
       };
     }
     d_.operations.push_back(std::move(op));
+    last_ = Last::Operation;
     return *this;
   }
 
@@ -246,6 +286,7 @@ class TypeDescriber {
       return Call(fn, args, ctx, std::index_sequence_for<A...>{});
     };
     d_.statics.push_back(std::move(op));
+    last_ = Last::None;
     return *this;
   }
 
@@ -260,6 +301,16 @@ class TypeDescriber {
     f.kind = Tr::kind;
     f.typeName = Tr::TypeName();
     if constexpr (Tr::kind == FieldKind::List) f.elementKind = Tr::elementKind;
+    if constexpr (Tr::kind == FieldKind::Enum)
+      for (auto& m : Tr::Names().members)
+        f.enumMembers.push_back(m.first);
+    if constexpr (Tr::kind == FieldKind::List) {
+      if constexpr (Tr::elementKind == FieldKind::Enum)
+        for (auto& m : Tr::Elem::Names().members)
+          f.enumMembers.push_back(m.first);
+      if constexpr (Tr::elementKind == FieldKind::Record)
+        f.recordSample = Tr::Elem::ToJson(typename F::value_type{}, DefaultValueContext());
+    }
     return f;
   }
 
@@ -275,6 +326,7 @@ class TypeDescriber {
     };
     f.remap = [member](Component& c, const RemapTable& t) { Tr::Remap(static_cast<T&>(c).*member, t); };
     d_.fields.push_back(std::move(f));
+    last_ = Last::Field;
     return *this;
   }
   template <class R, class... A, size_t... I>
@@ -288,6 +340,7 @@ class TypeDescriber {
     }
   }
   TypeDesc& d_;
+  enum class Last { None, Field, Operation } last_ = Last::None;
 };
 
 template <class T>
