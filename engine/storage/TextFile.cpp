@@ -193,18 +193,13 @@ void AppendText(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> ReadAllLines(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) throw std::runtime_error("Could not find file '" + path + "'");
-    Fail("read", path, errno);
-  }
-  struct stat st;
-  const size_t hint =
-      ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-  bool tooLong = false;
   std::string data;
-  if (const int err = ReadToEnd(fd.get(), hint, std::numeric_limits<size_t>::max(), data, tooLong))
-    Fail("read", path, err);
+  try {
+    data = ReadAllText(path, kMaxLinesFileBytes);
+  } catch (const TextFileError& e) {
+    if (e.reason() == "no such file") throw std::runtime_error("Could not find file '" + path + "'");
+    throw;
+  }
 
   std::vector<std::string> lines;
   size_t start = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

@@ -39,7 +39,9 @@ void UpdateText(const std::string& path, const std::function<std::string(const s
 void AppendText(const std::string& path, const std::string& text);
 // The file's lines split on "\n", "\r\n" and "\r", without terminators; a final terminator gives no
 // extra empty line and a leading UTF-8 BOM is skipped. Throws std::runtime_error
-// "Could not find file '<path>'" when it is missing.
+// "Could not find file '<path>'" when it is missing, and TextFileError (see ReadAllText) for what is
+// no regular file or is larger than kMaxLinesFileBytes.
+constexpr size_t kMaxLinesFileBytes = size_t(256) << 20;
 std::vector<std::string> ReadAllLines(const std::string& path);
 // The whole file's bytes as they are (no BOM or line-end handling). Only a regular file is read: a
 // directory, a device (/dev/zero), a pipe or a socket is refused without reading, and so is a file of

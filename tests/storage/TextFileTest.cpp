@@ -113,6 +113,21 @@ TEST(TextFileTest, ReadAllLinesOfAMissingFileThrowsNamingIt) {
   }
 }
 
+// A log that is a device or a pipe (a link to /dev/zero, say) would be read without end: refused.
+TEST(TextFileTest, ReadAllLinesRefusesDevicesAndPipesWithoutReading) {
+  TempDir dir;
+  const std::string pipe = dir / "Log.txt";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), pipe}) {
+    try {
+      ReadAllLines(path);
+      ADD_FAILURE() << path << ": no exception";
+    } catch (const TextFileError& e) {
+      EXPECT_EQ(e.reason(), "it is not a regular file (a device, a pipe or a socket)") << path;
+    }
+  }
+}
+
 TEST(TextFileTest, FailuresThrowNamingThePath) {
   TempDir dir;
   const std::string inMissingFolder = dir / "no/such/folder/file.txt";
