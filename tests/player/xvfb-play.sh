@@ -103,18 +103,18 @@ wait_pref SoundVolume "value = 0"
 key Left Left Left Left
 key Down Right Right Right
 key Return
-sleep 1.5
+sleep 3  # the button's delay, then the load; a busy machine (parallel tests) takes its time
 
 # 3. Click into the name field, type, take two letters back with two Backspaces sent at once
 # (within one frame: each must count), and save with the Save button.
 click_at 640 320
-sleep 0.2
-xdotool type --delay 80 "Άνναξψ"
+sleep 0.5
+xdotool type --delay 80 "Ελένηξψ"
 sleep 0.3
 xdotool key --delay 0 BackSpace BackSpace
 sleep 0.3
 click_at 640 450
-wait_pref tutorialTextKeyName "value = 'Άννα'"
+wait_pref tutorialTextKeyName "value = 'Ελένη'"
 
 # 4. Close the player the way a window manager asks (SIGTERM is SDL's quit event); it must end
 # cleanly and soon.
