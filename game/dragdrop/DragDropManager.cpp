@@ -228,15 +228,28 @@ bool DragDropManager::Approximately(float valueA, float valueB) {
 // manager first (an object path in scene files and scripts).
 void DragDropManager::Describe(askisi::TypeDescriber<DragDropManager>& d) {
   d.Field("TargetPlatform", &DragDropManager::TargetPlatform)
+      .Help("which pointer drags: PC the mouse, Mobile the first touch")
       .Field("AllPanels", &DragDropManager::AllPanels)
+      .Help("every drop panel of the scene; a panel's place here is its panel index")
       .Field("AllObjects", &DragDropManager::AllObjects)
+      .Help("every draggable object of the scene")
       .Field("FirstCanvas", &DragDropManager::FirstCanvas)
+      .Help("the canvas whose render mode turns the pointer position into a world position")
       .Field("SecondCanvas", &DragDropManager::SecondCanvas)
+      .Help("the canvas a dragged object is moved under while it is dragged")
       .Field("SaveStates", &DragDropManager::SaveStates)
+      .Header("Save scene states")
+      .Help("keep object positions and multi-object panel lists between runs")
       .Field("DraggingModes", &DragDropManager::DraggingModes)
+      .Header("Object dragging modes")
+      .Help("how a dragged object sits under the pointer")
       .State("IdManager", &DragDropManager::IdManager)
+      .Help("the panel registry: per panel the Id of the object on it, or empty")
       .Field("BeforeSetup", &DragDropManager::BeforeSetup)
+      .Header("Events Management")
+      .Help("called when the manager starts, before set-up")
       .Field("AfterSetup", &DragDropManager::AfterSetup)
+      .Help("called when the manager starts, after set-up")
       .Operation("Init", &DragDropManager::Init)
       .Static(
           "SetPanelObject",

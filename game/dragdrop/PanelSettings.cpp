@@ -80,11 +80,25 @@ void PanelSettings::LoadObjectsList() {
 
 void PanelSettings::Describe(askisi::TypeDescriber<PanelSettings>& d) {
   d.Field("Id", &PanelSettings::Id)
+      .Help(
+          "the panel's identifier: matched against an object's AllowedPanels, scripted moves and stored "
+          "lists")
       .Field("ObjectPosition", &PanelSettings::ObjectPosition)
+      .Header("Object Position")
+      .Help("Customize the position of the object when it gets dropped on this panel")
       .Field("LockObject", &PanelSettings::LockObject)
+      .Header("Lock Object")
+      .Help("Customize Object Locking")
       .Field("ObjectReplacement", &PanelSettings::ObjectReplacement)
+      .Header("Replacement & Multi Object")
+      .Help("Allow Object to Replace & Switch or use Multi Object Mode")
       .Field("OnObjectDropped", &PanelSettings::OnObjectDropped)
+      .Header("Events Management")
+      .Help(
+          "When any object gets dropped on the panel, the functions that you added to this event trigger "
+          "will be called")
       .State("PanelIdManager", &PanelSettings::PanelIdManager)
+      .Help("the Ids of the objects stacked on the panel, bottom first (multi-object mode)")
       .Operation("SetupPanelEvents", &PanelSettings::SetupPanelEvents)
       .Operation("SetMultiObject", &PanelSettings::SetMultiObject)
       .Operation("RemoveMultiObject", &PanelSettings::RemoveMultiObject)

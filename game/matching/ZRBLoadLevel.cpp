@@ -12,20 +12,35 @@ namespace Zorbel {
 
 void ZRBLoadLevel::Describe(askisi::TypeDescriber<ZRBLoadLevel>& d) {
   d.Field("loadDelay", &ZRBLoadLevel::loadDelay)
+      .Help("seconds between the click and the change of scene")
       .Field("urlName", &ZRBLoadLevel::urlName)
+      .Help("the web page LoadURL opens")
       .Field("levelName", &ZRBLoadLevel::levelName)
+      .Help("the scene LoadLevel opens: the \"scene\" name of a scene file of the content folder")
       .Field("soundLoad", &ZRBLoadLevel::soundLoad)
+      .Help("played when the action starts")
       .Field("soundSourceTag", &ZRBLoadLevel::soundSourceTag)
       .Field("soundSource", &ZRBLoadLevel::soundSource)
       .State("gameController", &ZRBLoadLevel::gameController)
       .Operation("LoadURL", &ZRBLoadLevel::LoadURL)
+      .Help("play the sound, then open urlName after loadDelay")
       .Operation("LoadLevel", &ZRBLoadLevel::LoadLevel)
+      .Help("play the sound, then open the scene levelName after loadDelay")
       .Operation("RestartLevel", &ZRBLoadLevel::RestartLevel)
+      .Help("play the sound, then open the current scene again after loadDelay")
       .Operation("StartGame", &ZRBLoadLevel::StartGame)
       // Registered only so that the delayed calls can name them.
       .Operation("ExecuteLoadURL", &ZRBLoadLevel::ExecuteLoadURL)
+      .Internal()
+      .Help("the delayed half of LoadURL")
       .Operation("ExecuteLoadLevel", &ZRBLoadLevel::ExecuteLoadLevel)
-      .Operation("ExecuteRestartLevel", &ZRBLoadLevel::ExecuteRestartLevel);
+      .Internal()
+      .Help(
+          "the delayed half of LoadLevel: wire LoadLevel, which also plays the sound, waits and resets the "
+          "time scale")
+      .Operation("ExecuteRestartLevel", &ZRBLoadLevel::ExecuteRestartLevel)
+      .Internal()
+      .Help("the delayed half of RestartLevel");
 }
 
 void ZRBLoadLevel::OnStart() {
