@@ -5,6 +5,7 @@
 #include "game/dragdrop/AIManager.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/DropTally.h"
+#include "game/dragdrop/KeyboardDragDrop.h"
 #include "game/dragdrop/ObjectEvents.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
@@ -16,4 +17,6 @@ void RegisterDragDropTypes(askisi::TypeRegistry& r) {
   r.Add<ObjectEvents>("ObjectEvents");
   r.Add<AIManager>("AIManager");
   r.Add<DropTally>("DropTally");
+  r.Add<KeyboardPiece>("KeyboardPiece");
+  r.Add<KeyboardDragDrop>("KeyboardDragDrop");
 }

@@ -32,6 +32,16 @@ void ObjectSettings::PointerDown(std::string state, std::string AIPanel) {
   if ((state == "User" && UserControl) || state == "AI") PointerDownActions(state, AIPanel);
 }
 
+void ObjectSettings::KeyPickUp() {
+  if (!DDM || !thisRT || !UserControl) return;
+  // "Keys": neither the pointer nor a scripted move carries it.
+  if (PickUpTestPasses()) BeginDragging("Keys", "");
+}
+
+bool ObjectSettings::CanPickUp() const {
+  return DDM && thisRT && UserControl && !OnReturning && PickUpTestPasses();
+}
+
 void ObjectSettings::PointerUp(std::string state) {
   if (!DDM || !thisRT) return;
   if ((state == "User" && UserControl) || state == "AI") PointerUpActions();
@@ -91,7 +101,7 @@ void ObjectSettings::BeginDragging(const std::string& state, const std::string& 
       differenceY = rect.WorldPosition().y - MousePos.y;
     }
     PDown = true;
-  } else {
+  } else if (state == "AI") {
     AIManager* ai = DDM->Owner().GetComponent<AIManager>();
     float speed = ai ? ai->MovementSpeed : 1.0f;
     for (auto& ref : DDM->AllPanels)
@@ -145,10 +155,9 @@ void ObjectSettings::CheckObjectPos() {
   for (size_t i = 0; i < DDM->AllPanels.size(); ++i) {
     PanelSettings* panel = Panel(static_cast<int>(i));
     if (!panel || !panel->Contains(thisRT->WorldPosition())) continue;
-    if (FilterPanels &&
-        std::find(AllowedPanels.begin(), AllowedPanels.end(), panel->Id) == AllowedPanels.end())
-      continue;
-    PanelDropTools(static_cast<int>(i));
+    if (!AcceptsDrop(static_cast<int>(i))) continue;
+    CheckStatus = true;
+    DropActions(static_cast<int>(i));
   }
   if (!CheckStatus) {
     if (ReturnSmoothly) {
@@ -170,15 +179,22 @@ void ObjectSettings::CheckObjectPos() {
 //  another Id          |           yes             |       any         | refused
 //  another Id          |           no              |   NotAllowed      | refused
 //  another Id          |           no              | Allowed / Multi   | accepted
-void ObjectSettings::PanelDropTools(int i) {
-  const std::string occupant = DDM->IdManager.at(static_cast<size_t>(i));
+bool ObjectSettings::AcceptsDrop(int i, bool useFilter) const {
+  if (!DDM || i < 0 || static_cast<size_t>(i) >= DDM->AllPanels.size() ||
+      static_cast<size_t>(i) >= DDM->IdManager.size())
+    return false;
+  PanelSettings* panel = Panel(i);
+  if (!panel) return false;
+  if (useFilter && FilterPanels &&
+      std::find(AllowedPanels.begin(), AllowedPanels.end(), panel->Id) == AllowedPanels.end())
+    return false;
+  const std::string& occupant = DDM->IdManager[static_cast<size_t>(i)];
   if (!occupant.empty() && occupant != Id) {
     for (auto& ref : DDM->AllObjects)
-      if (ref && ref->Id == occupant && ref->OnReturning) return;
-    if (Panel(i)->ObjectReplacement == ObjectReplace::NotAllowed) return;
+      if (ref && ref->Id == occupant && ref->OnReturning) return false;
+    if (panel->ObjectReplacement == ObjectReplace::NotAllowed) return false;
   }
-  CheckStatus = true;
-  DropActions(i);
+  return true;
 }
 
 void ObjectSettings::PutAtPanelPosition(int i) {

@@ -56,6 +56,14 @@ class ObjectSettings : public askisi::Component {
   void PointerUp(std::string state);
   // True while the user holds the object (it follows the pointer).
   bool Held() const { return PDown; }
+  // Takes hold of the object for keys or a pad: as a pointer press, but the object stays where it
+  // is until it is moved; PointerUp("User") then drops it where it was moved to.
+  void KeyPickUp();
+  // Whether the user may take hold of the object now (user control, not gliding, pick-up test).
+  bool CanPickUp() const;
+  // Whether a drop of this object on panel i would be taken: the panel filter (when useFilter)
+  // and the panel's occupant rules, as for a pointer drop inside the panel.
+  bool AcceptsDrop(int i, bool useFilter = true) const;
 
   // The preference-store keys of a piece's saved position: its Id followed by "X" and by "Y".
   struct PositionKeys {
@@ -78,7 +86,6 @@ class ObjectSettings : public askisi::Component {
   PanelSettings* Panel(int i) const;
 
   void CheckObjectPos();
-  void PanelDropTools(int i);
   void DropActions(int i);
   void ObjectsReplacement(int i);
   bool ObjectsSwitching(int i);

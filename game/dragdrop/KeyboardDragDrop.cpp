@@ -1,0 +1,298 @@
+// Keyboard and pad dragging: the pieces as selectables, carrying the held piece from panel to
+// panel, and the drop through the pieces' own pointer drop.
+#include "game/dragdrop/KeyboardDragDrop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/ObjectSettings.h"
+#include "game/dragdrop/PanelSettings.h"
+
+using askisi::Key;
+using askisi::Vec2;
+using askisi::Vec3;
+
+KeyboardPiece::KeyboardPiece() {
+  // The UI outlines the selection while keys or a pad navigate; the piece keeps its own colours.
+  transition = askisi::SelectableTransition::None;
+}
+
+void KeyboardPiece::OnSubmit() {
+  if (keys && interactable) keys->PickUp(GetComponent<ObjectSettings>());
+}
+
+void KeyboardPiece::Describe(askisi::TypeDescriber<KeyboardPiece>& d) {
+  d.Base<askisi::Selectable>().State("keys", &KeyboardPiece::keys);
+}
+
+DragDropManager* KeyboardDragDrop::Manager() const {
+  if (manager) return manager.get();
+  return GetComponent<DragDropManager>();
+}
+
+ObjectSettings* KeyboardDragDrop::Held() const {
+  return held_.get();
+}
+
+void KeyboardDragDrop::OnStart() {
+  DragDropManager* ddm = Manager();
+  if (!ddm) {
+    askisi::Log::Warning("KeyboardDragDrop on '" + Owner().name +
+                         "': no DragDropManager there and none set in 'manager'");
+    return;
+  }
+  for (auto& ref : ddm->AllObjects) {
+    ObjectSettings* piece = ref.get();
+    if (!piece || !piece->UserControl) continue;
+    KeyboardPiece* key = piece->GetComponent<KeyboardPiece>();
+    if (!key) key = piece->Owner().AddComponent<KeyboardPiece>();
+    key->keys = askisi::Ref<KeyboardDragDrop>(this);
+  }
+}
+
+void KeyboardDragDrop::OnDestroy() {
+  if (held_) EndHold();
+}
+
+void KeyboardDragDrop::PickUp(ObjectSettings* piece) {
+  if (!piece || held_ || !piece->CanPickUp()) return;
+  askisi::UiRect* rect = piece->Owner().GetUiRect();
+  if (!rect) return;
+  fromParent_ = askisi::Ref<askisi::Placement>(rect->Parent());
+  fromPos_ = rect->WorldPosition();
+  fromScale_ = rect->localScale;
+  fromSibling_ = rect->GetSiblingIndex();
+  piece->KeyPickUp();
+  held_ = askisi::Ref<ObjectSettings>(piece);
+  heldId = piece->Id;
+  targetPanel = -1;
+  heldSince_ = askisi::Engine::Current().clock.frameCount;
+  ShowHalo(*rect);
+  // The arrows and Submit belong to the piece in hand until it is let go.
+  if (askisi::EventSystem* es = askisi::EventSystem::Current()) {
+    navigationWas_ = es->sendNavigationEvents;
+    es->sendNavigationEvents = false;
+    es->SetSelected(&piece->Owner());
+  }
+}
+
+std::vector<int> KeyboardDragDrop::Targets() const {
+  std::vector<int> out;
+  DragDropManager* ddm = Manager();
+  ObjectSettings* piece = Held();
+  if (!ddm || !piece) return out;
+  for (size_t i = 0; i < ddm->AllPanels.size(); ++i) {
+    PanelSettings* panel = ddm->AllPanels[i].get();
+    if (!panel || !panel->IsActiveAndEnabled() || !panel->Owner().GetUiRect()) continue;
+    if (piece->AcceptsDrop(static_cast<int>(i), onlyAllowedPanels)) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// Where the piece goes over a panel: the panel's centre; on a panel that keeps pieces where they
+// are dropped and holds many, the next free cell of a grid of piece-sized cells, so they do not
+// pile up on one spot.
+Vec3 KeyboardDragDrop::DropPoint(int i) const {
+  DragDropManager* ddm = Manager();
+  PanelSettings* panel = ddm->AllPanels[static_cast<size_t>(i)].get();
+  askisi::Rect2 area = panel->Owner().GetUiRect()->WorldRect();
+  Vec3 centre{area.x + area.width / 2, area.y + area.height / 2, 0};
+  ObjectSettings* piece = Held();
+  askisi::UiRect* rect = piece ? piece->Owner().GetUiRect() : nullptr;
+  bool spread = panel->ObjectReplacement == ObjectReplace::MultiObjectMode &&
+                (panel->ObjectPosition == ObjectPosStates::DroppedPosition ||
+                 (panel->ObjectPosition == ObjectPosStates::UseObjectSettings && piece->StayDroppedPos));
+  if (!spread || !rect) return centre;
+  askisi::Rect2 own = rect->WorldRect();
+  float cw = own.width * 1.05f, ch = own.height * 1.05f;
+  if (cw <= 0 || ch <= 0) return centre;
+  // The top of the panel is left for its label.
+  area.height *= 1 - std::clamp(labelBand, 0.0f, 0.9f);
+  centre.y = area.y + area.height / 2;
+  int cols = std::max(1, static_cast<int>(area.width / cw));
+  int rows = std::max(1, static_cast<int>(area.height / ch));
+  int k = 0;
+  for (const std::string& id : panel->PanelIdManager)
+    if (id != piece->Id) ++k;
+  if (k >= cols * rows) return centre;
+  // Rows from the top, left to right.
+  float left = centre.x - cols * cw / 2, bottom = centre.y - rows * ch / 2;
+  int col = k % cols, row = k / cols;
+  return {left + (col + 0.5f) * cw, bottom + (rows - row - 1 + 0.5f) * ch, 0};
+}
+
+void KeyboardDragDrop::MoveHeld(Vec2 dir) {
+  ObjectSettings* piece = Held();
+  if (!piece) return;
+  askisi::UiRect* rect = piece->Owner().GetUiRect();
+  DragDropManager* ddm = Manager();
+  Vec3 here = rect->WorldPosition();
+  if (targetPanel >= 0) {
+    askisi::Rect2 r = ddm->AllPanels[static_cast<size_t>(targetPanel)]->Owner().GetUiRect()->WorldRect();
+    here = {r.x + r.width / 2, r.y + r.height / 2, here.z};
+  }
+  // The panel ahead in the direction, nearest first and then most in line (as the UI's navigation
+  // chooses between buttons); when none lies ahead, the first or last in the manager's order.
+  std::vector<int> targets = Targets();
+  int best = -1;
+  float bestScore = 0;
+  for (int i : targets) {
+    if (i == targetPanel) continue;
+    askisi::Rect2 r = ddm->AllPanels[static_cast<size_t>(i)]->Owner().GetUiRect()->WorldRect();
+    Vec2 d{r.x + r.width / 2 - here.x, r.y + r.height / 2 - here.y};
+    float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 0.5f) continue;
+    float across = std::fabs(d.x * dir.y - d.y * dir.x);
+    float score = along + 2 * across;
+    if (best < 0 || score < bestScore) {
+      best = i;
+      bestScore = score;
+    }
+  }
+  if (best < 0) return;
+  targetPanel = best;
+  Vec3 p = DropPoint(best);
+  rect->SetWorldPosition({p.x, p.y, rect->WorldPosition().z});
+  FollowHalo();
+}
+
+void KeyboardDragDrop::Drop() {
+  ObjectSettings* piece = Held();
+  if (!piece) return;
+  if (targetPanel < 0) return PutBack();
+  askisi::Ref<ObjectSettings> keep(piece);
+  EndHold();
+  // The piece lies inside its panel now: the pointer's release there decides what happens.
+  keep->PointerUp("User");
+}
+
+void KeyboardDragDrop::PutBack() {
+  ObjectSettings* piece = Held();
+  if (!piece) return;
+  askisi::UiRect* rect = piece->Owner().GetUiRect();
+  EndHold();
+  rect->SetParent(fromParent_.get(), true);
+  rect->SetSiblingIndex(fromSibling_);
+  rect->SetWorldPosition(fromPos_);
+  rect->localScale = fromScale_;
+}
+
+// The halo goes under the piece, on the piece's (drag) canvas, and takes no pointer hits.
+void KeyboardDragDrop::ShowHalo(askisi::UiRect& piece) {
+  askisi::Engine& engine = askisi::Engine::Current();
+  askisi::Placement* parent = piece.Parent();
+  askisi::SceneObject* halo = engine.CreateUiObject("KeyHalo", parent ? &parent->Owner() : nullptr);
+  halo_ = askisi::Ref<askisi::SceneObject>(halo);
+  auto* image = halo->AddComponent<askisi::Image>();
+  image->color = haloColor;
+  image->picture = haloPicture;
+  image->raycastTarget = false;
+  halo->GetPlacement().SetSiblingIndex(piece.GetSiblingIndex());
+  FollowHalo();
+}
+
+void KeyboardDragDrop::FollowHalo() {
+  ObjectSettings* piece = Held();
+  askisi::SceneObject* halo = halo_.get();
+  if (!piece || !halo) return;
+  askisi::UiRect* rect = piece->Owner().GetUiRect();
+  askisi::UiRect* own = halo->GetUiRect();
+  if (!rect || !own) return;
+  askisi::Rect2 r = rect->WorldRect();
+  askisi::Vec3 scale = own->Parent() ? own->Parent()->WorldScale() : askisi::Vec3{1, 1, 1};
+  float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
+  own->sizeDelta = {r.width * (1 + haloPadding) / sx, r.height * (1 + haloPadding) / sy};
+  own->SetWorldPosition({r.x + r.width / 2, r.y + r.height / 2, rect->WorldPosition().z});
+}
+
+// The hold ends: the halo goes and the UI's navigation comes back.
+void KeyboardDragDrop::EndHold() {
+  if (halo_) askisi::Engine::Current().Destroy(halo_.get());
+  halo_ = {};
+  Release();
+}
+
+void KeyboardDragDrop::Release() {
+  held_ = {};
+  heldId.clear();
+  targetPanel = -1;
+  if (askisi::EventSystem* es = askisi::EventSystem::Current()) es->sendNavigationEvents = navigationWas_;
+}
+
+void KeyboardDragDrop::OnUpdate() {
+  DragDropManager* ddm = Manager();
+  if (!ddm) return;
+  askisi::Engine& engine = askisi::Engine::Current();
+  const askisi::Input& in = engine.input;
+  if (!held_ && !heldId.empty()) Release();  // the piece went away while held
+  if (held_) {
+    // The press that took hold is not also the one that lets go.
+    if (engine.clock.frameCount == heldSince_) return;
+    if (in.GetButtonDown("Cancel")) return PutBack();
+    if (in.GetButtonDown("Submit")) return Drop();
+    struct Arrow {
+      Key a, b;
+      Vec2 dir;
+    };
+    for (const Arrow& k : {Arrow{Key::Left, Key::PadLeft, {-1, 0}}, Arrow{Key::Right, Key::PadRight, {1, 0}},
+                           Arrow{Key::Up, Key::PadUp, {0, 1}}, Arrow{Key::Down, Key::PadDown, {0, -1}}})
+      if (in.GetKeyDown(k.a) || in.GetKeyDown(k.b)) MoveHeld(k.dir);
+    return;
+  }
+  // Only the pieces that may be taken now are there to select: a locked or gliding piece is not.
+  askisi::EventSystem* es = askisi::EventSystem::Current();
+  ObjectSettings* lockedSelection = nullptr;
+  for (auto& ref : ddm->AllObjects) {
+    ObjectSettings* piece = ref.get();
+    if (!piece) continue;
+    KeyboardPiece* key = piece->GetComponent<KeyboardPiece>();
+    if (!key) continue;
+    key->interactable = piece->CanPickUp();
+    // A piece gliding home keeps the selection (the arrows go on from it); a piece locked in its
+    // place hands it to the nearest piece that can still be taken.
+    if (!key->interactable && !piece->OnReturning && es && es->Selected() == &piece->Owner())
+      lockedSelection = piece;
+  }
+  if (lockedSelection) es->SetSelected(NearestPiece(*lockedSelection));
+}
+
+askisi::SceneObject* KeyboardDragDrop::NearestPiece(const ObjectSettings& from) const {
+  DragDropManager* ddm = Manager();
+  Vec3 at = from.GetPlacement().WorldPosition();
+  askisi::SceneObject* best = nullptr;
+  float bestDistance = 0;
+  for (auto& ref : ddm->AllObjects) {
+    ObjectSettings* piece = ref.get();
+    if (!piece || piece == &from) continue;
+    KeyboardPiece* key = piece->GetComponent<KeyboardPiece>();
+    if (!key || !key->IsSelectable()) continue;
+    Vec3 d = piece->GetPlacement().WorldPosition() - at;
+    float distance = d.x * d.x + d.y * d.y;
+    if (!best || distance < bestDistance) {
+      best = &piece->Owner();
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void KeyboardDragDrop::Describe(askisi::TypeDescriber<KeyboardDragDrop>& d) {
+  d.Field("manager", &KeyboardDragDrop::manager)
+      .Field("onlyAllowedPanels", &KeyboardDragDrop::onlyAllowedPanels)
+      .Field("haloColor", &KeyboardDragDrop::haloColor)
+      .Field("haloPicture", &KeyboardDragDrop::haloPicture)
+      .Field("haloPadding", &KeyboardDragDrop::haloPadding)
+      .Field("labelBand", &KeyboardDragDrop::labelBand)
+      .State("heldId", &KeyboardDragDrop::heldId)
+      .State("targetPanel", &KeyboardDragDrop::targetPanel)
+      .Operation("Drop", &KeyboardDragDrop::Drop)
+      .Operation("PutBack", &KeyboardDragDrop::PutBack);
+}
