@@ -164,6 +164,23 @@ TEST_F(TextLayoutTest, OtherScriptsStillBreakBetweenCharacters) {
   EXPECT_EQ(joined, "supercalifragilistic") << "no hyphen is drawn between characters";
 }
 
+// Without Greek patterns a long Greek word still fits its line, broken between characters.
+TEST_F(TextLayoutTest, WithoutPatternsALongGreekWordBreaksBetweenCharacters) {
+  TextCache plain(sdl, {kFonts}, {"/nonexistent/hyph_el_GR.dic"});
+  std::string word = "ηλεκτροκαρδιογράφημα";
+  TextCache::Request r;
+  r.text = &word;
+  r.pixelSize = 32;
+  r.wrapWidth = 150;
+  TextCache::Layout l = plain.Measure(r);
+  EXPECT_GE(l.lines.size(), 3u);
+  EXPECT_LE(l.width, 150);
+  std::string joined;
+  for (const std::string& line : l.lines)
+    joined += line;
+  EXPECT_EQ(joined, word) << "no hyphens";
+}
+
 TEST_F(TextLayoutTest, FitPixelSizeIsTheLargestSizeThatFitsTheBox) {
   struct Case {
     const char* what;

@@ -353,7 +353,10 @@ class Typesetter {
       int room = wrap - lines_.back().width;
       size_t cut = w.begin;
       bool hyphen = false;
-      if (syllables.greek) {
+      // Without patterns (a build without libhyphen, a machine without hyphen-el) a Greek word
+      // breaks between characters, as any other.
+      bool bySyllable = syllables.greek && hyphenator_.Ready();
+      if (bySyllable) {
         // The last syllable break whose head and hyphen fit; none: the word stays whole, on a
         // line of its own, for the label's best fit to shrink.
         int hyphenWidth = MeasureText(w.run, kHyphen);
@@ -372,7 +375,7 @@ class Typesetter {
           newLine();
           continue;
         }
-        if (syllables.greek) break;
+        if (bySyllable) break;
         cut = NextCharEnd(s, cut);  // at least one character per line
       }
       if (cut >= w.end) break;
@@ -413,8 +416,11 @@ class Typesetter {
 };
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories)
-    : renderer_(renderer), directories_(std::move(fontDirectories)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories,
+                     std::vector<std::string> hyphenationFiles)
+    : renderer_(renderer),
+      directories_(std::move(fontDirectories)),
+      hyphenationFiles_(std::move(hyphenationFiles)) {
   if (TTF_Init() != 0) Log::Error(std::string("Cannot start the font library: ") + TTF_GetError());
   key_.reserve(256);
 }
@@ -584,7 +590,9 @@ int TextCache::FitPixelSize(const Request& r, int boxWidth, int boxHeight, int m
 }
 
 const Hyphenator& TextCache::Hyphens() {
-  if (!hyphenator_) hyphenator_ = std::make_unique<Hyphenator>();
+  if (!hyphenator_)
+    hyphenator_ = std::make_unique<Hyphenator>(hyphenationFiles_.empty() ? Hyphenator::DefaultFiles()
+                                                                         : hyphenationFiles_);
   return *hyphenator_;
 }
 

@@ -37,7 +37,9 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories);
+  // `hyphenationFiles`: where the Greek patterns may be (empty: Debian's places).
+  TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories,
+            std::vector<std::string> hyphenationFiles = {});
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -81,6 +83,7 @@ class TextCache {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::string, int> fits_;
   std::unique_ptr<Hyphenator> hyphenator_;
+  std::vector<std::string> hyphenationFiles_;
   std::string key_;  // reused for lookups so a cached text costs no allocation
   int64_t renders_ = 0;
 };
