@@ -13,7 +13,7 @@
 // 11.4.1 from npm (its single-threaded "compatibility" build, as askisi has no threads either), on a
 // copy of ../shared/peers/love-ui whose N and frame count are defaults and whose font is packed in.
 //   node scripts/web-bench.js --web build-web [--askisi build/app/askisi] [--rounds 3] [--frames 300]
-//                             [--peer love]
+//                             [--peer love] [--only 'menu,16 buttons,1000 buttons']
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -23,7 +23,7 @@ const h = require('../tests/web/harness');
 
 const repo = path.resolve(__dirname, '..');
 const args = process.argv.slice(2);
-const opt = { web: 'build-web', rounds: '3', frames: '300', askisi: '', peer: '' };
+const opt = { web: 'build-web', rounds: '3', frames: '300', askisi: '', peer: '', only: '' };
 for (let i = 0; i < args.length; i += 2) opt[args[i].replace(/^--/, '')] = args[i + 1];
 const web = path.resolve(opt.web);
 const rounds = Number(opt.rounds);
@@ -80,7 +80,10 @@ function lovePages(work) {
     main = main.replace(/love\.graphics\.newFont\(love\.filesystem\.newFileData\(.*?\), 20\)/, 'love.graphics.newFont("DejaVuSans.ttf", 20)');
     main = main.replace(/^function love\.draw\(\)/m, 'function love.draw()\n  if not BENCH_DRAWN then BENCH_DRAWN = true; print("bench-first-frame") end');
     fs.writeFileSync(path.join(game, 'main.lua'), main);
-    fs.copyFileSync(path.join(peerSrc, 'conf.lua'), path.join(game, 'conf.lua'));
+    // love.js stops with "null function" when the audio modules are switched off, so the copy keeps
+    // them on (the load plays no sound either way).
+    const conf = fs.readFileSync(path.join(peerSrc, 'conf.lua'), 'utf8').split('\n').filter((l) => !/t\.modules\./.test(l));
+    fs.writeFileSync(path.join(game, 'conf.lua'), conf.join('\n'));
     fs.copyFileSync(font, path.join(game, 'DejaVuSans.ttf'));
     const love = path.join(dir, `game-${n}.love`);
     execFileSync('python3', ['-c', 'import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], "w") as z:\n  for f in sys.argv[2:]: z.write(f, f.split("/")[-1])',
@@ -171,6 +174,10 @@ async function measure(browser, url, love = false) {
   for (const p of peerPages || []) {
     peerServers.set(p.name, await h.serve(p.dir));
     results_peer.set(p.name, { first: [], work: [] });
+  }
+  if (opt.only) {
+    const keep = opt.only.split(',');
+    scenes.splice(0, scenes.length, ...scenes.filter((s) => keep.includes(s.name)));
   }
   const server = await h.serve(web);
   const browser = await h.launch(path.join(work, 'profile'), ['--use-gl=angle', '--window-size=1280,720']);
