@@ -2,8 +2,12 @@
 #include "app/runner/AskisiApp.h"
 
 #include <algorithm>
+#include <fstream>
 
+#include "app/runner/Describe.h"
+#include "app/runner/NewExercise.h"
 #include "app/runner/RunnerSession.h"
+#include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptRunner.h"
 #include "engine/core/Log.h"
@@ -173,6 +177,63 @@ int Check(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   return 1;
 }
 
+int Describe(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  RegisterAllTypes();
+  if (cl.format == "markdown") {
+    out << ComponentsMarkdown();
+    return 0;
+  }
+  if (cl.positional.empty()) {
+    out << DescribeTypeList();
+    return 0;
+  }
+  TypeLookup found = TypeRegistry::Get().Lookup(cl.positional[0]);
+  if (!found) {
+    err << "askisi describe: " << found.Problem() << " (askisi describe lists the types)\n";
+    return 1;
+  }
+  out << DescribeType(*found.type);
+  return 0;
+}
+
+int Schema(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  RegisterAllTypes();
+  const std::string text = SceneFileSchemaText();
+  if (cl.out.empty()) {
+    out << text;
+    return 0;
+  }
+  std::ofstream file(cl.out, std::ios::binary);
+  file << text;
+  if (!file) {
+    err << "askisi schema: cannot write " << cl.out << "\n";
+    return kError;
+  }
+  out << "wrote " << cl.out << "\n";
+  return 0;
+}
+
+int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  NewExerciseOptions o;
+  if (!cl.content.empty()) o.content = cl.content;
+  o.kind = cl.positional[0];
+  o.name = cl.positional[1];
+  o.pairsFile = cl.pairs;
+  o.menu = cl.menu;
+  o.title = cl.title;
+  NewExerciseResult r = MakeNewExercise(o);
+  if (!r.written.empty()) out << "wrote " << r.written << ": " << r.pairs << " pairs\n";
+  if (!r.ok) {
+    err << "askisi new: " << r.error << "\n";
+    return kError;
+  }
+  if (r.menuChanged) out << "added a button for " << o.name << " to the start menu\n";
+  CommandLine check;
+  check.command = "check";
+  check.positional = {o.content};
+  return Check(check, out, err);
+}
+
 }  // namespace
 
 int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
@@ -190,6 +251,9 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
   if (cl.command == "run") return Run(cl, out, err);
   if (cl.command == "play") return Play(cl, backends, err);
   if (cl.command == "shot") return Shot(cl, backends, out, err);
+  if (cl.command == "describe") return Describe(cl, out, err);
+  if (cl.command == "schema") return Schema(cl, out, err);
+  if (cl.command == "new") return New(cl, out, err);
   return Check(cl, out, err);
 }
 

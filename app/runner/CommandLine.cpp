@@ -12,6 +12,8 @@ struct CommandForm {
   std::set<std::string> options;
   std::set<std::string> required;
   size_t maxPositional;
+  std::set<std::string> flags = {};  // options without a value
+  size_t minPositional = 0;
 };
 
 const CommandForm* FindForm(const std::string& name) {
@@ -20,6 +22,9 @@ const CommandForm* FindForm(const std::string& name) {
       {"play", {"content", "start", "data", "seed", "size"}, {"content", "start"}, 0},
       {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0},
       {"check", {}, {}, 1},
+      {"describe", {"format"}, {}, 1},
+      {"schema", {"out"}, {}, 0},
+      {"new", {"content", "pairs", "title"}, {"pairs"}, 2, {"menu"}, 2},
       {"help", {}, {}, 0},
   };
   for (auto& s : forms)
@@ -47,7 +52,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   }
   const CommandForm* form = FindForm(args[0]);
   if (!form) {
-    error = "unknown command '" + args[0] + "' (commands: run, play, shot, check; see askisi --help)";
+    error = "unknown command '" + args[0] +
+            "' (commands: run, play, shot, check, describe, schema, new; see askisi --help)";
     return false;
   }
   out.command = form->name;
@@ -67,6 +73,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     std::string name = a.substr(2), value;
     auto eq = name.find('=');
+    if (form->flags.count(name)) {
+      out.menu = true;  // the only flag so far
+      continue;
+    }
     if (eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
@@ -90,7 +100,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.script = value;
     else if (name == "out")
       out.out = value;
-    else if (name == "seed") {
+    else if (name == "pairs")
+      out.pairs = value;
+    else if (name == "title")
+      out.title = value;
+    else if (name == "format") {
+      if (value != "text" && value != "markdown") {
+        error = "askisi " + out.command + ": --format is text or markdown, got '" + value + "'";
+        return false;
+      }
+      out.format = value;
+    } else if (name == "seed") {
       uint64_t s = 0;
       auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
       if (ec != std::errc() || p != value.data() + value.size() || value.empty()) {
@@ -110,6 +130,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     return name == "content"  ? out.content
            : name == "start"  ? out.start
            : name == "script" ? out.script
+           : name == "pairs"  ? out.pairs
                               : out.out;
   };
   for (const std::string& r : form->required)
@@ -117,6 +138,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       error = "askisi " + out.command + ": --" + r + " is required (see askisi --help)";
       return false;
     }
+  if (out.positional.size() < form->minPositional) {
+    error = "askisi " + out.command + ": needs KIND NAME (see askisi --help)";
+    return false;
+  }
   return true;
 }
 
@@ -133,6 +158,14 @@ usage:
       run the optional script headless, then render the screen to a PNG
   askisi check [DIR]
       check every scene file under DIR (default: content) and list the problems
+  askisi describe [TYPE] [--format text|markdown]
+      list the component types, or one type's fields and operations with their help texts
+  askisi schema [--out FILE]
+      write the JSON Schema of scene files (for editors that complete and check as you type)
+  askisi new KIND NAME --pairs FILE [--menu [--title TEXT]] [--content DIR]
+      make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
+      a header row), check it, and with --menu add a button for it (its text: --title) to the
+      start menu. KIND: picture-word, text-text, picture-sound, picture-picture, choices
   askisi --help
 
 options:
@@ -142,6 +175,7 @@ options:
                   directory + /askisi
   --seed N        seed the shared random generator
   --size WxH      the screen size in pixels (default 1280x720)
+  --pairs FILE    new: the pair list; see docs/authoring.md for its columns
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";

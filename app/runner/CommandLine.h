@@ -9,11 +9,15 @@
 namespace askisi {
 
 struct CommandLine {
-  std::string command;  // "run", "play", "shot", "check" or "help"
+  std::string command;  // "run", "play", "shot", "check", "describe", "schema", "new" or "help"
   std::string content, start, data, script, out;
+  std::string pairs;   // new: the pair list (CSV or tab-separated)
+  std::string title;   // new: the menu button's text
+  std::string format;  // describe: "text" (default) or "markdown"
+  bool menu = false;   // new: also add a button to the start menu
   std::optional<uint64_t> seed;
   int width = 1280, height = 720;
-  std::vector<std::string> positional;  // check: the content folder
+  std::vector<std::string> positional;  // check: the content folder; describe: a type; new: KIND NAME
 };
 
 // Parses the arguments after the program's name; false with `error` for an unknown subcommand or

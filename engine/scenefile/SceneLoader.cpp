@@ -367,8 +367,9 @@ void Builder::Run(const Json& doc) {
     FlushErrors();
     return;
   }
+  // "$schema" names the schema an editor checks the file against; the game has no use for it.
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "scene" && it.key() != "objects")
+    if (it.key() != "scene" && it.key() != "objects" && it.key() != "$schema")
       Error(-1, "", "unknown key '" + it.key() + "' at the top level (expected scene, objects)");
   std::string name;
   if (!doc.contains("scene"))

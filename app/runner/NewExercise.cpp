@@ -1,0 +1,443 @@
+// `askisi new`: pair lists in, a scene file out.
+#include "app/runner/NewExercise.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/TextForms.h"
+#include "engine/reflect/Value.h"
+#include "engine/storage/TextFile.h"
+
+namespace askisi {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr size_t kMaxPairFileBytes = 4 << 20;
+
+bool ValidUtf8(const std::string& s, size_t& badAt) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (n < 0 || i + n >= s.size()) {
+      badAt = i;
+      return false;
+    }
+    for (int k = 1; k <= n; ++k)
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) {
+        badAt = i;
+        return false;
+      }
+    i += n + 1;
+  }
+  return true;
+}
+
+int LineOf(const std::string& s, size_t at) {
+  int line = 1;
+  for (size_t i = 0; i < at && i < s.size(); ++i)
+    if (s[i] == '\n') ++line;
+  return line;
+}
+
+// The separator of the header line: a tab, else a semicolon when there is no comma, else a comma.
+char SeparatorOf(const std::string& text) {
+  std::string first = text.substr(0, text.find('\n'));
+  if (first.find('\t') != std::string::npos) return '\t';
+  if (first.find(';') != std::string::npos && first.find(',') == std::string::npos) return ';';
+  return ',';
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+struct Column {
+  const char* name;
+  bool required;
+};
+
+// One kind of exercise: the shipped scene it copies, the controller field its pairs go to, and
+// the columns of a row.
+struct Kind {
+  const char* name;
+  const char* folder;
+  const char* templateScene;
+  const char* field;
+  std::vector<Column> columns;
+  Json (*item)(const std::vector<std::string>& cells, size_t index);
+};
+
+std::string StemOf(const std::string& path) {
+  return fs::path(path).stem().string();
+}
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"picture-word",
+       "matching",
+       "MP_PictureWord",
+       "pairs",
+       {{"picture", true}, {"word", false}},
+       [](const std::vector<std::string>& c, size_t) -> Json {
+         // The word shown is the picture's name: its file name unless the row gives another.
+         if (c.size() < 2 || c[1].empty() || c[1] == StemOf(c[0])) return c[0];
+         return {{"file", c[0]}, {"name", c[1]}};
+       }},
+      {"text-text",
+       "matching",
+       "MP_TextText",
+       "pairsTextText",
+       {{"first", true}, {"second", true}},
+       [](const std::vector<std::string>& c, size_t) -> Json {
+         return {{"firstText", c[0]}, {"secondText", c[1]}};
+       }},
+      {"picture-sound",
+       "matching",
+       "MP_PictureSound",
+       "pairsImageSound",
+       {{"picture", true}, {"sound", true}},
+       [](const std::vector<std::string>& c, size_t) -> Json {
+         return {{"image", c[0]}, {"sound", c[1]}};
+       }},
+      {"picture-picture",
+       "matching",
+       "MP_PicturePicture",
+       "pairsImageImage",
+       {{"first picture", true}, {"second picture", true}},
+       [](const std::vector<std::string>& c, size_t) -> Json {
+         return {{"firstImage", c[0]}, {"secondImage", c[1]}};
+       }},
+      {"choices",
+       "matching",
+       "MP_Choices",
+       "pairsTextTextMulti",
+       {{"question", true}, {"right answer", true}, {"wrong answer", true}},
+       [](const std::vector<std::string>& c, size_t index) -> Json {
+         // The right answer takes a different place from row to row, so that its place tells nothing.
+         std::vector<std::string> choices;
+         for (size_t i = 2; i < c.size(); ++i)
+           if (!c[i].empty()) choices.push_back(c[i]);
+         size_t at = index % (choices.size() + 1);
+         choices.insert(choices.begin() + static_cast<long>(at), c[1]);
+         return {{"firstText", c[0]}, {"multiText", choices}, {"correctAnswer", static_cast<int>(at)}};
+       }},
+  };
+  return kinds;
+}
+
+const Kind* FindKind(const std::string& name) {
+  for (auto& k : Kinds())
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+std::string ColumnList(const Kind& k) {
+  std::string out;
+  for (auto& c : k.columns)
+    out += (out.empty() ? "" : ", ") + std::string(c.name) + (c.required ? "" : " (may be empty)");
+  if (std::string(k.name) == "choices") out += ", more wrong answers";
+  return out;
+}
+
+// The end of the JSON value that starts at `at` (an array or object), strings skipped.
+size_t ValueEnd(const std::string& s, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      for (++i; i < s.size() && s[i] != '"'; ++i)
+        if (s[i] == '\\') ++i;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return std::string::npos;
+}
+
+// Where the value of `"key":` starts (after the colon and spaces), or npos.
+size_t ValueStart(const std::string& s, const std::string& key, size_t from = 0) {
+  size_t k = s.find("\"" + key + "\"", from);
+  if (k == std::string::npos) return k;
+  size_t colon = s.find(':', k);
+  return colon == std::string::npos ? colon : s.find_first_not_of(" \t\r\n", colon + 1);
+}
+
+std::string IndentAt(const std::string& s, size_t at) {
+  size_t lineStart = s.rfind('\n', at);
+  lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+  size_t e = s.find_first_not_of(" ", lineStart);
+  return s.substr(lineStart, e - lineStart);
+}
+
+// One line, with a space after each comma and colon: {"firstText": "1", "secondText": "ένα"}.
+std::string Compact(const Json& j) {
+  if (j.is_object()) {
+    std::string out = "{";
+    for (auto it = j.begin(); it != j.end(); ++it)
+      out += (it == j.begin() ? "" : ", ") + Json(it.key()).dump() + ": " + Compact(it.value());
+    return out + "}";
+  }
+  if (j.is_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < j.size(); ++i)
+      out += (i ? ", " : "") + Compact(j[i]);
+    return out + "]";
+  }
+  return j.dump();
+}
+
+bool ValidSceneName(const std::string& n) {
+  if (n.empty() || n.size() > 64) return false;
+  for (char c : n)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+// Adds a copy of the menu button of `templateScene` for the new scene, as text after that
+// button, so that the rest of the menu file stays as it was. Empty on success, else why not.
+std::string AddMenuButton(const std::string& menuFile, const std::string& templateScene,
+                          const std::string& scene, const std::string& label) {
+  std::string text;
+  try {
+    text = ReadAllText(menuFile, 16 << 20);
+  } catch (const TextFileError& e) {
+    return "cannot read the menu " + menuFile + ": " + e.reason();
+  }
+  size_t nameAt = text.find("\"name\": \"" + templateScene + "\"");
+  if (nameAt == std::string::npos) return menuFile + ": no menu button named " + templateScene + " to copy";
+  if (text.find("\"name\": \"" + scene + "\"") != std::string::npos)
+    return menuFile + ": it already has a button " + scene;
+  size_t open = text.rfind('{', nameAt);
+  size_t end = ValueEnd(text, open);
+  if (open == std::string::npos || end == std::string::npos)
+    return menuFile + ": cannot find the end of " + templateScene;
+  std::string button = text.substr(open, end - open);
+  auto replaceAll = [&](const std::string& from, const std::string& to) {
+    for (size_t p = button.find(from); p != std::string::npos; p = button.find(from, p + to.size()))
+      button.replace(p, from.size(), to);
+  };
+  replaceAll("\"name\": \"" + templateScene + "\"", "\"name\": \"" + scene + "\"");
+  replaceAll("/" + templateScene + "\"", "/" + scene + "\"");
+  replaceAll("\"levelName\": \"" + templateScene + "\"", "\"levelName\": \"" + scene + "\"");
+  size_t textAt = ValueStart(button, "text");
+  if (textAt != std::string::npos && button[textAt] == '"') {
+    size_t close = button.find('"', textAt + 1);
+    while (close != std::string::npos && button[close - 1] == '\\')
+      close = button.find('"', close + 1);
+    button.replace(textAt, close + 1 - textAt, Json(label).dump());
+  }
+  text.insert(end, ",\n" + IndentAt(text, open) + button);
+  try {
+    Json parsed = Json::parse(text);
+    (void)parsed;
+  } catch (const Json::parse_error& e) {
+    return menuFile + ": the menu with the new button is not valid JSON (" + e.what() + ")";
+  }
+  std::ofstream out(menuFile, std::ios::binary);
+  out << text;
+  return out ? "" : "cannot write " + menuFile;
+}
+
+}  // namespace
+
+PairTable ReadPairTable(const std::string& input) {
+  std::string text = input;
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  if (Trim(text).empty())
+    throw PairFileError{0, "the file is empty (expected a header row, then one row per pair)"};
+  size_t bad = 0;
+  if (!ValidUtf8(text, bad))
+    throw PairFileError{LineOf(text, bad),
+                        "not UTF-8 text: save the sheet as \"CSV UTF-8\" or as UTF-8 text"};
+  const char sep = SeparatorOf(text);
+  std::vector<PairTable::Row> rows;
+  PairTable::Row row;
+  std::string cell;
+  int line = 1;
+  row.line = 1;
+  bool quoted = false, wasQuoted = false;
+  int quoteLine = 0;
+  auto endCell = [&] {
+    row.cells.push_back(wasQuoted ? cell : Trim(cell));
+    cell.clear();
+    wasQuoted = false;
+  };
+  auto endRow = [&] {
+    endCell();
+    bool blank = true;
+    for (auto& c : row.cells)
+      if (!c.empty()) blank = false;
+    if (!blank) rows.push_back(std::move(row));
+    row = {};
+    row.line = line;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        if (c == '\n') ++line;
+        if (!(c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) cell += c;
+      }
+    } else if (c == '"' && Trim(cell).empty()) {
+      quoted = wasQuoted = true;
+      quoteLine = line;
+      cell.clear();
+    } else if (c == sep) {
+      endCell();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      continue;
+    } else if (c == '\n') {
+      ++line;
+      endRow();
+    } else {
+      cell += c;
+    }
+  }
+  if (quoted) throw PairFileError{quoteLine, "a quoted field is not closed (a \" is missing)"};
+  endRow();
+  PairTable t;
+  if (rows.empty())
+    throw PairFileError{0, "the file is empty (expected a header row, then one row per pair)"};
+  t.header = rows.front().cells;
+  t.rows.assign(rows.begin() + 1, rows.end());
+  return t;
+}
+
+std::string NewExerciseKinds() {
+  std::string out;
+  for (auto& k : Kinds())
+    out += std::string("  ") + k.name + " (like " + k.templateScene + "): " + ColumnList(k) + "\n";
+  return out;
+}
+
+NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
+  NewExerciseResult r;
+  const Kind* kind = FindKind(o.kind);
+  if (!kind) {
+    r.error = "unknown kind '" + o.kind + "'; the kinds and their columns:\n" + NewExerciseKinds();
+    return r;
+  }
+  if (!ValidSceneName(o.name)) {
+    r.error = "the name '" + o.name +
+              "' is not a scene name: use Latin letters, digits, _ and - (such as MP_Numbers)";
+    return r;
+  }
+  std::string pairText;
+  try {
+    pairText = ReadAllText(o.pairsFile, kMaxPairFileBytes);
+  } catch (const TextFileError& e) {
+    r.error = "cannot read the pair list '" + o.pairsFile + "': " + e.reason();
+    return r;
+  }
+  PairTable table;
+  try {
+    table = ReadPairTable(pairText);
+  } catch (const PairFileError& e) {
+    r.error = o.pairsFile + (e.line ? ":" + std::to_string(e.line) : "") + ": " + e.message;
+    return r;
+  }
+  size_t required = 0;
+  for (auto& c : kind->columns)
+    if (c.required) ++required;
+  if (table.header.size() < required) {
+    r.error = o.pairsFile + ":1: the header row has " + std::to_string(table.header.size()) +
+              " column(s); a " + kind->name + " list needs " + std::to_string(required) + ": " +
+              ColumnList(*kind);
+    return r;
+  }
+  if (table.rows.empty()) {
+    r.error = o.pairsFile + ": only a header row; add one row per pair under it";
+    return r;
+  }
+  Json items = Json::array();
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    auto& row = table.rows[i];
+    for (size_t c = 0; c < kind->columns.size(); ++c) {
+      if (!kind->columns[c].required) continue;
+      if (c >= row.cells.size() || row.cells[c].empty()) {
+        r.error = o.pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) +
+                  " has no " + kind->columns[c].name + " (column " + std::to_string(c + 1) +
+                  " of: " + ColumnList(*kind) + ")";
+        return r;
+      }
+    }
+    items.push_back(kind->item(row.cells, i));
+  }
+
+  const fs::path dir = fs::path(o.content) / kind->folder;
+  const fs::path templ = dir / (std::string(kind->templateScene) + ".scene.json");
+  const fs::path target = dir / (o.name + ".scene.json");
+  if (fs::exists(target)) {
+    r.error = target.string() + " already exists; choose another name or remove it first";
+    return r;
+  }
+  std::string text;
+  try {
+    text = ReadAllText(templ.string(), 16 << 20);
+  } catch (const TextFileError& e) {
+    r.error = "cannot read the shipped scene " + templ.string() + ": " + e.reason();
+    return r;
+  }
+  size_t sceneAt = ValueStart(text, "scene");
+  size_t pairsAt = ValueStart(text, kind->field);
+  size_t pairsEnd = pairsAt == std::string::npos ? pairsAt : ValueEnd(text, pairsAt);
+  if (sceneAt == std::string::npos || pairsEnd == std::string::npos || text[sceneAt] != '"') {
+    r.error = templ.string() + ": no \"scene\" or no \"" + kind->field + "\" list to replace";
+    return r;
+  }
+  std::string indent = IndentAt(text, pairsAt);
+  std::string list = "[\n";
+  for (size_t i = 0; i < items.size(); ++i)
+    list += indent + "  " + Compact(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+  list += indent + "]";
+  text.replace(pairsAt, pairsEnd - pairsAt, list);
+  size_t sceneEnd = text.find('"', sceneAt + 1);
+  text.replace(sceneAt, sceneEnd + 1 - sceneAt, Json(o.name).dump());
+  try {
+    Json parsed = Json::parse(text);
+    (void)parsed;
+  } catch (const Json::parse_error& e) {
+    r.error = "the new scene is not valid JSON (" + std::string(e.what()) + ")";
+    return r;
+  }
+  {
+    std::ofstream out(target, std::ios::binary);
+    out << text;
+    if (!out) {
+      r.error = "cannot write " + target.string();
+      return r;
+    }
+  }
+  r.written = target.string();
+  r.pairs = static_cast<int>(items.size());
+  if (o.menu) {
+    std::string label = o.title;
+    if (label.empty()) {
+      label = o.name.rfind("MP_", 0) == 0 || o.name.rfind("DD_", 0) == 0 ? o.name.substr(3) : o.name;
+      for (auto& c : label)
+        if (c == '_') c = ' ';
+    }
+    std::string why = AddMenuButton((fs::path(o.content) / "menu" / "CS_StartMenu.scene.json").string(),
+                                    kind->templateScene, o.name, label);
+    if (!why.empty()) {
+      r.error = why;
+      r.ok = false;
+      return r;
+    }
+    r.menuChanged = true;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace askisi

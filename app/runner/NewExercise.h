@@ -1,0 +1,50 @@
+// `askisi new`: a new exercise from a pair list saved by a spreadsheet. The list is CSV (commas, or
+// semicolons as some spreadsheets save it) or tab-separated, UTF-8 with or without a byte-order
+// mark, with a header row; each further row is one pair. The new scene file is a copy of the
+// shipped scene of that kind with its own scene name and its pairs replaced, text for text, so
+// the rest of the copy keeps the shipped file's layout.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace askisi {
+
+// The rows of a delimited text file, header first. Fields may be quoted ("a, b", "say ""hi""",
+// line ends inside quotes); line ends are \n or \r\n. Throws PairFileError.
+struct PairTable {
+  std::vector<std::string> header;
+  struct Row {
+    int line = 0;  // where the row starts in the file, from 1
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
+};
+
+struct PairFileError {
+  int line = 0;  // 0: the file as a whole
+  std::string message;
+};
+
+PairTable ReadPairTable(const std::string& text);
+
+struct NewExerciseOptions {
+  std::string content = "content";
+  std::string kind, name, pairsFile;
+  std::string title;  // the menu button's text; default: the name without MP_ or DD_
+  bool menu = false;
+};
+
+struct NewExerciseResult {
+  bool ok = false;
+  std::string error;    // why nothing was written (names the file and the line)
+  std::string written;  // the new scene file
+  int pairs = 0;
+  bool menuChanged = false;
+};
+
+NewExerciseResult MakeNewExercise(const NewExerciseOptions& o);
+
+// The kinds `askisi new` knows, with their columns, for the usage text and errors.
+std::string NewExerciseKinds();
+
+}  // namespace askisi

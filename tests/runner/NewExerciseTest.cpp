@@ -1,0 +1,220 @@
+// `askisi new`: pair lists as spreadsheets save them, good and broken, and the exercise and menu
+// button made from them (on a copy of the shipped content, checked as `askisi check` checks it).
+#include "app/runner/NewExercise.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/runner/AskisiApp.h"
+#include "tests/storage/TempDir.h"
+
+namespace {
+namespace fs = std::filesystem;
+using askisi::PairFileError;
+using askisi::ReadPairTable;
+using Json = nlohmann::json;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+struct TableCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<int> lines;
+};
+
+TEST(PairTable, ReadsWhatSpreadsheetsSave) {
+  const TableCase cases[] = {
+      {"plain CSV", "a,b\n1,ένα\n2,δύο\n", {"a", "b"}, {{"1", "ένα"}, {"2", "δύο"}}, {2, 3}},
+      {"a BOM and Windows line ends", kBom + "a,b\r\n1,ένα\r\n", {"a", "b"}, {{"1", "ένα"}}, {2}},
+      {"tab-separated, commas kept", "a\tb\n1, 2\tx\n", {"a", "b"}, {{"1, 2", "x"}}, {2}},
+      {"semicolons when the header has no comma", "a;b\n1;x,y\n", {"a", "b"}, {{"1", "x,y"}}, {2}},
+      {"quoted fields: a comma, a doubled quote, a line end inside",
+       "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\r\nlines\",z\n3,w\n",
+       {"a", "b"},
+       {{"x, y", "say \"hi\""}, {"two\nlines", "z"}, {"3", "w"}},
+       {2, 3, 5}},
+      {"blank lines and spaces around cells", "a,b\n\n 1 , ένα \n,\n", {"a", "b"}, {{"1", "ένα"}}, {3}},
+      {"no line end at the end", "a,b\n1,2", {"a", "b"}, {{"1", "2"}}, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    askisi::PairTable t = ReadPairTable(c.text);
+    EXPECT_EQ(t.header, c.header);
+    ASSERT_EQ(t.rows.size(), c.rows.size());
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(t.rows[i].cells, c.rows[i]) << "row " << i;
+      EXPECT_EQ(t.rows[i].line, c.lines[i]) << "row " << i;
+    }
+  }
+}
+
+TEST(PairTable, BrokenFilesSayWhereAndWhat) {
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"empty", "", 0, "the file is empty"},
+      {"only a BOM and line ends", kBom + "\r\n\r\n", 0, "the file is empty"},
+      {"an unclosed quote", "a,b\n1,ok\n2,\"open\n3,x\n", 3, "a quoted field is not closed"},
+      {"not UTF-8 (a sheet saved as Windows-1253)", "a,b\n1,\xe5\xed\xdc\n", 2, "not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReadPairTable(c.text);
+      ADD_FAILURE() << "read without an error";
+    } catch (const PairFileError& e) {
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+    }
+  }
+}
+
+class NewExercise : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content_ = dir_.path() / "content";
+    fs::copy(fs::path(ASKISI_SOURCE_DIR) / "content", content_, fs::copy_options::recursive);
+  }
+  int Run(const std::string& kind, const std::string& name, const std::string& pairs,
+          std::vector<std::string> extra = {}) {
+    std::string file = dir_ / "pairs.csv";
+    std::ofstream(file, std::ios::binary) << pairs;
+    std::vector<std::string> args = {"new", kind, name, "--pairs", file, "--content", content_.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::ostringstream out, err;
+    int code = askisi::RunAskisi(args, askisi::Backends{}, out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return code;
+  }
+  Json Load(const std::string& rel) {
+    std::ifstream in(content_ / rel);
+    return Json::parse(in);
+  }
+  static const Json* Controller(const Json& scene) {
+    for (auto& o : scene["objects"])
+      if (o.contains("components"))
+        for (auto& c : o["components"])
+          if (c["type"] == "Zorbel.ZRBGameController") return &c;
+    return nullptr;
+  }
+  askisi::testing::TempDir dir_;
+  fs::path content_;
+  std::string out_, err_;
+};
+
+TEST_F(NewExercise, EachKindGetsItsPairsAndPassesTheCheck) {
+  const struct {
+    const char* kind;
+    const char* field;
+    std::string pairs;
+    Json expected;
+  } cases[] = {
+      {"text-text", "pairsTextText", "Αριθμός,Λέξη\n1,ένα\n2,δύο\n",
+       Json::parse(R"([{"firstText":"1","secondText":"ένα"},{"firstText":"2","secondText":"δύο"}])")},
+      {"picture-word", "pairs",
+       "picture,word\ncommon/pictures/fruit/μήλο.png,\ncommon/pictures/fruit/λεμόνι.png,λεμονάκι\n",
+       Json::parse(R"(["common/pictures/fruit/μήλο.png",
+                       {"file":"common/pictures/fruit/λεμόνι.png","name":"λεμονάκι"}])")},
+      {"picture-sound", "pairsImageSound",
+       "picture\tsound\ncommon/pictures/shapes/κύκλος.png\tcommon/sounds/words/κύκλος.wav\n",
+       Json::parse(
+           R"([{"image":"common/pictures/shapes/κύκλος.png","sound":"common/sounds/words/κύκλος.wav"}])")},
+      {"picture-picture", "pairsImageImage",
+       "a,b\ncommon/pictures/colours/κόκκινο.png,common/pictures/fruit/φράουλα.png\n",
+       Json::parse(R"([{"firstImage":"common/pictures/colours/κόκκινο.png",
+                        "secondImage":"common/pictures/fruit/φράουλα.png"}])")},
+      {"choices", "pairsTextTextMulti", "question,right,wrong,wrong\nΠόσο κάνει 1+1;,2,3,4\nΚαι 2+2;,4,5,\n",
+       Json::parse(R"([{"firstText":"Πόσο κάνει 1+1;","multiText":["2","3","4"],"correctAnswer":0},
+                       {"firstText":"Και 2+2;","multiText":["5","4"],"correctAnswer":1}])")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string name = std::string("MP_New_") + c.field;
+    ASSERT_EQ(Run(c.kind, name, c.pairs), 0) << out_ << err_;
+    EXPECT_NE(out_.find("ok: 13 scenes"), std::string::npos) << out_;
+    Json scene = Load("matching/" + name + ".scene.json");
+    EXPECT_EQ(scene["scene"], name);
+    const Json* controller = Controller(scene);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ((*controller)[c.field], c.expected);
+    fs::remove(content_ / "matching" / (name + ".scene.json"));
+  }
+}
+
+TEST_F(NewExercise, BrokenPairListsWriteNothing) {
+  const struct {
+    const char* what;
+    std::string kind, pairs, message;
+  } cases[] = {
+      {"an empty file", "text-text", "", "pairs.csv: the file is empty"},
+      {"a header only", "text-text", kBom + "a,b\r\n", "only a header row"},
+      {"a missing column", "text-text", "a,b\n1,ένα\n2\n", "pairs.csv:3: pair 2 has no second (column 2"},
+      {"a missing column after a quoted line end", "text-text", "a,b\n\"1\n\",ένα\n,δύο\n",
+       "pairs.csv:4: pair 2 has no first"},
+      {"one column in the header", "picture-sound", "picture\nx.png\n", "pairs.csv:1: the header row has 1"},
+      {"a choice without a wrong answer", "choices", "q,r,w\nΠόσο;,2\n", "pair 1 has no wrong answer"},
+      {"an unknown kind", "pictures", "a,b\n1,2\n", "unknown kind 'pictures'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run(c.kind, "MP_Broken", c.pairs), 2);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(content_ / "matching" / "MP_Broken.scene.json"));
+  }
+}
+
+TEST_F(NewExercise, AMissingPictureIsReportedByTheCheck) {
+  EXPECT_EQ(Run("picture-word", "MP_Lost", "p,w\ncommon/pictures/fruit/μάνγκο.png,μάνγκο\n"), 1);
+  EXPECT_NE(out_.find("μάνγκο.png"), std::string::npos) << out_;
+}
+
+TEST_F(NewExercise, RefusesToOverwriteAndBadNames) {
+  EXPECT_EQ(Run("text-text", "MP_TextText", "a,b\n1,2\n"), 2);
+  EXPECT_NE(err_.find("already exists"), std::string::npos) << err_;
+  EXPECT_EQ(Run("text-text", "../escape", "a,b\n1,2\n"), 2);
+  EXPECT_NE(err_.find("is not a scene name"), std::string::npos) << err_;
+}
+
+TEST_F(NewExercise, MenuGetsOneButtonAndKeepsTheRestOfItsText) {
+  std::string before;
+  {
+    std::ifstream in(content_ / "menu" / "CS_StartMenu.scene.json");
+    before.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_EQ(Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu", "--title", "Αριθμοί"}), 0)
+      << out_ << err_;
+  std::string after;
+  {
+    std::ifstream in(content_ / "menu" / "CS_StartMenu.scene.json");
+    after.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Everything before the inserted button and after it is the file as it was.
+  size_t at = 0;
+  while (at < before.size() && before[at] == after[at])
+    ++at;
+  size_t added = after.size() - before.size();
+  EXPECT_EQ(after.substr(0, at) + after.substr(at + added), before);
+  Json menu = Json::parse(after);
+  const Json* button = nullptr;
+  for (auto& b : menu["objects"][1]["children"])
+    if (b["name"] == "Buttons")
+      for (auto& x : b["children"])
+        if (x["name"] == "MP_Numbers") button = &x;
+  ASSERT_TRUE(button);
+  EXPECT_EQ((*button)["components"][1]["onClick"][0]["target"], "Canvas/Buttons/MP_Numbers");
+  EXPECT_EQ((*button)["components"][2]["levelName"], "MP_Numbers");
+  EXPECT_EQ((*button)["children"][0]["components"][0]["text"], "Αριθμοί");
+  EXPECT_NE(out_.find("ok: 13 scenes"), std::string::npos) << out_;
+}
+
+}  // namespace
