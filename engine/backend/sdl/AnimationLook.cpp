@@ -30,7 +30,8 @@ AnimationLook AnimationLook::ForState(const std::string& state, float t) {
     look.tint = {1.0f, 0.93f, 0.55f, 1};
     look.tintAmount = 0.18f;
   } else if (state == "PairCorrect") {
-    look.tint = {0.2f, 0.85f, 0.3f, 1};
+    // A deep green, so a white word on the card stays readable (4.5:1) through the flash.
+    look.tint = {0.1f, 0.5f, 0.2f, 1};
     look.tintAmount = 0.7f * Fade(t, 1.2f);
     look.scale = 1.0f + 0.08f * Fade(t, 0.35f);
   } else if (state == "PairWrong") {

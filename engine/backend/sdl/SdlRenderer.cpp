@@ -331,10 +331,12 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   // Colour tags need the label's colour under them in the pixels; other texts are drawn white
   // and tinted, so a colour change or a fade costs no new texture.
   bool baked = label.richText && label.text.find("<color=") != std::string::npos;
-  Color mod = AnimationLook::Tinted(c, t.tint, t.tintAmount);
+  // An animation's tint colours the card under a text, not the text: tinting both toward one
+  // colour would leave a word the same shade as its card (pale green on green) for the flash.
+  Color mod = c;
   if (baked) {
     req.rgb = Rgb(c);
-    mod = AnimationLook::Tinted(Color{1, 1, 1, c.a}, t.tint, t.tintAmount);
+    mod = Color{1, 1, 1, c.a};
   }
   const TextCache::Entry* e = texts_.Get(req, frame_);
   if (!e) {
