@@ -28,6 +28,8 @@ packages=(
   # source unpacks with dpkg-source; SQLite's one-file source is made with tclsh); node runs the
   # wasm runner and the browser tests, which drive Debian's chromium
   emscripten dpkg-dev tcl python3 nodejs chromium
+  # the scene-file schema test validates every shipped scene as an editor would
+  python3-jsonschema
 )
 
 mode=install
