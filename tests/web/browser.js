@@ -431,6 +431,19 @@ const cases = {
           `${s.name}: a menu button falls off the screen: ${JSON.stringify(button)}`);
         await page.close();
       }
+      // A window resized while playing (a phone turned, a desktop window dragged): the canvas and the
+      // game's screen follow at once.
+      const page = await h.openGame(browser, server.url, { width: 1280, height: 720 });
+      await page.setViewport({ width: 700, height: 900, deviceScaleFactor: 2 });
+      await h.waitFor(page, 'the canvas at the new size', () => {
+        const c = document.getElementById('canvas');
+        return c.width === 1400 && c.height === 1800;
+      });
+      await h.waitFor(page, "the game's screen at the new size", () => {
+        const r = JSON.parse(Module.ccall('askisi_web_rect', 'string', ['string'], ['Canvas']));
+        return r && Math.round(r.width) === 1400 && Math.round(r.height) === 1800;
+      });
+      await h.canvasShot(page, path.join(o.work, 'resized.png'));
     } finally {
       await browser.close();
       server.close();
