@@ -2,6 +2,8 @@
 #include "game/matching/MatchingTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/matching/SpeakText.h"
+#include "game/matching/StarRow.h"
 #include "game/matching/StoredVolume.h"
 #include "game/matching/Types/ZRBToggleSound.h"
 #include "game/matching/ZRBButton.h"
@@ -36,5 +38,8 @@ void RegisterMatchingTypes(askisi::TypeRegistry& r) {
   r.Add<Types::ZRBToggleSound>("Zorbel.Types.ZRBToggleSound");
   r.Add<ZRBSelectButton>("Zorbel.ZRBSelectButton");
   r.Add<::StoredVolume>("StoredVolume");
+  r.Add<StarRow>("Zorbel.StarRow");
+  r.Add<SpeakText>("Zorbel.SpeakText");
+  r.Add<SpeakWord>("Zorbel.SpeakWord");
 }
 }  // namespace Zorbel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -17,6 +19,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/matching/SpeakText.h"
+#include "game/matching/StarRow.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBPlaySound.h"
 
@@ -144,7 +148,8 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
     firstObject = selectedObject;
     firstOfPair = false;
     if (soundSource) {
-      PlayClip(soundSelect);
+      auto* speech = picked.GetComponent<SpeakWord>();
+      if (!(speech && speech->Speak() && speechReplacesSelect)) PlayClip(soundSelect);
       if (auto* sound = picked.GetComponent<ZRBPlaySound>()) sound->PlaySoundCurrent();
     }
     // Picture buttons of a picture-and-sound level open only for the second pick.
@@ -190,6 +195,7 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
       PlayState(picked, "PairWrong");
     }
     PlayClip(soundWrong);
+    WrongPair(first);
   }
 
   firstOfPair = true;
@@ -204,6 +210,119 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
       if (button && button->interactable) eventSystem->SetSelected(child);
     }
   }
+}
+
+// ---------------------------------------------------------------- feedback on mistakes
+
+void ZRBGameController::WrongPair(askisi::Placement* first) {
+  mistakes = mistakes + 1;
+  if (!first) return;
+  const std::string& name = first->Owner().name;
+  if (name.rfind("Pair", 0) == 0) {
+    if (std::optional<int32_t> pair = askisi::ParseInt(std::string_view(name).substr(4))) {
+      std::string title = PairTitle(*pair);
+      if (!title.empty()) {
+        auto it = std::find(missedPairs.begin(), missedPairs.end(), title);
+        if (it == missedPairs.end()) {
+          missedPairs.push_back(title);
+          missedCounts.push_back(1);
+        } else {
+          missedCounts[static_cast<size_t>(it - missedPairs.begin())] += 1;
+        }
+      }
+    }
+  }
+  if (!flashRightPartner) return;
+  for (auto& p : pairsArray)
+    if (p && p.get() != first && p->Owner().name == name && p->Owner().ActiveInHierarchy()) {
+      FlashPartner(p);
+      break;
+    }
+}
+
+std::string ZRBGameController::PairTitle(int32_t pair) const {
+  if (pair < 0) return "";
+  const size_t k = static_cast<size_t>(pair);
+  auto pictureName = [](const askisi::PictureRef& p) { return p ? p->name : std::string(); };
+  auto both = [](const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return a + b;
+    return a + " – " + b;
+  };
+  if (pairsType == "ImageText" && k < pairs.size()) return pictureName(pairs[k]);
+  if (pairsType == "TextText" && k < pairsTextText.size())
+    return both(pairsTextText[k].firstText, pairsTextText[k].secondText);
+  if (pairsType == "ImageSound" && k < pairsImageSound.size()) return pictureName(pairsImageSound[k].image);
+  if (pairsType == "ImageImage" && k < pairsImageImage.size())
+    return both(pictureName(pairsImageImage[k].firstImage), pictureName(pairsImageImage[k].secondImage));
+  if (pairsType == "TextTextMulti" && k < pairsTextTextMulti.size()) return pairsTextTextMulti[k].firstText;
+  return "";
+}
+
+// The partner's own colour comes back at the end, unless something else (a match) changed it.
+askisi::TimedRoutine ZRBGameController::FlashPartner(askisi::Ref<askisi::Placement> partner) {
+  co_await askisi::SurviveHiding{};
+  askisi::Image* image = partner ? partner->GetComponent<askisi::Image>() : nullptr;
+  if (!image) co_return;
+  askisi::Ref<askisi::Image> keep(image);
+  const askisi::Color own = image->color;
+  const int32_t times = std::max<int32_t>(1, flashTimes);
+  const float step = std::max(0.0f, flashSeconds) / static_cast<float>(2 * times);
+  for (int32_t i = 0; i < times; ++i) {
+    if (!keep) co_return;
+    keep->color = flashColor;
+    co_await askisi::WaitSeconds{step};
+    if (!keep || !(keep->color == flashColor)) co_return;
+    keep->color = own;
+    co_await askisi::WaitSeconds{step};
+    if (!keep || !(keep->color == own)) co_return;
+  }
+}
+
+int32_t ZRBGameController::StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes,
+                                    float timeLeft, float time, int32_t threeStarMistakes,
+                                    float threeStarTimeShare) {
+  if (won && mistakes <= threeStarMistakes && timeLeft >= threeStarTimeShare * time) return 3;
+  if (won) return 2;
+  if (pairsInAll > 0 && 2 * score >= static_cast<float>(pairsInAll)) return 2;
+  return 1;
+}
+
+std::vector<std::string> ZRBGameController::MostMissed(const std::vector<std::string>& titles,
+                                                       const std::vector<int32_t>& counts, int32_t count) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i < titles.size() && i < counts.size(); ++i)
+    if (counts[i] > 0) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return counts[a] > counts[b]; });
+  std::vector<std::string> out;
+  for (size_t i : order) {
+    if (static_cast<int32_t>(out.size()) >= count) break;
+    out.push_back(titles[i]);
+  }
+  return out;
+}
+
+void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
+  if (!missedLabel.empty())
+    if (askisi::Placement* p = canvas.FindChild(missedLabel))
+      if (auto* label = p->GetComponent<askisi::TextLabel>()) {
+        std::vector<std::string> most = MostMissed(missedPairs, missedCounts, missedShown);
+        if (most.empty()) {
+          label->text = missedNoneText;
+        } else {
+          std::string text = missedTitle;
+          for (size_t i = 0; i < most.size(); ++i)
+            text += (i == 0 ? " " : ", ") + most[i];
+          label->text = text;
+        }
+      }
+  if (!starRating) return;
+  stars = StarsFor(won, score, static_cast<int32_t>(ListInPlayLength()), mistakes, timeLeft, time,
+                   threeStarMistakes, threeStarTimeShare);
+  if (askisi::Placement* p = canvas.FindChild(starsPath))
+    if (auto* row = p->GetComponent<StarRow>()) row->Show(stars);
+  askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+  const std::string key = StarsKey(Engine::Current().SceneName());
+  if (stars > store.GetInt(key, 0)) store.SetInt(key, stars);
 }
 
 void ZRBGameController::UpdateScore() {
@@ -306,6 +425,7 @@ askisi::TimedRoutine ZRBGameController::GameOver(float delay) {
   if (!gameOverCanvas) co_return;
   gameOverCanvas->Owner().SetActive(true);
   ShowEndScores(*gameOverCanvas);
+  ShowFeedback(*gameOverCanvas, false);
   PlayClip(soundGameOver);
 }
 
@@ -317,6 +437,7 @@ askisi::TimedRoutine ZRBGameController::Victory(float delay) {
   victoryCanvas->Owner().SetActive(true);
   // Like the game-over screen: the high score is kept even when a label is missing.
   ShowEndScores(*victoryCanvas);
+  ShowFeedback(*victoryCanvas, true);
   PlayClip(soundVictory);
 }
 
@@ -711,6 +832,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("mainMenuLevelName", &ZRBGameController::mainMenuLevelName)
       .Help("the scene the end panels' menu button opens")
       .Field("soundSelect", &ZRBGameController::soundSelect)
+      .Field("speechReplacesSelect", &ZRBGameController::speechReplacesSelect)
+      .Help("a first pick whose card speaks its word (SpeakWord) plays no select sound")
       .Field("soundCorrect", &ZRBGameController::soundCorrect)
       .Field("soundWrong", &ZRBGameController::soundWrong)
       .Field("soundTimeUp", &ZRBGameController::soundTimeUp)
@@ -730,6 +853,22 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Help("the preference the score is written to at the end, for the results log")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
+      .Field("flashRightPartner", &ZRBGameController::flashRightPartner)
+      .Field("flashColor", &ZRBGameController::flashColor)
+      .Field("flashSeconds", &ZRBGameController::flashSeconds)
+      .Field("flashTimes", &ZRBGameController::flashTimes)
+      .Field("missedLabel", &ZRBGameController::missedLabel)
+      .Field("missedTitle", &ZRBGameController::missedTitle)
+      .Field("missedNoneText", &ZRBGameController::missedNoneText)
+      .Field("missedShown", &ZRBGameController::missedShown)
+      .Field("starRating", &ZRBGameController::starRating)
+      .Field("starsPath", &ZRBGameController::starsPath)
+      .Field("threeStarMistakes", &ZRBGameController::threeStarMistakes)
+      .Field("threeStarTimeShare", &ZRBGameController::threeStarTimeShare)
+      .State("mistakes", &ZRBGameController::mistakes)
+      .State("missedPairs", &ZRBGameController::missedPairs)
+      .State("missedCounts", &ZRBGameController::missedCounts)
+      .State("stars", &ZRBGameController::stars)
       .Operation("Pause", &ZRBGameController::Pause)
       .Help("stop the clock; with true also show the pause menu")
       .Operation("Unpause", &ZRBGameController::Unpause)

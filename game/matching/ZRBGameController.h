@@ -68,6 +68,8 @@ class ZRBGameController : public askisi::Component {
   bool isGameOver = false;
   std::string mainMenuLevelName = "CS_StartMenu";
   askisi::SoundClipRef soundSelect;
+  // A first pick whose card spoke its word (SpeakWord) plays no select sound over the word.
+  bool speechReplacesSelect = false;
   askisi::SoundClipRef soundCorrect;
   askisi::SoundClipRef soundWrong;
   askisi::SoundClipRef soundTimeUp;
@@ -92,6 +94,33 @@ class ZRBGameController : public askisi::Component {
   // its direct child "Text"), then hidden again.
   askisi::Ref<askisi::SceneObject> levelBanner;
   float levelBannerSeconds = 1.5f;
+  // After a wrong pair the right partner of the first pick flashes: its colour turns to
+  // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
+  bool flashRightPartner = false;
+  askisi::Color flashColor{0.9f, 0.32f, 0, 1};
+  float flashSeconds = 1.2f;
+  int32_t flashTimes = 3;
+  // When set, the end screens write the pairs missed most in this game into the text label at
+  // this path under the end canvas (as "Panel/Missed"): `missedTitle`, then up to `missedShown`
+  // pairs, most missed first, separated by commas; `missedNoneText` when no pair was missed.
+  std::string missedLabel;
+  std::string missedTitle = "Practise these:";
+  std::string missedNoneText = "No mistakes!";
+  int32_t missedShown = 3;
+  // With starRating the end screens rate the game with one to three stars (see StarsFor), light
+  // them on the star row at `starsPath` under the end canvas and keep the best rating of the
+  // exercise in the preference store under the scene's name followed by "Stars".
+  bool starRating = false;
+  std::string starsPath = "Panel/Stars";
+  int32_t threeStarMistakes = 1;
+  float threeStarTimeShare = 0.25f;
+
+  // What the game counted: wrong pairs in all, and per pair missed (by its title) how often, in
+  // the order of the first miss; the stars of the game that ended (0 before the end).
+  int32_t mistakes = 0;
+  std::vector<std::string> missedPairs;
+  std::vector<int32_t> missedCounts;
+  int32_t stars = 0;
 
   // Freezes game time; with showMenu also shows the pause menu and hides the controller's object.
   void Pause(bool showMenu);
@@ -104,6 +133,17 @@ class ZRBGameController : public askisi::Component {
   void OnStart() override;
   void OnUpdate() override;
 
+  // The rating of a game: three stars for a won game with at most `threeStarMistakes` wrong pairs
+  // and at least `threeStarTimeShare` of the clock left; two for another won game, or a lost one
+  // that matched at least half of the pairs; one otherwise.
+  static int32_t StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes, float timeLeft,
+                          float time, int32_t threeStarMistakes, float threeStarTimeShare);
+  // The titles of the `count` pairs missed most, most first; equal counts keep the order given.
+  static std::vector<std::string> MostMissed(const std::vector<std::string>& titles,
+                                             const std::vector<int32_t>& counts, int32_t count);
+  // The preference key of the exercise's best stars: the scene name followed by "Stars".
+  static std::string StarsKey(const std::string& sceneName) { return sceneName + "Stars"; }
+
   static void Describe(askisi::TypeDescriber<ZRBGameController>& d);
 
  private:
@@ -113,6 +153,12 @@ class ZRBGameController : public askisi::Component {
   askisi::TimedRoutine GameOver(float delay);
   askisi::TimedRoutine Victory(float delay);
   askisi::TimedRoutine AnnounceLevel();
+  askisi::TimedRoutine FlashPartner(askisi::Ref<askisi::Placement> partner);
+  // A wrong pair whose first pick is `first`: counted, and its right partner flashed when asked.
+  void WrongPair(askisi::Placement* first);
+  // The title of the pair at `pair` in the list in play (its word, or its two texts).
+  std::string PairTitle(int32_t pair) const;
+  void ShowFeedback(askisi::Placement& canvas, bool won);
   void Restart();
   void MainMenu();
 
