@@ -1,6 +1,8 @@
 // ResultsLogWriter: builds one record and writes the log file again with it at the end.
 #include "game/records/ResultsLogWriter.h"
 
+#include <algorithm>
+
 #include "engine/core/TextForms.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/TextFile.h"
@@ -8,11 +10,10 @@
 #include "game/records/UIManager.h"
 
 namespace {
-const std::string kLabel = "λανθασμένες απαντήσεις: ";
-
 // The whole record as it is appended: the bytes the review screens split into five lines.
-std::string Record(const std::string& name, const std::string& dateTime, int counter) {
-  return "\n" + name + "\n" + dateTime + "\n" + kLabel + askisi::FormatInt(counter) + "\n\n";
+std::string Record(const std::string& name, const std::string& dateTime, const std::string& label,
+                   int counter) {
+  return "\n" + name + "\n" + dateTime + "\n" + label + askisi::FormatInt(counter) + "\n\n";
 }
 
 bool AllDigits(const std::string& s, size_t from, size_t to) {
@@ -24,8 +25,8 @@ bool AllDigits(const std::string& s, size_t from, size_t to) {
 // Where the last complete record ends: just after the two line feeds that follow "\n" label digits.
 // 1 for a file that holds only the new file's line feed (and whatever follows it), 0 when there is
 // neither.
-size_t EndOfLastRecord(const std::string& log) {
-  const std::string marker = "\n" + kLabel;
+size_t EndOfLastRecord(const std::string& log, const std::string& label) {
+  const std::string marker = "\n" + label;
   size_t from = log.size();
   while (from > 0) {
     const size_t at = log.rfind(marker, from - 1);
@@ -43,7 +44,7 @@ size_t EndOfLastRecord(const std::string& log) {
 
 // True when tail is a proper beginning of a record: "\n" name ["\n" date-time ["\n" label-start
 // [digits ["\n"]]]], no line holding a line feed of its own.
-bool IsStartOfRecord(const std::string& tail) {
+bool IsStartOfRecord(const std::string& tail, const std::string& label) {
   if (tail.empty() || tail[0] != '\n') return false;
   const size_t nameEnd = tail.find('\n', 1);
   if (nameEnd == std::string::npos) return true;  // cut inside the name
@@ -52,31 +53,37 @@ bool IsStartOfRecord(const std::string& tail) {
   const size_t countLine = dateEnd + 1;
   const size_t countEnd = tail.find('\n', countLine);
   const size_t lineEnd = countEnd == std::string::npos ? tail.size() : countEnd;
-  const size_t labelPart = std::min(lineEnd - countLine, kLabel.size());
-  if (tail.compare(countLine, labelPart, kLabel, 0, labelPart) != 0) return false;
-  if (lineEnd - countLine <= kLabel.size()) return countEnd == std::string::npos;  // cut inside the label
-  if (!AllDigits(tail, countLine + kLabel.size(), lineEnd)) return false;
+  const size_t labelPart = std::min(lineEnd - countLine, label.size());
+  if (tail.compare(countLine, labelPart, label, 0, labelPart) != 0) return false;
+  if (lineEnd - countLine <= label.size()) return countEnd == std::string::npos;  // cut inside the label
+  if (!AllDigits(tail, countLine + label.size(), lineEnd)) return false;
   // Cut after the count, or after the first of the two closing line feeds.
   return countEnd == std::string::npos || countEnd + 1 == tail.size();
 }
 }  // namespace
 
-size_t ResultsLogWriter::KeptLength(const std::string& log) {
-  const size_t end = EndOfLastRecord(log);
-  return IsStartOfRecord(log.substr(end)) ? end : log.size();
+size_t ResultsLogWriter::KeptLength(const std::string& log, const std::string& label) {
+  // A log may hold records written under the default label and under a scene's own label.
+  const size_t end = std::max(EndOfLastRecord(log, kDefaultLabel), EndOfLastRecord(log, label));
+  const std::string tail = log.substr(end);
+  return IsStartOfRecord(tail, kDefaultLabel) || IsStartOfRecord(tail, label) ? end : log.size();
 }
 
-std::string ResultsLogWriter::WithRecord(const std::string* log, const std::string& record) {
+std::string ResultsLogWriter::WithRecord(const std::string* log, const std::string& record,
+                                         const std::string& label) {
   // No file, or one left empty by a creation that failed before this version wrote files whole.
   if (!log || log->empty()) return "\n" + record;
-  return log->substr(0, KeptLength(*log)) + record;
+  return log->substr(0, KeptLength(*log, label)) + record;
 }
 
 void ResultsLogWriter::CreateText() {
   const std::string path = askisi::PersistentDataPath() + fileName_;
   const int counter = UIManager::counter;
-  const std::string record = Record(SaveStuff::tutorialText, askisi::FormatDateTime(askisi::Now()), counter);
+  const std::string label =
+      wrongAnswersLabel.find('\n') == std::string::npos ? wrongAnswersLabel : kDefaultLabel;
+  const std::string record =
+      Record(SaveStuff::tutorialText, askisi::FormatDateTime(askisi::Now()), label, counter);
   // The file is written whole and renamed into place (see UpdateText), so whoever reads it, now or
   // after a kill or a full disk, finds the new file's line feed and complete records only.
-  askisi::UpdateText(path, [&](const std::string* log) { return WithRecord(log, record); });
+  askisi::UpdateText(path, [&](const std::string* log) { return WithRecord(log, record, label); });
 }

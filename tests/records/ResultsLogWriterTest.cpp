@@ -180,6 +180,33 @@ TEST_F(ResultsLogWriterTest, KeptLengthCutsOffOnlyAnUnfinishedRecordAtTheEnd) {
   EXPECT_EQ(ResultsLogWriter::WithRecord(&foreign[3], next), foreign[3] + next);
 }
 
+// A scene's own label is what its records carry; a log that holds records under both labels, or
+// an unfinished one under either, is kept and cut as with the default; a label that would split
+// the record's lines is not used.
+TEST_F(ResultsLogWriterTest, ASceneLabelIsWrittenAndItsUnfinishedRecordsAreCutLikeTheDefaultOnes) {
+  const std::string own = "Λανθασμένες απαντήσεις: ";
+  SaveStuff::tutorialText = "Anna";
+  UIManager::counter = 1;
+  Install([&](askisi::Scene& s) {
+    Add(s, "Writer", nullptr, false)->AddComponent<Main>().wrongAnswersLabel = own;
+  });
+  EXPECT_EQ(Bytes("/Log.txt"), "\n\nAnna\n" + DateTime() + "\n" + own + "1\n\n");
+
+  const std::string both =
+      "\n" + RecordOf("Anna", DateTime(), 3) + "\nB\n" + DateTime() + "\n" + own + "2\n\n";
+  const std::string ownTorn = "\nC\n" + DateTime() + "\n" + own.substr(0, 5);
+  EXPECT_EQ(ResultsLogWriter::KeptLength(both, own), both.size());
+  EXPECT_EQ(ResultsLogWriter::KeptLength(both + ownTorn, own), both.size());
+  EXPECT_EQ(ResultsLogWriter::KeptLength(both + RecordOf("D", DateTime(), 4).substr(0, 30), own),
+            both.size());
+
+  std::filesystem::remove(PathOf("/Log.txt"));
+  Install([&](askisi::Scene& s) {
+    Add(s, "Writer", nullptr, false)->AddComponent<Main>().wrongAnswersLabel = "two\nlines: ";
+  });
+  EXPECT_EQ(Bytes("/Log.txt"), "\n\nAnna\n" + DateTime() + "\n" + kLabel + "1\n\n");
+}
+
 TEST_F(ResultsLogWriterTest, AStartAfterACrashWritesItsRecordWhereTheUnfinishedOneBegan) {
   struct Case {
     const char* name;
