@@ -188,7 +188,7 @@ TEST_F(ResultsLogWriterTest, ASceneLabelIsWrittenAndItsUnfinishedRecordsAreCutLi
   SaveStuff::tutorialText = "Anna";
   UIManager::counter = 1;
   Install([&](askisi::Scene& s) {
-    Add(s, "Writer", nullptr, false)->AddComponent<Main>().wrongAnswersLabel = own;
+    Add(s, "Writer", nullptr, false)->AddComponent<Main>()->wrongAnswersLabel = own;
   });
   EXPECT_EQ(Bytes("/Log.txt"), "\n\nAnna\n" + DateTime() + "\n" + own + "1\n\n");
 
@@ -202,7 +202,7 @@ TEST_F(ResultsLogWriterTest, ASceneLabelIsWrittenAndItsUnfinishedRecordsAreCutLi
 
   std::filesystem::remove(PathOf("/Log.txt"));
   Install([&](askisi::Scene& s) {
-    Add(s, "Writer", nullptr, false)->AddComponent<Main>().wrongAnswersLabel = "two\nlines: ";
+    Add(s, "Writer", nullptr, false)->AddComponent<Main>()->wrongAnswersLabel = "two\nlines: ";
   });
   EXPECT_EQ(Bytes("/Log.txt"), "\n\nAnna\n" + DateTime() + "\n" + kLabel + "1\n\n");
 }
