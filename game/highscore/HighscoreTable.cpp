@@ -189,10 +189,9 @@ void HighscoreTable::CreateHighscoreEntryTransform(
   background->Owner().SetActive(rank % 2 == 1);
 
   if (rank == 1) {
-    const askisi::Color green{0, 1, 0, 1};
-    posText.color = green;
-    scoreText.color = green;
-    nameText.color = green;
+    posText.color = firstRowColor;
+    scoreText.color = firstRowColor;
+    nameText.color = firstRowColor;
   }
   auto& trophy = ChildComponent<askisi::Image>(entryTransform, "trophy");
   switch (rank) {
@@ -219,6 +218,8 @@ void HighscoreTable::Describe(askisi::TypeDescriber<HighscoreTable>& d) {
       .Field("builtInEntries", &HighscoreTable::builtInEntries)
       .Field("rankNames", &HighscoreTable::rankNames)
       .Field("rankSuffix", &HighscoreTable::rankSuffix)
+      .Field("firstRowColor", &HighscoreTable::firstRowColor)
+      .Help("the colour of the best entry's rank, score and name")
       .Operation("AddHighscoreEntry",
                  static_cast<void (HighscoreTable::*)(HighscoreEntry)>(&HighscoreTable::AddHighscoreEntry));
 }

@@ -33,6 +33,8 @@ class HighscoreTable : public askisi::Component {
   // How a rank reads: the k-th name for rank k, beyond them the rank's digits and `rankSuffix`.
   std::vector<std::string> rankNames = {"1ST", "2ND", "3RD"};
   std::string rankSuffix = "TH";
+  // The colour of the first row's texts.
+  askisi::Color firstRowColor{0, 1, 0, 1};
 
   // Finds the container and template, writes the built-in entries when nothing is stored, shows the table.
   void OnCreate() override;

@@ -261,10 +261,6 @@ TEST_P(ShippedScene, EveryTextIsReadableOnWhatIsBehindIt) {
   for (SceneObject* o : order) {
     TextLabel* label = o->GetComponent<TextLabel>();
     if (!label || !label->enabled || label->text.empty() || !o->GetUiRect()) continue;
-    // The high-score table's own code paints its first row pure green whatever the scene says;
-    // that row is judged once a scene can choose its colour.
-    if (Hex(label->color) == "#00FF00" && o->Path().find("highscoreEntryContainer/") != std::string::npos)
-      continue;
     ++checked;
     auto backgrounds = Backgrounds(*o, order, engine);
     EXPECT_FALSE(backgrounds.empty()) << o->Path() << " «" << label->text << "»: nothing opaque behind it";
