@@ -164,17 +164,23 @@ int Check(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     out << "ok: " << folder.SceneNames().size() << " scenes\n";
     return 0;
   }
-  size_t fileWidth = 4, placeWidth = 5;
+  // The file column is "file:line:column", as compilers write it, so editors can jump there.
+  auto fileAt = [](const ContentProblem& p) { return p.at.empty() ? p.file : p.file + ":" + p.at; };
+  size_t fileWidth = 4, placeWidth = 5, errors = 0;
   for (auto& p : problems) {
-    fileWidth = std::max(fileWidth, CountUtf8Chars(p.file));
+    fileWidth = std::max(fileWidth, CountUtf8Chars(fileAt(p)));
     placeWidth = std::max(placeWidth, CountUtf8Chars(p.place));
+    if (!p.warning) ++errors;
   }
   out << Pad("file", fileWidth) << "  " << Pad("place", placeWidth) << "  message\n";
   for (auto& p : problems)
-    out << Pad(p.file, fileWidth) << "  " << Pad(p.place, placeWidth) << "  " << p.message << "\n";
+    out << Pad(fileAt(p), fileWidth) << "  " << Pad(p.place, placeWidth) << "  " << p.message << "\n";
   err << "askisi check " << dir << ": " << problems.size()
-      << (problems.size() == 1 ? " problem" : " problems") << "\n";
-  return 1;
+      << (problems.size() == 1 ? " problem" : " problems");
+  if (errors < problems.size()) err << " (" << problems.size() - errors << " of them warnings)";
+  err << "\n";
+  // Warnings alone let every scene load.
+  return errors > 0 ? 1 : 0;
 }
 
 int Describe(const CommandLine& cl, std::ostream& out, std::ostream& err) {

@@ -1,6 +1,7 @@
 // `askisi new`: pair lists in, a scene file out.
 #include "app/runner/NewExercise.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,7 +68,7 @@ struct Kind {
   const char* templateScene;
   const char* field;
   std::vector<Column> columns;
-  Json (*item)(const std::vector<std::string>& cells, size_t index);
+  Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
 };
 
 std::string StemOf(const std::string& path) {
@@ -124,6 +125,12 @@ const std::vector<Kind>& Kinds() {
          choices.insert(choices.begin() + static_cast<long>(at), c[1]);
          return {{"firstText", c[0]}, {"multiText", choices}, {"correctAnswer", static_cast<int>(at)}};
        }},
+      {"sorting",
+       "dragdrop",
+       "DD_Sorting",
+       "",
+       {{"picture", true}, {"word", true}, {"group", true}},
+       nullptr},
   };
   return kinds;
 }
@@ -241,6 +248,84 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
   std::ofstream out(menuFile, std::ios::binary);
   out << text;
   return out ? "" : "cannot write " + menuFile;
+}
+
+using Ordered = nlohmann::ordered_json;
+
+Ordered* Child(Ordered& o, const std::string& name) {
+  if (!o.contains("children")) return nullptr;
+  for (auto& c : o["children"])
+    if (c.value("name", "") == name) return &c;
+  return nullptr;
+}
+
+Ordered* ComponentOf(Ordered& o, const std::string& type) {
+  if (!o.contains("components")) return nullptr;
+  for (auto& c : o["components"])
+    if (c.value("type", "") == type) return &c;
+  return nullptr;
+}
+
+// The sorting screen from its shipped scene: its two group panels named after the rows' groups,
+// its pieces (as many as the rows, at most as many as the screen has places) showing the rows'
+// pictures and words, each allowed only on its group's panel. Empty on success, else why not.
+std::string BuildSorting(const std::string& templateText, const std::string& templateFile, const PairTable& t,
+                         const std::string& pairsFile, const std::string& scene, std::string& out) {
+  Ordered doc = Ordered::parse(templateText);
+  Ordered* ddm = nullptr;
+  Ordered* canvas = nullptr;
+  for (auto& o : doc["objects"]) {
+    if (o.value("name", "") == "DDM") ddm = &o;
+    if (o.value("name", "") == "Canvas") canvas = &o;
+  }
+  Ordered* manager = ddm ? ComponentOf(*ddm, "DragDropManager") : nullptr;
+  Ordered* pieces = canvas ? Child(*canvas, "Pieces") : nullptr;
+  if (!manager || !pieces || !manager->contains("AllPanels"))
+    return templateFile + ": no DDM with a DragDropManager, or no Canvas/Pieces";
+  std::vector<std::string> groups;
+  for (auto& row : t.rows)
+    if (std::find(groups.begin(), groups.end(), row.cells[2]) == groups.end()) groups.push_back(row.cells[2]);
+  const auto& panels = (*manager)["AllPanels"];
+  if (groups.size() != panels.size())
+    return pairsFile + ": " + std::to_string(groups.size()) +
+           " group(s) in the third column; this screen has " + std::to_string(panels.size());
+  const size_t places = (*pieces)["children"].size();
+  if (t.rows.size() > places)
+    return pairsFile + ": " + std::to_string(t.rows.size()) + " rows; this screen has places for " +
+           std::to_string(places) + " pieces";
+  for (size_t k = 0; k < panels.size(); ++k) {
+    std::string path = panels[k].get<std::string>();
+    Ordered* panel = Child(*canvas, path.substr(path.rfind('/') + 1));
+    Ordered* settings = panel ? ComponentOf(*panel, "PanelSettings") : nullptr;
+    Ordered* label = panel ? Child(*panel, "Label") : nullptr;
+    if (!settings) return templateFile + ": the panel " + path + " has no PanelSettings";
+    (*settings)["Id"] = groups[k];
+    if (label && ComponentOf(*label, "TextLabel")) (*ComponentOf(*label, "TextLabel"))["text"] = groups[k];
+  }
+  Ordered kept = Ordered::array(), all = Ordered::array();
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const auto& row = t.rows[i];
+    for (auto& k : kept)
+      if (k["name"] == row.cells[1])
+        return pairsFile + ":" + std::to_string(row.line) + ": the word '" + row.cells[1] +
+               "' is there twice";
+    Ordered piece = (*pieces)["children"][i];
+    piece["name"] = row.cells[1];
+    if (Ordered* image = ComponentOf(piece, "Image")) (*image)["picture"] = row.cells[0];
+    if (Ordered* settings = ComponentOf(piece, "ObjectSettings")) {
+      (*settings)["Id"] = row.cells[1];
+      (*settings)["AllowedPanels"] = Ordered::array({row.cells[2]});
+    }
+    if (Ordered* word = Child(piece, "Word"))
+      if (Ordered* text = ComponentOf(*word, "TextLabel")) (*text)["text"] = row.cells[1];
+    kept.push_back(piece);
+    all.push_back("Canvas/Pieces/" + row.cells[1]);
+  }
+  (*pieces)["children"] = kept;
+  (*manager)["AllObjects"] = all;
+  doc["scene"] = scene;
+  out = doc.dump(1) + "\n";
+  return "";
 }
 
 }  // namespace
@@ -371,7 +456,7 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
         return r;
       }
     }
-    items.push_back(kind->item(row.cells, i));
+    if (kind->item) items.push_back(kind->item(row.cells, i));
   }
 
   const fs::path dir = fs::path(o.content) / kind->folder;
@@ -388,19 +473,30 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
     r.error = "cannot read the shipped scene " + templ.string() + ": " + e.reason();
     return r;
   }
+  if (!kind->item) {
+    std::string built;
+    std::string why = BuildSorting(text, templ.string(), table, o.pairsFile, o.name, built);
+    if (!why.empty()) {
+      r.error = why;
+      return r;
+    }
+    text = built;
+  }
   size_t sceneAt = ValueStart(text, "scene");
-  size_t pairsAt = ValueStart(text, kind->field);
-  size_t pairsEnd = pairsAt == std::string::npos ? pairsAt : ValueEnd(text, pairsAt);
+  size_t pairsAt = kind->item ? ValueStart(text, kind->field) : sceneAt;
+  size_t pairsEnd = !kind->item ? sceneAt : pairsAt == std::string::npos ? pairsAt : ValueEnd(text, pairsAt);
   if (sceneAt == std::string::npos || pairsEnd == std::string::npos || text[sceneAt] != '"') {
     r.error = templ.string() + ": no \"scene\" or no \"" + kind->field + "\" list to replace";
     return r;
   }
-  std::string indent = IndentAt(text, pairsAt);
-  std::string list = "[\n";
-  for (size_t i = 0; i < items.size(); ++i)
-    list += indent + "  " + Compact(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
-  list += indent + "]";
-  text.replace(pairsAt, pairsEnd - pairsAt, list);
+  if (kind->item) {
+    std::string indent = IndentAt(text, pairsAt);
+    std::string list = "[\n";
+    for (size_t i = 0; i < items.size(); ++i)
+      list += indent + "  " + Compact(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+    list += indent + "]";
+    text.replace(pairsAt, pairsEnd - pairsAt, list);
+  }
   size_t sceneEnd = text.find('"', sceneAt + 1);
   text.replace(sceneAt, sceneEnd + 1 - sceneAt, Json(o.name).dump());
   try {
@@ -419,7 +515,7 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
     }
   }
   r.written = target.string();
-  r.pairs = static_cast<int>(items.size());
+  r.pairs = static_cast<int>(table.rows.size());
   if (o.menu) {
     std::string label = o.title;
     if (label.empty()) {

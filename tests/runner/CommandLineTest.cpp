@@ -42,6 +42,20 @@ TEST(CommandLine, DefaultsAndSubcommands) {
   }
 }
 
+TEST(CommandLine, NewTakesAFlagAmongItsOptions) {
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"new", "choices", "--menu", "MP_Q", "--pairs=q.csv", "--title", "Ερωτήσεις"},
+                               cl, error))
+      << error;
+  EXPECT_EQ(cl.positional, (std::vector<std::string>{"choices", "MP_Q"}));
+  EXPECT_TRUE(cl.menu);
+  EXPECT_EQ(cl.pairs, "q.csv");
+  EXPECT_EQ(cl.title, "Ερωτήσεις");
+  ASSERT_TRUE(ParseCommandLine({"new", "choices", "MP_Q", "--pairs", "q.csv"}, cl, error)) << error;
+  EXPECT_FALSE(cl.menu);
+}
+
 TEST(CommandLine, Errors) {
   struct Case {
     std::vector<std::string> args;
@@ -61,6 +75,11 @@ TEST(CommandLine, Errors) {
       {{"run", "--content", "c", "--start", "S", "--script", "x", "--size", "0x600"}, "--size needs"},
       {{"run", "stray"}, "unexpected argument 'stray'"},
       {{"check", "a", "b"}, "unexpected argument 'b'"},
+      {{"new", "text-text", "MP_X"}, "--pairs is required"},
+      {{"new", "text-text", "--pairs", "p.csv"}, "needs KIND NAME"},
+      {{"new", "text-text", "MP_X", "extra", "--pairs", "p.csv"}, "unexpected argument 'extra'"},
+      {{"describe", "--format", "html"}, "--format is text or markdown"},
+      {{"schema", "--menu"}, "--menu needs a value"},
   };
   for (const Case& c : cases) {
     CommandLine cl;

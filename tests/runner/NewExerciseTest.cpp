@@ -164,13 +164,53 @@ TEST_F(NewExercise, BrokenPairListsWriteNothing) {
       {"one column in the header", "picture-sound", "picture\nx.png\n", "pairs.csv:1: the header row has 1"},
       {"a choice without a wrong answer", "choices", "q,r,w\nΠόσο;,2\n", "pair 1 has no wrong answer"},
       {"an unknown kind", "pictures", "a,b\n1,2\n", "unknown kind 'pictures'"},
+      {"three groups on a two-group screen", "sorting", "p,w,g\na.png,α,Α\nb.png,β,Β\nc.png,γ,Γ\n",
+       "3 group(s) in the third column; this screen has 2"},
+      {"more pieces than places", "sorting",
+       "p,w,g\n1,a,A\n2,b,B\n3,c,A\n4,d,B\n5,e,A\n6,f,B\n7,g,A\n8,h,B\n9,i,A\n",
+       "9 rows; this screen has places for 8 pieces"},
+      {"one word twice", "sorting", "p,w,g\n1,a,A\n2,a,B\n", "pairs.csv:3: the word 'a' is there twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Run(c.kind, "MP_Broken", c.pairs), 2);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(content_ / "matching" / "MP_Broken.scene.json"));
+    EXPECT_FALSE(fs::exists(content_ / "dragdrop" / "MP_Broken.scene.json"));
   }
+}
+
+TEST_F(NewExercise, SortingGetsItsGroupsAndPieces) {
+  ASSERT_EQ(Run("sorting", "DD_Shapes",
+                "picture\tword\tgroup\n"
+                "common/pictures/shapes/κύκλος.png\tκύκλος\tΣχήματα\n"
+                "common/pictures/colours/κόκκινο.png\tκόκκινο\tΧρώματα\n"
+                "common/pictures/shapes/αστέρι.png\tαστέρι\tΣχήματα\n"),
+            0)
+      << out_ << err_;
+  EXPECT_NE(out_.find("ok: 13 scenes"), std::string::npos) << out_;
+  Json scene = Load("dragdrop/DD_Shapes.scene.json");
+  EXPECT_EQ(scene["scene"], "DD_Shapes");
+  Json manager, pieces, panelIds;
+  for (auto& o : scene["objects"]) {
+    if (o["name"] == "DDM")
+      for (auto& c : o["components"])
+        if (c["type"] == "DragDropManager") manager = c;
+    if (o["name"] == "Canvas")
+      for (auto& ch : o["children"]) {
+        if (ch["name"] == "Pieces") pieces = ch["children"];
+        for (auto& c : ch.value("components", Json::array()))
+          if (c["type"] == "PanelSettings") panelIds.push_back(c["Id"]);
+      }
+  }
+  EXPECT_EQ(manager["AllObjects"],
+            Json::parse(R"(["Canvas/Pieces/κύκλος", "Canvas/Pieces/κόκκινο", "Canvas/Pieces/αστέρι"])"));
+  EXPECT_EQ(panelIds, Json::parse(R"(["Σχήματα", "Χρώματα"])"));
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[1]["components"][0]["picture"], "common/pictures/colours/κόκκινο.png");
+  EXPECT_EQ(pieces[1]["components"][1]["Id"], "κόκκινο");
+  EXPECT_EQ(pieces[1]["components"][1]["AllowedPanels"], Json::parse(R"(["Χρώματα"])"));
+  EXPECT_EQ(pieces[1]["children"][0]["components"][0]["text"], "κόκκινο");
 }
 
 TEST_F(NewExercise, AMissingPictureIsReportedByTheCheck) {
