@@ -38,7 +38,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: help deps configure build play test test-sanitize fuzz bench format format-check clean \
-  web serve-web bench-web
+  web serve-web bench-web bench-peers
 
 help:
 	@echo "make play           build and start the game (extra arguments: ARGS='...')"
@@ -49,6 +49,7 @@ help:
 	@echo "make web           build the browser version into $(WEB_DIR)/ (index.html, askisi.js/.wasm/.data)"
 	@echo "make serve-web      build it and serve it on http://$(WEB_HOST):$(WEB_PORT)/ (WEB_PORT=, WEB_HOST=)"
 	@echo "make bench-web      the browser version's start and frame times beside the desktop's"
+	@echo "make bench-peers    frame and start times of the windowed player beside the LÖVE and Godot peers"
 	@echo "make format         clang-format -i the sources;  make format-check  only report"
 	@echo "make deps           install the Debian packages;  make clean  remove the build dirs"
 
@@ -140,6 +141,12 @@ serve-web: web
 bench-web: web configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
 	node scripts/web-bench.js --web $(WEB_DIR) --askisi $(BUILD_DIR)/app/askisi --peer love $(BENCH_ARGS)
+
+# The windowed player beside the peer programs in ../shared/peers on the same load (bench/peers.sh
+# installs love, godot3 and Xvfb when missing).
+bench-peers: configure
+	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
+	ASKISI=$(BUILD_DIR)/app/askisi bash bench/peers.sh $(BENCH_ARGS)
 
 FORMAT_FILES = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 

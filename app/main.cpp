@@ -1,5 +1,6 @@
 // The askisi executable: the subcommands live in the askisi_runner library; this file adds the
 // SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -140,6 +141,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_key(int code) {
 }
 #endif
 
+#if ASKISI_HAVE_SDL
+namespace {
+// When the program began, for `askisi play --timings`'s time to the first frame.
+std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #if ASKISI_WEB_PAGE
@@ -155,6 +163,10 @@ int main(int argc, char** argv) {
     askisi::PlayerOptions options;
     options.width = cl.width;
     options.height = cl.height;
+    options.maxFrames = cl.frames;
+    options.vsync = options.pace = !cl.noVsync;
+    options.printTimings = cl.timings;
+    options.started = g_started;
     return askisi::RunSdlPlayer(engine, options, &error);
   };
   backends.shot = [](askisi::Engine& engine, const askisi::CommandLine& cl, const std::string& path) {

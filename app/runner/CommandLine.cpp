@@ -19,7 +19,11 @@ struct CommandForm {
 const CommandForm* FindForm(const std::string& name) {
   static const CommandForm forms[] = {
       {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
-      {"play", {"content", "start", "data", "seed", "size"}, {"content", "start"}, 0},
+      {"play",
+       {"content", "start", "data", "seed", "size", "frames"},
+       {"content", "start"},
+       0,
+       {"no-vsync", "timings"}},
       {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0},
       {"check", {}, {}, 1},
       {"describe", {"format"}, {}, 1},
@@ -74,7 +78,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     std::string name = a.substr(2), value;
     auto eq = name.find('=');
     if (form->flags.count(name)) {
-      out.menu = true;  // the only flag so far
+      if (name == "menu") out.menu = true;
+      if (name == "no-vsync") out.noVsync = true;
+      if (name == "timings") out.timings = true;
       continue;
     }
     if (eq != std::string::npos) {
@@ -118,6 +124,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       out.seed = s;
+    } else if (name == "frames") {
+      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.frames);
+      if (ec != std::errc() || p != value.data() + value.size() || value.empty() || out.frames <= 0) {
+        error = "askisi " + out.command + ": --frames needs a whole number above 0, got '" + value + "'";
+        return false;
+      }
     } else if (name == "size") {
       if (!ParseSize(value, out.width, out.height)) {
         error =
@@ -149,7 +161,8 @@ const char* UsageText() {
   return R"(askisi: Greek learning games
 
 usage:
-  askisi play  --content DIR --start SCENE [--data DIR] [--size WxH]
+  askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
+               [--timings]
       play in a window from the start scene
   askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
       run a scenario script headless (no window, no sound); exit 0 when every expect holds,
@@ -177,6 +190,10 @@ options:
   --seed N        seed the shared random generator
   --size WxH      the screen size in pixels (default 1280x720)
   --pairs FILE    new: the pair list; see docs/authoring.md for its columns
+  --frames N      play: stop after N frames
+  --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
+  --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
+                  from the start of the program to the first frame on screen
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";

@@ -16,6 +16,12 @@ struct CommandLine {
   std::string format;  // describe: "text" (default) or "markdown"
   bool menu = false;   // new: also add a button to the start menu
   std::optional<uint64_t> seed;
+
+  // play: for timings
+  int frames = 0;        // stop after this many frames (0: when the window closes)
+  bool noVsync = false;  // no vsync and no pause between frames
+  bool timings = false;  // print the frame times at the end
+
   int width = 1280, height = 720;
   std::vector<std::string> positional;  // check: the content folder; describe: a type; new: KIND NAME
 };

@@ -56,6 +56,22 @@ TEST(CommandLine, NewTakesAFlagAmongItsOptions) {
   EXPECT_FALSE(cl.menu);
 }
 
+TEST(CommandLine, PlayTakesMeasuringOptions) {
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(
+      {"play", "--content", "c", "--start", "S", "--frames", "300", "--no-vsync", "--timings"}, cl, error))
+      << error;
+  EXPECT_EQ(cl.frames, 300);
+  EXPECT_TRUE(cl.noVsync);
+  EXPECT_TRUE(cl.timings);
+  EXPECT_FALSE(cl.menu);
+  ASSERT_TRUE(ParseCommandLine({"play", "--content", "c", "--start", "S"}, cl, error)) << error;
+  EXPECT_EQ(cl.frames, 0);
+  EXPECT_FALSE(cl.noVsync);
+  EXPECT_FALSE(cl.timings);
+}
+
 TEST(CommandLine, Errors) {
   struct Case {
     std::vector<std::string> args;
@@ -80,6 +96,9 @@ TEST(CommandLine, Errors) {
       {{"new", "text-text", "MP_X", "extra", "--pairs", "p.csv"}, "unexpected argument 'extra'"},
       {{"describe", "--format", "html"}, "--format is text or markdown"},
       {{"schema", "--menu"}, "--menu needs a value"},
+      {{"play", "--content", "c", "--start", "S", "--frames", "0"}, "--frames needs a whole number above 0"},
+      {{"play", "--content", "c", "--start", "S", "--frames", "x"}, "--frames needs a whole number"},
+      {{"run", "--content", "c", "--start", "S", "--script", "x", "--timings"}, "--timings needs a value"},
   };
   for (const Case& c : cases) {
     CommandLine cl;

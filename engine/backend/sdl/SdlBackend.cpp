@@ -2,8 +2,10 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -55,6 +57,7 @@ class PlayerLoop {
     last_ = SDL_GetPerformanceCounter();
   }
   ~PlayerLoop() {
+    if (options_.printTimings) PrintTimings();
     if (!screenKeyboard_) SDL_StopTextInput();
     events_.CloseControllers();
     draw_.reset();
@@ -92,17 +95,44 @@ class PlayerLoop {
     draw_->showSelection = events_.NavigatingByKeys();
     draw_->Draw(engine_);
     SDL_RenderPresent(renderer_);
-    if (!paced_) {
+    if (!paced_ && options_.pace) {
       // Without vsync, about 60 frames a second is plenty and spares a phone's battery.
       Uint64 spent = (SDL_GetPerformanceCounter() - now) * 1000 / frequency_;
       if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
     }
     ++frame_;
+    if (options_.printTimings) {
+      auto end = std::chrono::steady_clock::now();
+      if (frame_ == 1)
+        firstFrameMs_ = Ms(end - options_.started);
+      else
+        frameMs_.push_back(Ms(end - lastEnd_));
+      lastEnd_ = end;
+    }
     if (options_.afterFrame) options_.afterFrame(frame_);
     return !(options_.maxFrames > 0 && frame_ >= options_.maxFrames);
   }
 
  private:
+  static double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  }
+  // Frame times are from one presented frame to the next, so they hold everything a frame costs
+  // (input, step, drawing, presenting); the first frame is the start-up's and is reported apart.
+  void PrintTimings() {
+    std::vector<double> ms = frameMs_;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+      return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * (ms.size() - 1) + 0.5))];
+    };
+    double sum = 0;
+    for (double m : ms)
+      sum += m;
+    std::printf("askisi frames=%d min_ms=%.3f median_ms=%.3f p99_ms=%.3f mean_ms=%.3f first_frame_ms=%.1f\n",
+                frame_, at(0), at(0.5), at(0.99), ms.empty() ? 0.0 : sum / ms.size(), firstFrameMs_);
+    std::fflush(stdout);
+  }
+
   Engine& engine_;
   PlayerOptions options_;
   SDL_Window* window_;
@@ -117,6 +147,9 @@ class PlayerLoop {
   Uint64 frequency_ = 1;
   Uint64 last_ = 0;
   int frame_ = 0;
+  std::chrono::steady_clock::time_point lastEnd_;
+  std::vector<double> frameMs_;
+  double firstFrameMs_ = 0;
 };
 
 }  // namespace

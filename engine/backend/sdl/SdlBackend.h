@@ -2,6 +2,7 @@
 //   RenderShot    draws the current scene offscreen into a PNG file (no display needed)
 //   RunSdlPlayer  plays the engine in a window with real input and sound until the window closes
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,10 +26,17 @@ struct PlayerOptions {
   int width = 1280;  // the window's first size in screen points; it stays resizable
   int height = 720;
   bool vsync = true;
+  // Without vsync, pauses after a quick frame so that about 60 frames a second are drawn; off for
+  // timings, where frames come as fast as they can.
+  bool pace = true;
   bool sound = true;
   std::vector<std::string> fontDirectories;  // searched before the default ones
   // Ends the player after this many frames (0: when the window closes); for tests and timings.
   int maxFrames = 0;
+  // At the end, prints one line to stdout: the number of frames, the frame times after the first
+  // (min, median, p99, mean, in ms) and the time from `started` to the first frame on screen.
+  bool printTimings = false;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Runs after each engine step, before drawing (the app uses it for file watching and the like).
   std::function<void(Engine&)> afterStep;
   // Runs when a text field gains (true) or loses (false) the focus; a page shows its keyboard then.
