@@ -228,10 +228,11 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
     for (size_t p = button.find(from); p != std::string::npos; p = button.find(from, p + to.size()))
       button.replace(p, from.size(), to);
   };
-  replaceAll("\"name\": \"" + templateScene + "\"", "\"name\": \"" + scene + "\"");
-  replaceAll("/" + templateScene + "\"", "/" + scene + "\"");
-  replaceAll("\"levelName\": \"" + templateScene + "\"", "\"levelName\": \"" + scene + "\"");
-  size_t textAt = ValueStart(button, "text");
+  // Every mention of the copied scene in the button (its name, paths, the level it loads, keys
+  // named after it) names the new scene; then the label's text is the title.
+  replaceAll(templateScene, scene);
+  size_t labelAt = button.find("\"name\": \"Text\"");
+  size_t textAt = labelAt == std::string::npos ? labelAt : ValueStart(button, "text", labelAt);
   if (textAt != std::string::npos && button[textAt] == '"') {
     size_t close = button.find('"', textAt + 1);
     while (close != std::string::npos && button[close - 1] == '\\')

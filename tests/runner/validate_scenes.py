@@ -23,5 +23,6 @@ for name in sys.argv[2:]:
     for error in validator.iter_errors(doc):
         bad += 1
         where = "/".join(str(p) for p in error.absolute_path)
-        print(f"{name}: {where}: {error.message}")
+        message = error.message if len(error.message) < 240 else error.message[:240] + " …"
+        print(f"{name}: {where}: {message}")
 sys.exit(1 if bad else 0)
