@@ -14,9 +14,11 @@
 #include "engine/core/TextForms.h"
 #include "engine/scenefile/ContentCheck.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/storage/DataDirectory.h"
 #include "engine/storage/TextFile.h"
 #include "engine/ui/MessageOverlay.h"
 #include "game/GameTypes.h"
+#include "game/records/ResultsTable.h"
 
 namespace askisi {
 namespace {
@@ -219,6 +221,28 @@ int Schema(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The results table of the data directory as CSV; an empty table gives the header alone.
+int Export(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  if (!cl.data.empty()) SetDataDirectory(cl.data);
+  const std::filesystem::path db = ResultsTable::FileIn(DataDirectory());
+  std::vector<ResultRow> rows;
+  try {
+    rows = ResultsTable::Read(db);
+  } catch (const std::exception& e) {
+    err << "askisi export: " << e.what() << "\n";
+    return kError;
+  }
+  std::ofstream file(cl.csv, std::ios::binary);
+  file << ResultsTable::Csv(rows);
+  file.close();
+  if (!file) {
+    err << "askisi export: cannot write " << cl.csv << "\n";
+    return kError;
+  }
+  out << "wrote " << cl.csv << ": " << rows.size() << " rows\n";
+  return 0;
+}
+
 int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   NewExerciseOptions o;
   if (!cl.content.empty()) o.content = cl.content;
@@ -259,6 +283,7 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
   if (cl.command == "shot") return Shot(cl, backends, out, err);
   if (cl.command == "describe") return Describe(cl, out, err);
   if (cl.command == "schema") return Schema(cl, out, err);
+  if (cl.command == "export") return Export(cl, out, err);
   if (cl.command == "new") return New(cl, out, err);
   return Check(cl, out, err);
 }

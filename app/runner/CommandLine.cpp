@@ -28,6 +28,7 @@ const CommandForm* FindForm(const std::string& name) {
       {"check", {}, {}, 1},
       {"describe", {"format"}, {}, 1},
       {"schema", {"out"}, {}, 0},
+      {"export", {"csv", "data"}, {"csv"}, 0},
       {"new", {"content", "pairs", "title"}, {"pairs"}, 2, {"menu"}, 2},
       {"help", {}, {}, 0},
   };
@@ -57,7 +58,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   const CommandForm* form = FindForm(args[0]);
   if (!form) {
     error = "unknown command '" + args[0] +
-            "' (commands: run, play, shot, check, describe, schema, new; see askisi --help)";
+            "' (commands: run, play, shot, check, describe, schema, new, export; see askisi --help)";
     return false;
   }
   out.command = form->name;
@@ -110,6 +111,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.pairs = value;
     else if (name == "title")
       out.title = value;
+    else if (name == "csv")
+      out.csv = value;
     else if (name == "format") {
       if (value != "text" && value != "markdown") {
         error = "askisi " + out.command + ": --format is text or markdown, got '" + value + "'";
@@ -143,6 +146,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
            : name == "start"  ? out.start
            : name == "script" ? out.script
            : name == "pairs"  ? out.pairs
+           : name == "csv"    ? out.csv
                               : out.out;
   };
   for (const std::string& r : form->required)
@@ -175,6 +179,8 @@ usage:
       list the component types, or one type's fields and operations with their help texts
   askisi schema [--out FILE]
       write the JSON Schema of scene files (for editors that complete and check as you type)
+  askisi export --csv FILE [--data DIR]
+      write the results table (one row per finished exercise) as CSV for a spreadsheet
   askisi new KIND NAME --pairs FILE [--menu [--title TEXT]] [--content DIR]
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the

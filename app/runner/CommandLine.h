@@ -14,6 +14,7 @@ struct CommandLine {
   std::string pairs;   // new: the pair list (CSV or tab-separated)
   std::string title;   // new: the menu button's text
   std::string format;  // describe: "text" (default) or "markdown"
+  std::string csv;     // export: the CSV file to write
   bool menu = false;   // new: also add a button to the start menu
   std::optional<uint64_t> seed;
 

@@ -2,9 +2,12 @@
 // from the preference store at set-up count as placed and a reset is seen at once.
 #include "game/dragdrop/DropTally.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextForms.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/ObjectSettings.h"
+#include "game/records/ResultsTable.h"
 
 namespace {
 std::string Fill(std::string text, const std::string& key, const std::string& value) {
@@ -15,6 +18,11 @@ std::string Fill(std::string text, const std::string& key, const std::string& va
 }  // namespace
 
 void DropTally::OnUpdate() {
+  askisi::Engine& engine = askisi::Engine::Current();
+  if (startedUnscaled_ < 0) {
+    startedAt_ = askisi::Now();
+    startedUnscaled_ = engine.clock.unscaledTime;
+  }
   const std::vector<askisi::Ref<ObjectSettings>>* list = &pieces;
   if (pieces.empty()) {
     DragDropManager* manager = DragDropManager::DDM.get();
@@ -30,8 +38,22 @@ void DropTally::OnUpdate() {
   placed = onPanel;
   total = count;
   const bool all = total > 0 && placed == total;
+  if (!all) sawUnfinished_ = true;
   if (all && !done) {
     done = true;
+    // A scene that opens with every piece already placed (restored) was not played now.
+    if (recordResults && sawUnfinished_) {
+      askisi::ResultRow row;
+      row.learner = askisi::ResultsTable::LearnerName();
+      row.exercise = engine.SceneName();
+      row.started = askisi::ResultsTable::IsoTime(startedAt_);
+      row.seconds = engine.clock.unscaledTime - startedUnscaled_;
+      row.score = placed;
+      row.mistakes = wrongDrops;
+      row.level = 1;
+      row.finished = true;
+      askisi::ResultsTable::Record(row);
+    }
     if (doneLabel)
       doneLabel->text =
           Fill(Fill(Fill(doneText, "{placed}", std::to_string(placed)), "{total}", std::to_string(total)),
@@ -62,6 +84,7 @@ void DropTally::Describe(askisi::TypeDescriber<DropTally>& d) {
       .Field("total", &DropTally::total)
       .Field("wrongDrops", &DropTally::wrongDrops)
       .Field("done", &DropTally::done)
+      .Field("recordResults", &DropTally::recordResults)
       .Operation("Wrong", &DropTally::Wrong)
       .Operation("Again", &DropTally::Again);
 }

@@ -1,6 +1,7 @@
 // DropTally: watches the pieces of a drag-and-drop exercise and shows a closing panel with the
 // count once every piece lies on a panel; the scene wires failed drops to Wrong to count them.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class DropTally : public askisi::Component {
   int32_t total = 0;
   int32_t wrongDrops = 0;
   bool done = false;
+  // With recordResults, finishing the exercise (every piece placed, after at least one was not)
+  // adds a row to the results table of the data directory.
+  bool recordResults = false;
 
   // Counts the pieces on a panel; shows the panel when all are, hides it when one is taken off
   // again (a reset).
@@ -35,4 +39,9 @@ class DropTally : public askisi::Component {
   void Again();
 
   static void Describe(askisi::TypeDescriber<DropTally>& d);
+
+ private:
+  bool sawUnfinished_ = false;
+  std::chrono::system_clock::time_point startedAt_{};
+  double startedUnscaled_ = -1;
 };

@@ -23,6 +23,7 @@
 #include "game/matching/StarRow.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBPlaySound.h"
+#include "game/records/ResultsTable.h"
 
 namespace Zorbel {
 namespace {
@@ -89,6 +90,8 @@ void ZRBGameController::OnStart() {
   Engine& engine = Engine::Current();
   engine.input.multiTouchEnabled = false;
   eventSystem = askisi::EventSystem::Current();
+  startedAt_ = askisi::Now();
+  startedUnscaled_ = engine.clock.unscaledTime;
 
   if (gameOverCanvas) gameOverCanvas->Owner().SetActive(false);
   if (victoryCanvas) victoryCanvas->Owner().SetActive(false);
@@ -325,6 +328,20 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
   if (stars > store.GetInt(key, 0)) store.SetInt(key, stars);
 }
 
+void ZRBGameController::RecordResult(bool won) {
+  if (!recordResults) return;
+  askisi::ResultRow row;
+  row.learner = askisi::ResultsTable::LearnerName();
+  row.exercise = Engine::Current().SceneName();
+  row.started = askisi::ResultsTable::IsoTime(startedAt_);
+  row.seconds = Engine::Current().clock.unscaledTime - startedUnscaled_;
+  row.score = static_cast<int32_t>(std::lround(score));
+  row.mistakes = mistakes;
+  row.level = currentLevel;
+  row.finished = won;
+  askisi::ResultsTable::Record(row);
+}
+
 void ZRBGameController::UpdateScore() {
   if (!scoreText) return;
   scoreText->text = askisi::FormatInt(static_cast<int32_t>(std::ceil(scoreCount)));
@@ -426,6 +443,7 @@ askisi::TimedRoutine ZRBGameController::GameOver(float delay) {
   gameOverCanvas->Owner().SetActive(true);
   ShowEndScores(*gameOverCanvas);
   ShowFeedback(*gameOverCanvas, false);
+  RecordResult(false);
   PlayClip(soundGameOver);
 }
 
@@ -438,6 +456,7 @@ askisi::TimedRoutine ZRBGameController::Victory(float delay) {
   // Like the game-over screen: the high score is kept even when a label is missing.
   ShowEndScores(*victoryCanvas);
   ShowFeedback(*victoryCanvas, true);
+  RecordResult(true);
   PlayClip(soundVictory);
 }
 
@@ -865,6 +884,7 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("starsPath", &ZRBGameController::starsPath)
       .Field("threeStarMistakes", &ZRBGameController::threeStarMistakes)
       .Field("threeStarTimeShare", &ZRBGameController::threeStarTimeShare)
+      .Field("recordResults", &ZRBGameController::recordResults)
       .State("mistakes", &ZRBGameController::mistakes)
       .State("missedPairs", &ZRBGameController::missedPairs)
       .State("missedCounts", &ZRBGameController::missedCounts)

@@ -2,6 +2,7 @@
 // in play, judges the learner's two picks, scores, runs the clock and the level-up, game-over and
 // victory sequences, pauses, and keeps the scene's high score.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -115,6 +116,10 @@ class ZRBGameController : public askisi::Component {
   int32_t threeStarMistakes = 1;
   float threeStarTimeShare = 0.25f;
 
+  // With recordResults the end of the game (victory or game over) adds a row to the results table
+  // of the data directory (learner, exercise, start, duration, score, mistakes, level, finished).
+  bool recordResults = false;
+
   // What the game counted: wrong pairs in all, and per pair missed (by its title) how often, in
   // the order of the first miss; the stars of the game that ended (0 before the end).
   int32_t mistakes = 0;
@@ -159,6 +164,9 @@ class ZRBGameController : public askisi::Component {
   // The title of the pair at `pair` in the list in play (its word, or its two texts).
   std::string PairTitle(int32_t pair) const;
   void ShowFeedback(askisi::Placement& canvas, bool won);
+  void RecordResult(bool won);
+  std::chrono::system_clock::time_point startedAt_{};
+  double startedUnscaled_ = 0;
   void Restart();
   void MainMenu();
 

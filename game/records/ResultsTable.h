@@ -1,0 +1,50 @@
+// ResultsTable: one row per finished exercise (who, which, when, how long, how well) in the table
+// "results" of the data directory's SQLite database, beside the preference store's own table, for
+// a teacher to read or export as CSV. Each row is on disk when Add returns, as a preference is.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace askisi {
+
+struct ResultRow {
+  std::string learner;   // the name the learner gave ("" when none)
+  std::string exercise;  // the scene's name
+  std::string started;   // local start time, ISO 8601: "2026-12-24T08:05:31"
+  double seconds = 0;    // how long the exercise ran (real seconds)
+  int32_t score = 0;
+  int32_t mistakes = 0;
+  int32_t level = 1;  // the level reached
+  bool finished = false;
+  friend bool operator==(const ResultRow&, const ResultRow&) = default;
+};
+
+class ResultsTable {
+ public:
+  // The database file of a data directory: the preference store's.
+  static std::filesystem::path FileIn(const std::filesystem::path& dataDirectory);
+  // Adds a row to the table in `file` (made with the table when missing); throws
+  // std::runtime_error naming the file when it cannot be written.
+  static void Add(const std::filesystem::path& file, const ResultRow& row);
+  // The rows in `file`, in the order they were added; none when the file or its table is missing.
+  static std::vector<ResultRow> Read(const std::filesystem::path& file);
+  // The rows as a spreadsheet opens them: UTF-8 with a byte-order mark, a header line, one line a
+  // row ending in CRLF, fields with a comma, quote or line end quoted.
+  static std::string Csv(const std::vector<ResultRow>& rows);
+
+  // What the game calls at the end of an exercise: adds the row to the data directory's table
+  // when the preference store keeps progress (else only to Kept(), as in tests); a failed write
+  // is logged as an error, and the game goes on.
+  static void Record(const ResultRow& row);
+  // The rows Record was given in this process, newest last.
+  static std::vector<ResultRow>& Kept();
+  // The learner's stored name, for a row.
+  static std::string LearnerName();
+  // ISO 8601 local time of t, to the second.
+  static std::string IsoTime(std::chrono::system_clock::time_point t);
+};
+
+}  // namespace askisi
