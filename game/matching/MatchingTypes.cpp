@@ -2,7 +2,6 @@
 #include "game/matching/MatchingTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "game/matching/SpeakText.h"
 #include "game/matching/StarRow.h"
 #include "game/matching/StoredVolume.h"
 #include "game/matching/Types/ZRBToggleSound.h"
@@ -39,7 +38,5 @@ void RegisterMatchingTypes(askisi::TypeRegistry& r) {
   r.Add<ZRBSelectButton>("Zorbel.ZRBSelectButton");
   r.Add<::StoredVolume>("StoredVolume");
   r.Add<StarRow>("Zorbel.StarRow");
-  r.Add<SpeakText>("Zorbel.SpeakText");
-  r.Add<SpeakWord>("Zorbel.SpeakWord");
 }
 }  // namespace Zorbel
