@@ -967,6 +967,14 @@ def _(c):
     c.sticker(cross, WHITE, 4)
 
 
+@picture("ui/speak", "a white speaker with sound waves on an orange disc: reads a text aloud", 128, 128)
+def _(c):
+    c.sticker(Circle(64, 64, 60), hex_colour("E8772E"), 4)
+    speaker(c)
+    for r in (20, 38):
+        c.sticker(Stroke(arc_points(74, 64, r, -45, 45, 16), 9), WHITE, 4)
+
+
 @picture("ui/trophy", "a white trophy cup; tint it gold, silver or bronze", 128, 128)
 def _(c):
     edge = hex_colour("6E6E78")

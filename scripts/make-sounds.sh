@@ -6,9 +6,13 @@
 #   scripts/make-sounds.sh words      only the spoken words
 #   scripts/make-sounds.sh effects    only the effect sounds
 #   scripts/make-sounds.sh music      only the music loop
+#   scripts/make-sounds.sh voice      only the spoken texts of the scenes
 #
 # The words are the file names of the pictures in content/common/pictures/ (all folders but ui/),
-# so a picture a teacher adds gets its spoken word the next time this runs.
+# so a picture a teacher adds gets its spoken word the next time this runs. The spoken texts are
+# every text a Zorbel.SpeakText reads in content/**/*.scene.json (its "text", or the TextLabel of
+# its "label" object or of its own object), one clip each under sounds/voice/ named as
+# game/matching/VoiceClip.cpp names it; clips no scene speaks any more are removed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,8 +34,8 @@ fi
 
 what=${1:-all}
 case "$what" in
-  all | words | effects | music) ;;
-  *) echo "make-sounds: unknown part '$what' (words, effects or music)" >&2; exit 2 ;;
+  all | words | effects | music | voice) ;;
+  *) echo "make-sounds: unknown part '$what' (words, effects, music or voice)" >&2; exit 2 ;;
 esac
 
 work=$(mktemp -d)
@@ -202,9 +206,103 @@ make_music() {
   fi
 }
 
+# ---------------------------------------------------------------------------------------------
+# Spoken texts of the scenes.
+
+# Prints "NAME<TAB>TEXT" for every text a SpeakText reads, once each; the name rule is the one in
+# game/matching/VoiceClip.cpp (readable letters, then the FNV-1a hash of the exact text).
+spoken_texts() {
+  python3 - "$root/content" <<'EOF'
+import json, pathlib, sys
+
+def clip_name(text):
+    data = text.encode("utf-8")
+    readable, gap = bytearray(), False
+    for b in data:
+        if b >= 0x80 or chr(b).isascii() and chr(b).isalnum():
+            if gap and readable:
+                readable += b"-"
+            gap = False
+            readable.append(b)
+        else:
+            gap = True
+    if len(readable) > 40:
+        cut = 40
+        while cut > 0 and (readable[cut] & 0xC0) == 0x80:
+            cut -= 1
+        readable = readable[:cut].rstrip(b"-")
+    h = 2166136261
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    hexed = f"{h:08x}"
+    return readable.decode("utf-8") + "-" + hexed if readable else hexed
+
+def label_text(obj):
+    for c in obj.get("components", []):
+        if c.get("type") == "TextLabel":
+            return c.get("text", "")
+    return ""
+
+def find(roots, path):
+    found, level = None, roots
+    for part in path.split("/"):
+        found = next((o for o in level if o.get("name") == part), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+seen = {}
+for f in sorted(pathlib.Path(sys.argv[1]).rglob("*.scene.json")):
+    try:
+        roots = json.loads(f.read_text(encoding="utf-8")).get("objects", [])
+    except (ValueError, OSError) as e:
+        print(f"make-sounds: {f}: skipped, not readable JSON ({e})", file=sys.stderr)
+        continue
+    def walk(objs):
+        for o in objs:
+            for c in o.get("components", []):
+                if c.get("type") != "Zorbel.SpeakText":
+                    continue
+                text = c.get("text", "")
+                if not text:
+                    target = find(roots, c["label"]) if c.get("label") else o
+                    text = label_text(target) if target else ""
+                if text:
+                    seen.setdefault(clip_name(text), text)
+            walk(o.get("children", []))
+    walk(roots)
+for name, text in sorted(seen.items()):
+    print(f"{name}\t{text}")
+EOF
+}
+
+make_voice() {
+  local out="$sounds/voice" count=0 name text
+  mkdir -p "$out"
+  : >"$work/kept"
+  while IFS=$'\t' read -r name text; do
+    # A little slower than the words: an instruction is a whole sentence for a young listener.
+    espeak-ng -v el -s 130 -w "$work/raw.wav" "$text"
+    # Mono at 16 kHz keeps a sentence near 100 KB and is plenty for speech.
+    sx "$work/raw.wav" -r 16000 -c 1 -b 16 "$out/$name.wav" \
+      silence 1 0.01 0.2% reverse silence 1 0.01 0.2% reverse \
+      gain -n -1 pad 0.04 0.08
+    echo "$name.wav" >>"$work/kept"
+    count=$((count + 1))
+  done < <(spoken_texts)
+  local f
+  for f in "$out"/*.wav; do
+    [[ -e "$f" ]] || continue
+    grep -qxF "$(basename "$f")" "$work/kept" || { rm -f "$f"; echo "make-sounds: removed ${f#"$root"/}, no scene speaks it"; }
+  done
+  echo "make-sounds: spoke $count texts into ${out#"$root"/}"
+}
+
 case "$what" in
+  voice) make_voice ;;
   words) make_words ;;
   effects) make_effects ;;
   music) make_music ;;
-  all) make_words; make_effects; make_music ;;
+  all) make_words; make_effects; make_music; make_voice ;;
 esac

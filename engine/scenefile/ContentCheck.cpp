@@ -4,6 +4,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/SceneChecks.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/ui/Button.h"
 
@@ -84,6 +85,7 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const
       for (const auto& a : r.assetErrors)
         problems.push_back(a.AsProblem());
       if (r.scene) FindSelfWiring(*r.scene, label, problems);
+      if (r.scene) RunSceneChecks(*r.scene, label, dir, problems);
     }
     AssetResolver::SetCurrent(previous);
   }

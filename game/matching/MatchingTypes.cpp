@@ -2,8 +2,10 @@
 #include "game/matching/MatchingTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/matching/SpeakText.h"
 #include "game/matching/StarRow.h"
 #include "game/matching/StoredVolume.h"
+#include "game/matching/VoiceCheck.h"
 #include "game/matching/Types/ZRBToggleSound.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
@@ -38,5 +40,8 @@ void RegisterMatchingTypes(askisi::TypeRegistry& r) {
   r.Add<ZRBSelectButton>("Zorbel.ZRBSelectButton");
   r.Add<::StoredVolume>("StoredVolume");
   r.Add<StarRow>("Zorbel.StarRow");
+  r.Add<SpeakText>("Zorbel.SpeakText");
+  r.Add<SpeakWord>("Zorbel.SpeakWord");
+  AddVoiceClipCheck();
 }
 }  // namespace Zorbel
