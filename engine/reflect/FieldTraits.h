@@ -48,7 +48,7 @@ struct FieldTraits;
 // A JSON number as a 32-bit float; one beyond the float range is refused rather than converted
 // (the conversion would be undefined).
 inline float JsonNumber(const Json& j, const char* what) {
-  if (!j.is_number()) throw ValueError(std::string("expected ") + what);
+  if (!j.is_number()) throw ValueError(std::string("expected ") + what + ", got " + EchoValue(j));
   double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38)
     throw ValueError(std::string("expected ") + what + ", got a number beyond the 32-bit float range");
@@ -61,7 +61,7 @@ struct FieldTraits<bool> {
   static std::string TypeName() { return "bool"; }
   static Json ToJson(const bool& v, ValueContext&) { return v; }
   static void FromJson(bool& v, const Json& j, ValueContext&) {
-    if (!j.is_boolean()) throw ValueError("expected true or false");
+    if (!j.is_boolean()) throw ValueError("expected true or false, got " + EchoValue(j));
     v = j.get<bool>();
   }
   static void Remap(bool&, const RemapTable&) {}
@@ -88,7 +88,7 @@ struct FieldTraits<int32_t> {
         return;
       }
     }
-    throw ValueError("expected a whole number");
+    throw ValueError("expected a whole number, got " + EchoValue(j));
   }
   static void Remap(int32_t&, const RemapTable&) {}
 };
@@ -108,7 +108,7 @@ struct FieldTraits<std::string> {
   static std::string TypeName() { return "text"; }
   static Json ToJson(const std::string& v, ValueContext&) { return v; }
   static void FromJson(std::string& v, const Json& j, ValueContext&) {
-    if (!j.is_string()) throw ValueError("expected a text");
+    if (!j.is_string()) throw ValueError("expected a text, got " + EchoValue(j));
     v = j.get<std::string>();
   }
   static void Remap(std::string&, const RemapTable&) {}
@@ -120,7 +120,8 @@ struct FieldTraits<Vec2> {
   static std::string TypeName() { return "[x, y]"; }
   static Json ToJson(const Vec2& v, ValueContext&) { return Json::array({v.x, v.y}); }
   static void FromJson(Vec2& v, const Json& j, ValueContext&) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) throw ValueError("expected [x, y]");
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+      throw ValueError("expected [x, y], got " + EchoValue(j));
     v = {JsonNumber(j[0], "[x, y] of numbers"), JsonNumber(j[1], "[x, y] of numbers")};
   }
   static void Remap(Vec2&, const RemapTable&) {}
@@ -132,7 +133,8 @@ struct FieldTraits<Vec3> {
   static std::string TypeName() { return "[x, y, z]"; }
   static Json ToJson(const Vec3& v, ValueContext&) { return Json::array({v.x, v.y, v.z}); }
   static void FromJson(Vec3& v, const Json& j, ValueContext&) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) throw ValueError("expected [x, y, z]");
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+      throw ValueError("expected [x, y, z], got " + EchoValue(j));
     v = {JsonNumber(j[0], "[x, y, z] of numbers"), JsonNumber(j[1], "[x, y, z] of numbers"),
          j.size() == 3 ? JsonNumber(j[2], "[x, y, z] of numbers") : 0.0f};
   }
@@ -154,7 +156,7 @@ struct FieldTraits<Color> {
            j.size() == 4 ? JsonNumber(j[3], "a colour") : 1.0f};
       return;
     }
-    throw ValueError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    throw ValueError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + EchoValue(j));
   }
   static void Remap(Color&, const RemapTable&) {}
 };
@@ -187,9 +189,13 @@ struct FieldTraits<E> {
       }
     }
     std::string list;
-    for (auto& m : names.members)
+    std::vector<std::string> members;
+    for (auto& m : names.members) {
       list += (list.empty() ? "" : ", ") + m.first;
-    throw ValueError("expected one of " + list + " (or its number)");
+      members.push_back(m.first);
+    }
+    throw ValueError("expected one of " + list + " (or its number), got " + EchoValue(j) +
+                     (j.is_string() ? DidYouMean(j.get<std::string>(), members) : std::string()));
   }
   static void Remap(E&, const RemapTable&) {}
 };
@@ -277,7 +283,7 @@ struct FieldTraits<SoundClipRef> {
       v = nullptr;
       return;
     }
-    if (!j.is_string()) throw ValueError("expected a sound path");
+    if (!j.is_string()) throw ValueError("expected a sound path, got " + EchoValue(j));
     v = ctx.LoadSound(j.get<std::string>());
   }
   static void Remap(SoundClipRef&, const RemapTable&) {}
@@ -302,7 +308,7 @@ struct FieldTraits<std::vector<T>> {
       try {
         Elem::FromJson(out[i], j[i], ctx);
       } catch (const ValueError& e) {
-        throw ValueError("item " + std::to_string(i) + ": " + e.what());
+        throw ValueError("item " + std::to_string(i + 1) + ": " + e.what());
       }
     }
     v = std::move(out);
@@ -369,9 +375,13 @@ struct FieldTraits<R> {
         if (x.name == it.key()) f = &x;
       if (!f) {
         std::string list;
-        for (auto& x : Desc().fields)
+        std::vector<std::string> names;
+        for (auto& x : Desc().fields) {
           list += (list.empty() ? "" : ", ") + x.name;
-        throw ValueError("unknown field '" + it.key() + "' of " + TypeName() + " (fields: " + list + ")");
+          names.push_back(x.name);
+        }
+        throw ValueError("unknown field '" + it.key() + "' of " + TypeName() + DidYouMean(it.key(), names) +
+                         " (fields: " + list + ")");
       }
       try {
         f->set(v, it.value(), ctx);

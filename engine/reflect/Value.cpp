@@ -1,6 +1,8 @@
 // Value conversions shared by fields: colours, object paths, assets, event lists.
 #include "engine/reflect/Value.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -138,6 +140,90 @@ void EventList::Invoke() const {
     l();
 }
 
+namespace {
+
+// The characters (code points) of UTF-8 text, ASCII letters folded to lower case; a byte that does
+// not start a character counts as one of its own.
+std::vector<uint32_t> FoldedChars(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > s.size()) n = 1;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+// Edits from a to b: insertions, deletions, substitutions and swaps of neighbours.
+size_t EditDistance(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates) {
+  // Names longer than this are not compared (the table is quadratic in the length).
+  constexpr size_t kMaxCompared = 256;
+  const std::vector<uint32_t> want = FoldedChars(name);
+  if (want.empty() || want.size() > kMaxCompared) return "";
+  const size_t allowed = std::max<size_t>(1, want.size() / 3);
+  std::string best;
+  size_t bestDistance = allowed + 1;
+  for (const std::string& c : candidates) {
+    if (c == name) continue;
+    std::vector<uint32_t> have = FoldedChars(c);
+    if (have.size() > kMaxCompared) continue;
+    size_t gap = have.size() > want.size() ? have.size() - want.size() : want.size() - have.size();
+    if (gap >= bestDistance) continue;
+    size_t d = EditDistance(want, have);
+    if (d < bestDistance && d < std::max(want.size(), have.size())) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates) {
+  std::string best = NearestName(name, candidates);
+  return best.empty() ? "" : " (did you mean `" + best + "`?)";
+}
+
+std::string EchoValue(const Json& value) {
+  constexpr size_t kMaxEcho = 60;
+  std::string text;
+  try {
+    text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const std::exception&) {
+    text = "?";
+  }
+  if (text.size() > kMaxEcho) {
+    size_t cut = kMaxEcho;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+      --cut;  // not inside a character
+    text = text.substr(0, cut) + "…";
+  }
+  return text;
+}
+
 Json EventListTraits::ToJson(const EventList& v, ValueContext& ctx) {
   Json a = Json::array();
   for (const auto& c : v.calls) {
@@ -154,7 +240,7 @@ void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
   std::vector<PersistentCall> calls;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
-    std::string at = "event " + std::to_string(i) + ": ";
+    std::string at = "event " + std::to_string(i + 1) + ": ";
     if (!e.is_object() || !e.contains("target") || !e.contains("call") || !e["call"].is_string())
       throw ValueError(at + "expected { \"target\": PATH, \"call\": \"Type.Operation\" [, \"arg\": VALUE] }");
     for (auto it = e.begin(); it != e.end(); ++it)
@@ -180,8 +266,18 @@ void EventListTraits::FromJson(EventList& v, const Json& j, ValueContext& ctx) {
       pc.type = lookup.type;
       if (!pc.type) throw ValueError(at + lookup.Problem());
       pc.operation = pc.type->FindOperation(opName);
-      if (!pc.operation)
-        throw ValueError(at + "the type " + pc.type->name + " has no operation '" + opName + "'");
+      if (!pc.operation) {
+        std::vector<std::string> names;
+        for (const TypeDesc* t = pc.type; t; t = t->base)
+          for (const auto& op : t->operations)
+            if (!ctx.ReadingSceneFile() || op.sceneWirable) names.push_back(op.name);
+        throw ValueError(at + "the type " + pc.type->name + " has no operation '" + opName + "'" +
+                         DidYouMean(opName, names));
+      }
+      if (ctx.ReadingSceneFile() && !pc.operation->sceneWirable)
+        throw ValueError(at + pc.call +
+                         " is one of the component's own steps, which a scene file may not wire "
+                         "(the component calls it itself)");
       if (pc.operation->arg && pc.arg.is_null())
         throw ValueError(at + pc.call + " takes one argument (" + pc.operation->argTypeName +
                          "): add \"arg\"");

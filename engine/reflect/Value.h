@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,15 @@ struct ValueError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The candidate nearest to a misspelt `name` (edit distance over characters, a swap of two
+// neighbours counting as one edit, letter case ignored), or "" when none is near enough to be
+// what was meant: at most a third of the name's characters differ (at least one edit allowed).
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
+// " (did you mean `x`?)" for the nearest candidate, or "".
+std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates);
+// A value as a problem quotes it: a text in quotes, others as JSON, anything long cut short.
+std::string EchoValue(const Json& value);
+
 // Loads pictures and sounds named in values; the scene-file loader installs one for the
 // content folder.
 class AssetResolver {
@@ -59,6 +69,9 @@ class ValueContext {
   virtual std::string PathOf(const SceneObject& o);
   PictureRef LoadPicture(const Json& v);
   SoundClipRef LoadSound(const std::string& path);
+  // True while a scene file is read: its event lists may call only the operations a scene file
+  // may wire (code, delayed calls, messages and scripts reach every operation).
+  virtual bool ReadingSceneFile() const { return false; }
 };
 ValueContext& DefaultValueContext();
 

@@ -2,6 +2,8 @@
 // then looks at the loaded scene for wiring that cannot work.
 #include "engine/scenefile/ContentCheck.h"
 
+#include <algorithm>
+
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/scenefile/SceneChecks.h"
@@ -46,10 +48,43 @@ void FindSelfWiring(const Scene& scene, const std::string& file, std::vector<Con
           problems.push_back({file,
                               "object '" + o->Path() + "', component " + component->Type()->name +
                                   ", field '" + row.field + "'",
-                              "event " + std::to_string(i) + ": " + call.call +
+                              "event " + std::to_string(i + 1) + ": " + call.call +
                                   " on its own object runs this list again without end"});
         }
       }
+    return true;
+  });
+}
+
+// A text setting that names a scene to open: by the name's convention, levelName, mainMenuLevelName,
+// sceneName and the like.
+bool NamesAScene(const FieldDesc& f) {
+  if (f.kind != FieldKind::String || !f.IsSetting()) return false;
+  auto endsWith = [&](const std::string& suffix) {
+    return f.name.size() >= suffix.size() &&
+           f.name.compare(f.name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  return f.name == "levelName" || f.name == "sceneName" || endsWith("LevelName") || endsWith("SceneName");
+}
+
+// Every scene-name setting names a scene of the folder (an empty one opens nothing).
+void FindUnknownSceneNames(const Scene& scene, const std::string& file,
+                           const std::vector<std::string>& scenes, std::vector<ContentProblem>& problems) {
+  scene.Visit([&](SceneObject* o) {
+    for (const auto& component : o->Components()) {
+      const TypeDesc* type = component->Type();
+      if (!type) continue;
+      type->ForEachField([&](const FieldDesc& f) {
+        if (type->FindField(f.name) != &f || !NamesAScene(f)) return;
+        Json v = f.get(*component, DefaultValueContext());
+        if (!v.is_string() || v.get<std::string>().empty()) return;
+        const std::string name = v.get<std::string>();
+        if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) return;
+        problems.push_back(
+            {file, "object '" + o->Path() + "', component " + type->name + ", field '" + f.name + "'",
+             "'" + name + "' names no scene of the content folder" + DidYouMean(name, scenes)});
+      });
+    }
     return true;
   });
 }
@@ -74,6 +109,7 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const
     if (files.empty())
       problems.push_back({dir.generic_string(), "", "there are no scene files (*.scene.json) here"});
 
+    const std::vector<std::string> scenes = folder.SceneNames();
     AssetResolver* previous = AssetResolver::Current();
     AssetResolver::SetCurrent(&folder);
     for (const auto& file : files) {
@@ -84,13 +120,18 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const
       problems.insert(problems.end(), r.errors.begin(), r.errors.end());
       for (const auto& a : r.assetErrors)
         problems.push_back(a.AsProblem());
-      if (r.scene) FindSelfWiring(*r.scene, label, problems);
+      problems.insert(problems.end(), r.warnings.begin(), r.warnings.end());
+      if (r.scene) {
+        FindSelfWiring(*r.scene, label, problems);
+        FindUnknownSceneNames(*r.scene, label, scenes, problems);
+      }
       if (r.scene) RunSceneChecks(*r.scene, label, dir, problems);
     }
     AssetResolver::SetCurrent(previous);
   }
   for (auto& p : problems) {
     p.file = EscapeControlCharacters(p.file);
+    p.at = EscapeControlCharacters(p.at);
     p.place = EscapeControlCharacters(p.place);
     p.message = EscapeControlCharacters(p.message);
   }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scenefile/AssetHeaders.h"
+#include "engine/scenefile/UnicodeForms.h"
 #include "engine/storage/TextFile.h"
 
 namespace askisi {
@@ -28,6 +29,71 @@ bool IsInside(const fs::path& p, const fs::path& base) {
   auto [b, q] = std::mismatch(base.begin(), base.end(), p.begin(), p.end());
   (void)q;
   return b == base.end();
+}
+
+// Where an asset path leads: the file itself, or, when no file has that name, one whose name is
+// the same in another Unicode form (composed or decomposed accents), or else the nearest name in
+// the deepest folder that exists, for a hint.
+struct Located {
+  fs::path file;      // empty when nothing is found
+  std::string found;  // the path in the other form, when the file was found that way
+  std::string nearest;
+};
+
+// Folders with more entries than this are not searched for another form of a name.
+constexpr size_t kMaxFolderScan = 20000;
+
+Located Locate(const fs::path& root, const std::string& rel) {
+  Located out;
+  std::error_code ec;
+  if (fs::exists(root / rel, ec)) {
+    out.file = root / rel;
+    return out;
+  }
+  fs::path at = root, relFound;
+  bool otherForm = false;
+  for (const auto& part : fs::path(rel)) {
+    const std::string seg = part.string();
+    if (fs::exists(at / part, ec)) {
+      at /= part;
+      relFound /= part;
+      continue;
+    }
+    std::vector<std::string> names;
+    std::string match;
+    size_t seen = 0;
+    for (fs::directory_iterator it(at, ec), end; !ec && it != end && seen < kMaxFolderScan;
+         it.increment(ec), ++seen) {
+      std::string name = it->path().filename().string();
+      if (SameUnicodeName(name, seg)) {
+        match = name;
+        break;
+      }
+      names.push_back(std::move(name));
+    }
+    if (match.empty()) {
+      std::string nearest = NearestName(seg, names);
+      if (!nearest.empty()) out.nearest = (relFound / nearest).generic_string();
+      return out;
+    }
+    at /= match;
+    relFound /= match;
+    otherForm = true;
+  }
+  out.file = at;
+  if (otherForm) out.found = relFound.generic_string();
+  return out;
+}
+
+std::string NearestHint(const Located& l) {
+  return l.nearest.empty() ? "" : " (did you mean `" + l.nearest + "`?)";
+}
+
+// The warning of a file found under another Unicode form of its name.
+std::string OtherFormWarning(const char* what, const std::string& rel, const Located& l) {
+  return std::string("warning: the ") + what + " '" + rel + "' is found as '" + l.found +
+         "', the same name in another Unicode form (composed and decomposed accents); the file is "
+         "used, but write the path as the file is named, or rename the file";
 }
 
 // Reads only as far as the top-level "scene" name, so indexing a large content folder stays cheap.
@@ -259,6 +325,7 @@ std::unique_ptr<Scene> ContentFolder::Build(const std::string& name, std::string
     return nullptr;
   }
   LogAssetErrors(r.assetErrors);
+  LogWarnings(r.warnings);
   return std::move(r.scene);
 }
 
@@ -296,6 +363,8 @@ void ContentFolder::CheckAssetsFully(AssetDecoder decoder) {
 void ContentFolder::ReportAssetProblem(const std::string& message) {
   if (sink_)
     sink_->push_back(message);
+  else if (message.rfind("warning: ", 0) == 0)
+    Log::Warning(message.substr(9));
   else
     Log::Error(message);
 }
@@ -331,10 +400,13 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
     auto pic = std::make_shared<Picture>();
     pic->name = Stem(rel);
     pic->path = rel;
-    fs::path file = root_ / rel;
+    Located located = Locate(root_, rel);
+    fs::path file = located.file;
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
-      entry.problem = "missing picture '" + rel + "'";
+    if (!located.found.empty() && !IsInside(fs::weakly_canonical(file, ec), canonical_)) file.clear();
+    if (!located.found.empty()) entry.note = OtherFormWarning("picture", rel, located);
+    if (file.empty()) {
+      entry.problem = "missing picture '" + rel + "'" + NearestHint(located);
     } else if (!fs::is_regular_file(file, ec)) {
       entry.problem = "unreadable picture '" + rel + "' (not a file)";
     } else {
@@ -350,6 +422,7 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
     entry.picture = std::move(pic);
   }
   // Reported at every use, so each scene and field that names the file hears of it.
+  if (!entry.note.empty()) ReportAssetProblem(entry.note);
   if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
   if (named && name != entry.picture->name) {
     auto renamed = std::make_shared<Picture>(*entry.picture);
@@ -369,10 +442,13 @@ SoundClipRef ContentFolder::LoadSound(const std::string& path) {
     auto clip = std::make_shared<SoundClip>();
     clip->name = Stem(rel);
     clip->path = rel;
-    fs::path file = root_ / rel;
+    Located located = Locate(root_, rel);
+    fs::path file = located.file;
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
-      entry.problem = "missing sound '" + rel + "'";
+    if (!located.found.empty() && !IsInside(fs::weakly_canonical(file, ec), canonical_)) file.clear();
+    if (!located.found.empty()) entry.note = OtherFormWarning("sound", rel, located);
+    if (file.empty()) {
+      entry.problem = "missing sound '" + rel + "'" + NearestHint(located);
     } else if (!fs::is_regular_file(file, ec)) {
       entry.problem = "unreadable sound '" + rel + "' (not a file)";
     } else {
@@ -386,6 +462,7 @@ SoundClipRef ContentFolder::LoadSound(const std::string& path) {
     }
     entry.clip = std::move(clip);
   }
+  if (!entry.note.empty()) ReportAssetProblem(entry.note);
   if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
   return entry.clip;
 }

@@ -68,10 +68,12 @@ class ContentFolder : public SceneSource, public AssetResolver {
   struct PictureEntry {
     PictureRef picture;
     std::string problem;  // "" when the file was read
+    std::string note;     // a warning: found under another Unicode form of its name
   };
   struct SoundEntry {
     SoundClipRef clip;
     std::string problem;
+    std::string note;
   };
 
   std::filesystem::path root_;       // as given

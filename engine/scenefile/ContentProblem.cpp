@@ -11,14 +11,21 @@ std::string ContentProblem::Text() const {
   bool lineColumn = !place.empty() && place[0] >= '0' && place[0] <= '9';
   if (!place.empty()) out += (out.empty() ? "" : lineColumn ? ":" : ": ") + place;
   if (!out.empty()) out += ": ";
-  return out + message;
+  out += message;
+  // Where in the file, after the text (so the text reads as it did before positions were kept).
+  if (!at.empty()) {
+    auto colon = at.find(':');
+    out += " (line " + at.substr(0, colon) +
+           (colon == std::string::npos ? "" : ", column " + at.substr(colon + 1)) + ")";
+  }
+  return out;
 }
 
 ContentProblem AssetError::AsProblem() const {
   std::string place = "object '" + object + "'";
   if (!component.empty()) place += ", component " + component;
   if (!field.empty()) place += ", field '" + field + "'";
-  return {file, place, message};
+  return {file, place, message, false, at};
 }
 
 std::string EscapeControlCharacters(const std::string& text) {

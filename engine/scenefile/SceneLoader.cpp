@@ -96,15 +96,18 @@ class PositionedDomParser {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
-  bool string(string_t& v) { return dom_.string(v); }
-  bool binary(binary_t& v) { return dom_.binary(v); }
+  bool null() { return Value() && dom_.null(); }
+  bool boolean(bool v) { return Value() && dom_.boolean(v); }
+  bool number_integer(number_integer_t v) { return Value() && dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& s) { return Value() && dom_.number_float(v, s); }
+  bool string(string_t& v) { return Value() && dom_.string(v); }
+  bool binary(binary_t& v) { return Value() && dom_.binary(v); }
   bool start_object(std::size_t n) {
+    Value();
+    objectPointers.push_back(Pointer());
     objectKeys_.emplace_back();
+    open_.push_back({false, 0, ""});
     return dom_.start_object(n);
   }
   bool key(string_t& v) {
@@ -113,14 +116,24 @@ class PositionedDomParser {
       auto [it, inserted] = objectKeys_.back().emplace(v, index);
       if (!inserted) duplicates.push_back({v, it->second, index});
     }
+    if (!open_.empty()) open_.back().key = v;
+    keyPointers.push_back(Pointer());
     return dom_.key(v);
   }
   bool end_object() {
     if (!objectKeys_.empty()) objectKeys_.pop_back();
+    if (!open_.empty()) open_.pop_back();
     return dom_.end_object();
   }
-  bool start_array(std::size_t n) { return dom_.start_array(n); }
-  bool end_array() { return dom_.end_array(); }
+  bool start_array(std::size_t n) {
+    Value();
+    open_.push_back({true, 0, ""});
+    return dom_.start_array(n);
+  }
+  bool end_array() {
+    if (!open_.empty()) open_.pop_back();
+    return dom_.end_array();
+  }
   bool parse_error(std::size_t position, const std::string& lastToken,
                    const nlohmann::detail::exception& ex) {
     failed = true;
@@ -133,8 +146,29 @@ class PositionedDomParser {
   size_t position = 0;
   std::string message;
   std::vector<DuplicateKey> duplicates;
+  // The JSON pointer ("/objects/0/components/1/time") of the value after each key, and of each
+  // object, in the order the parser meets them (the raw scan meets keys and braces in the same
+  // order, which gives each a place in the text).
+  std::vector<std::string> keyPointers, objectPointers;
 
  private:
+  struct Open {
+    bool array;
+    size_t next;      // an array's next index
+    std::string key;  // an object's current key
+  };
+  // A value starts: in an array it takes the next index.
+  bool Value() {
+    if (!open_.empty() && open_.back().array) ++open_.back().next;
+    return true;
+  }
+  std::string Pointer() const {
+    std::string p;
+    for (const Open& o : open_)
+      p += "/" + (o.array ? std::to_string(o.next - 1) : o.key);
+    return p;
+  }
+  std::vector<Open> open_;
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
   std::vector<std::unordered_map<std::string, size_t>> objectKeys_;  // per open object: key -> index
   size_t keyCount_ = 0;
@@ -162,7 +196,7 @@ std::string ParserMessage(const std::string& what) {
 // notes where each object key starts (its opening quote), in the order the parser meets them, so
 // that problems found by the parser's callbacks, which carry no position, can name a place.
 bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors,
-             std::vector<size_t>& keyOffsets) {
+             std::vector<size_t>& keyOffsets, std::vector<size_t>& objectOffsets) {
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     errors.push_back(
@@ -188,6 +222,7 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
       inString = true;
       stringStart = i;
     } else if (c == '[' || c == '{') {
+      if (c == '{') objectOffsets.push_back(i);
       if (++depth > kMaxSceneNesting) {
         errors.push_back({file, LineColumn(text, i),
                           "the nesting is deeper than " + std::to_string(kMaxSceneNesting) +
@@ -201,7 +236,11 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   return true;
 }
 
-bool Parse(const std::string& text, const std::string& file, const std::vector<size_t>& keyOffsets, Json& doc,
+// Where each JSON pointer's key (or, for an object, its opening brace) is in the text.
+using PlaceTable = std::unordered_map<std::string, size_t>;
+
+bool Parse(const std::string& text, const std::string& file, const std::vector<size_t>& keyOffsets,
+           const std::vector<size_t>& objectOffsets, Json& doc, PlaceTable& places,
            std::vector<ContentProblem>& errors) {
   PositionedDomParser parser(doc);
   try {
@@ -234,7 +273,15 @@ bool Parse(const std::string& text, const std::string& file, const std::vector<s
                             std::to_string(kMaxDuplicatesListed) + " are listed"});
     return false;
   }
-  if (!parser.failed) return true;
+  if (!parser.failed) {
+    if (parser.keyPointers.size() == keyOffsets.size())
+      for (size_t i = 0; i < keyOffsets.size(); ++i)
+        places.emplace(parser.keyPointers[i], keyOffsets[i]);
+    if (parser.objectPointers.size() == objectOffsets.size())
+      for (size_t i = 0; i < objectOffsets.size(); ++i)
+        places.emplace(parser.objectPointers[i], objectOffsets[i]);
+    return true;
+  }
   // The parser's position counts from 1 and points at the last character it read.
   size_t offset = parser.position > 0 ? parser.position - 1 : 0;
   std::string message = ParserMessage(parser.message);
@@ -279,7 +326,8 @@ struct ChildKeyHash {
 
 class Builder : public ValueContext {
  public:
-  Builder(const std::string& file, SceneLoadResult& result) : file_(file), result_(result) {}
+  Builder(const std::string& file, const std::string& text, const PlaceTable& places, SceneLoadResult& result)
+      : file_(file), text_(text), places_(places), result_(result) {}
 
   void Run(const Json& doc);
 
@@ -287,12 +335,14 @@ class Builder : public ValueContext {
   // child of that name. One table lookup per segment, so a large scene stays linear.
   SceneObject* ResolveObject(const std::string& path) override;
   std::string PathOf(const SceneObject& o) override { return PathOfObject(&o); }
+  bool ReadingSceneFile() const override { return true; }
 
  private:
   struct ObjectRecord {
     SceneObject* obj;
     int parent;             // record index, -1 for a root
     std::string jsonPlace;  // "objects[0].children[2]", for objects that have no usable name
+    std::string pointer;    // "/objects/0/children/2"
     bool named = false;
     size_t sameNameIndex = 0;
     std::string path;  // filled on demand
@@ -302,6 +352,7 @@ class Builder : public ValueContext {
     const TypeDesc* type;
     int object;
     const Json* json;
+    std::string pointer;  // "/objects/0/components/1"
   };
 
   // The object being built, as the key rows see it.
@@ -316,7 +367,8 @@ class Builder : public ValueContext {
   static const std::vector<ObjectKey>& ObjectKeys();
   static const std::vector<RectKey>& RectKeys();
 
-  void BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace);
+  void BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+                   const std::string& pointer);
   void ApplyName(const Json& v, ObjectBuild& o);
   void ApplyTag(const Json& v, ObjectBuild& o);
   void ApplyActive(const Json& v, ObjectBuild& o);
@@ -325,19 +377,32 @@ class Builder : public ValueContext {
   void ApplyRect(const Json& rect, ObjectBuild& o);
   void ApplyComponents(const Json& comps, ObjectBuild& o);
   void ApplyChildren(const Json& kids, ObjectBuild& o);
-  void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace);
+  void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace,
+                      const std::string& pointer);
   void IndexChildren();
   void ApplyFields(const ComponentRecord& c);
   const std::string& RecordPath(int record);
   std::string PathOfObject(const SceneObject* o);
   // Problems are kept with their object's record and written out at the end, when every
   // object's path (with "[k]" among same-named siblings) is known.
-  void Error(int record, const std::string& where, const std::string& message) {
-    pending_.push_back({record, where, message});
+  // `pointer` (a JSON pointer) gives the line:column; without one the object's own is used.
+  void Error(int record, const std::string& where, const std::string& message,
+             const std::string& pointer = "") {
+    pending_.push_back({record, where, message, pointer, false});
+  }
+  void Warning(int record, const std::string& where, const std::string& message, const std::string& pointer) {
+    pending_.push_back({record, where, "warning: " + message, pointer, true});
+  }
+  // "line:column" of a JSON pointer's key or object, or "".
+  std::string At(const std::string& pointer) const {
+    auto it = places_.find(pointer);
+    return it == places_.end() ? "" : LineColumn(text_, it->second);
   }
   void FlushErrors();
 
   std::string file_;
+  const std::string& text_;
+  const PlaceTable& places_;
   SceneLoadResult& result_;
   std::unique_ptr<Scene> scene_;
   std::vector<ObjectRecord> objects_;
@@ -348,6 +413,8 @@ class Builder : public ValueContext {
     int record;  // -1: not about one object
     std::string where;
     std::string message;
+    std::string pointer;
+    bool warning;
   };
   std::vector<PendingError> pending_;
 };
@@ -356,7 +423,8 @@ void Builder::FlushErrors() {
   for (const auto& e : pending_) {
     std::string place = e.record >= 0 ? "object '" + RecordPath(e.record) + "'" : "";
     if (!e.where.empty()) place += (place.empty() ? "" : ", ") + e.where;
-    result_.errors.push_back({file_, place, e.message});
+    std::string at = At(!e.pointer.empty() ? e.pointer : e.record >= 0 ? objects_[e.record].pointer : "");
+    (e.warning ? result_.warnings : result_.errors).push_back({file_, place, e.message, e.warning, at});
   }
   pending_.clear();
 }
@@ -370,7 +438,10 @@ void Builder::Run(const Json& doc) {
   // "$schema" names the schema an editor checks the file against; the game has no use for it.
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "scene" && it.key() != "objects" && it.key() != "$schema")
-      Error(-1, "", "unknown key '" + it.key() + "' at the top level (expected scene, objects)");
+      Error(-1, "",
+            "unknown key '" + it.key() + "' at the top level" + DidYouMean(it.key(), {"scene", "objects"}) +
+                " (expected scene, objects)",
+            "/" + it.key());
   std::string name;
   if (!doc.contains("scene"))
     Error(-1, "", "missing \"scene\": the scene's name");
@@ -388,7 +459,8 @@ void Builder::Run(const Json& doc) {
   } else {
     const Json& roots = doc["objects"];
     for (size_t i = 0; i < roots.size(); ++i)
-      BuildObject(roots[i], nullptr, -1, "objects[" + std::to_string(i) + "]");
+      BuildObject(roots[i], nullptr, -1, "objects[" + std::to_string(i) + "]",
+                  "/objects/" + std::to_string(i));
   }
 
   // Second pass: every object exists, so a value may refer to any of them.
@@ -457,14 +529,22 @@ std::string KeyNames(const std::vector<Row>& rows) {
 }
 
 template <class Row>
+std::vector<std::string> KeyList(const std::vector<Row>& rows) {
+  std::vector<std::string> out;
+  for (const Row& row : rows)
+    out.push_back(row.name);
+  return out;
+}
+
+template <class Row>
 const Row* FindKey(const std::vector<Row>& rows, const std::string& name) {
   for (const Row& row : rows)
     if (name == row.name) return &row;
   return nullptr;
 }
 
-void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord,
-                          const std::string& jsonPlace) {
+void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+                          const std::string& pointer) {
   if (!j.is_object()) {
     std::string where = parentRecord >= 0 ? jsonPlace.substr(jsonPlace.rfind('.') + 1) : jsonPlace;
     Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
@@ -472,14 +552,17 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord,
   }
   int record = static_cast<int>(objects_.size());
   SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
-  objects_.push_back({obj, parentRecord, jsonPlace, false, 0, ""});
+  objects_.push_back({obj, parentRecord, jsonPlace, pointer, false, 0, ""});
   recordOf_[obj] = record;
   ObjectBuild o{obj, record, j.contains("rect"), jsonPlace};
 
   if (!j.contains("name")) Error(record, "", "an object needs a \"name\"");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!FindKey(ObjectKeys(), it.key()))
-      Error(record, "", "unknown key '" + it.key() + "' (expected " + KeyNames(ObjectKeys()) + ")");
+      Error(record, "",
+            "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(ObjectKeys())) + " (expected " +
+                KeyNames(ObjectKeys()) + ")",
+            pointer + "/" + it.key());
   for (const ObjectKey& key : ObjectKeys())
     if (auto it = j.find(key.name); it != j.end()) (this->*key.apply)(*it, o);
 }
@@ -551,7 +634,8 @@ void Builder::ApplyComponents(const Json& comps, ObjectBuild& o) {
     return;
   }
   for (size_t i = 0; i < comps.size(); ++i)
-    BuildComponent(comps[i], o.obj, o.record, "components[" + std::to_string(i) + "]");
+    BuildComponent(comps[i], o.obj, o.record, "components[" + std::to_string(i) + "]",
+                   objects_[o.record].pointer + "/components/" + std::to_string(i));
 }
 
 void Builder::ApplyChildren(const Json& kids, ObjectBuild& o) {
@@ -560,7 +644,8 @@ void Builder::ApplyChildren(const Json& kids, ObjectBuild& o) {
     return;
   }
   for (size_t i = 0; i < kids.size(); ++i)
-    BuildObject(kids[i], o.obj, o.record, o.jsonPlace + ".children[" + std::to_string(i) + "]");
+    BuildObject(kids[i], o.obj, o.record, o.jsonPlace + ".children[" + std::to_string(i) + "]",
+                objects_[o.record].pointer + "/children/" + std::to_string(i));
 }
 
 void Builder::ApplyRect(const Json& rect, ObjectBuild& o) {
@@ -576,58 +661,82 @@ void Builder::ApplyRect(const Json& rect, ObjectBuild& o) {
   for (auto it = rect.begin(); it != rect.end(); ++it) {
     const RectKey* key = FindKey(RectKeys(), it.key());
     if (!key) {
-      Error(o.record, place, "unknown key '" + it.key() + "' (expected " + KeyNames(RectKeys()) + ")");
+      Error(o.record, place,
+            "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(RectKeys())) + " (expected " +
+                KeyNames(RectKeys()) + ")",
+            objects_[o.record].pointer + "/rect/" + it.key());
       continue;
     }
     try {
       key->apply(r, it.value(), *this);
     } catch (const std::exception& e) {
-      Error(o.record, place + " \"" + it.key() + "\"", e.what());
+      Error(o.record, place + " \"" + it.key() + "\"", e.what(),
+            objects_[o.record].pointer + "/rect/" + it.key());
     }
   }
 }
 
-void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace) {
+void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace,
+                             const std::string& pointer) {
   std::string place = jsonPlace;
   if (!j.is_object()) {
-    Error(record, place, "expected a component { \"type\": NAME, field: value, ... }, got " + JsonKind(j));
+    Error(record, place, "expected a component { \"type\": NAME, field: value, ... }, got " + JsonKind(j),
+          pointer);
     return;
   }
   if (!j.contains("type") || !j["type"].is_string()) {
-    Error(record, place, "a component needs \"type\": the registered type name");
+    Error(record, place, "a component needs \"type\": the registered type name", pointer);
     return;
   }
   std::string typeName = j["type"].get<std::string>();
   const TypeLookup lookup = TypeRegistry::Get().Lookup(typeName);
   const TypeDesc* type = lookup.type;
   if (!type) {
-    Error(record, place, lookup.Problem());
+    std::string hint;
+    if (lookup.candidates.empty()) {
+      std::vector<std::string> names;
+      for (const auto& t : TypeRegistry::Get().All())
+        if (t->create) names.push_back(typeName.find('.') != std::string::npos ? t->name : t->shortName);
+      hint = DidYouMean(typeName, names);
+    }
+    Error(record, place, lookup.Problem() + hint, pointer + "/type");
     return;
   }
   place = "component " + type->name;
   if (!type->create) {
-    Error(record, place, "the type " + type->name + " cannot be added to an object (it is abstract)");
+    Error(record, place, "the type " + type->name + " cannot be added to an object (it is abstract)",
+          pointer + "/type");
     return;
   }
   std::unique_ptr<Component> c = type->create();
   if (dynamic_cast<Placement*>(c.get())) {
     Error(record, place,
-          "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component");
+          "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component",
+          pointer + "/type");
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "type" || type->FindField(it.key())) continue;
+    // Offered: the designer settings; the hint may also name internal state, which is then warned.
     std::string fields;
+    std::vector<std::string> settings, all;
     type->ForEachField([&](const FieldDesc& f) {
-      if (type->FindField(f.name) == &f) fields += (fields.empty() ? "" : ", ") + f.name;
+      if (type->FindField(f.name) != &f) return;
+      all.push_back(f.name);
+      if (!f.IsSetting()) return;
+      fields += (fields.empty() ? "" : ", ") + f.name;
+      settings.push_back(f.name);
     });
+    std::string hint = DidYouMean(it.key(), settings);
+    if (hint.empty()) hint = DidYouMean(it.key(), all);
     Error(record, place,
-          "unknown field '" + it.key() + "' of " + type->name +
-              (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"));
+          "unknown field '" + it.key() + "' of " + type->name + hint +
+              (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"),
+          pointer + "/" + it.key());
   }
   // Known fields are still set, so that their problems are reported too.
   Component* raw = obj->Attach(std::move(c));
-  components_.push_back({raw, type, record, &j});
+  components_.push_back({raw, type, record, &j, pointer});
 }
 
 void Builder::IndexChildren() {
@@ -646,17 +755,43 @@ void Builder::ApplyFields(const ComponentRecord& c) {
     if (c.type->FindField(f.name) != &f) return;
     auto it = c.json->find(f.name);
     if (it == c.json->end()) return;
+    const std::string where = "component " + c.type->name + ", field '" + f.name + "'";
+    const std::string pointer = c.pointer + "/" + f.name;
     std::vector<std::string> assetProblems;
     if (folder) folder->SetAssetProblemSink(&assetProblems);
     try {
       f.set(*c.component, *it, *this);
     } catch (const std::exception& e) {
-      Error(c.object, "component " + c.type->name + ", field '" + f.name + "'",
-            std::string(e.what()) + " (the field is " + f.typeName + ")");
+      Error(c.object, where, std::string(e.what()) + " (the field is " + f.typeName + ")", pointer);
     }
     if (folder) folder->SetAssetProblemSink(nullptr);
-    for (auto& m : assetProblems)
-      result_.assetErrors.push_back({file_, RecordPath(c.object), c.type->name, f.name, m});
+    for (auto& m : assetProblems) {
+      // An asset found under another Unicode form of its name loads; the folder says so.
+      if (m.rfind("warning: ", 0) == 0)
+        Warning(c.object, where, m.substr(9), pointer);
+      else
+        result_.assetErrors.push_back({file_, RecordPath(c.object), c.type->name, f.name, m, At(pointer)});
+    }
+    if (!f.IsSetting())
+      Warning(c.object, where,
+              "'" + f.name + "' is internal state of " + c.type->shortName +
+                  ", which the game sets as it runs; a scene file is not meant to set it",
+              pointer);
+    if ((f.min || f.max) && it->is_number()) {
+      double v = it->get<double>();
+      if ((f.min && v < *f.min) || (f.max && v > *f.max)) {
+        auto number = [](double d) {
+          std::string t = Json(d).dump();
+          if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+          return t;
+        };
+        std::string range = f.min && f.max ? number(*f.min) + " to " + number(*f.max)
+                            : f.min        ? "at least " + number(*f.min)
+                                           : "at most " + number(*f.max);
+        Warning(c.object, where, EchoValue(*it) + " is outside the range of '" + f.name + "' (" + range + ")",
+                pointer);
+      }
+    }
   });
 }
 
@@ -707,10 +842,12 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
   SceneLoadResult result;
   try {
     std::vector<size_t> keyOffsets;
-    if (!PreScan(text, fileLabel, result.errors, keyOffsets)) return result;
+    std::vector<size_t> objectOffsets;
+    if (!PreScan(text, fileLabel, result.errors, keyOffsets, objectOffsets)) return result;
     Json doc;
-    if (!Parse(text, fileLabel, keyOffsets, doc, result.errors)) return result;
-    Builder builder(fileLabel, result);
+    PlaceTable places;
+    if (!Parse(text, fileLabel, keyOffsets, objectOffsets, doc, places, result.errors)) return result;
+    Builder builder(fileLabel, text, places, result);
     builder.Run(doc);
     if (!result.scene && result.errors.empty())
       result.errors.push_back({fileLabel, "", "the scene cannot be built"});
@@ -739,8 +876,16 @@ std::unique_ptr<Scene> LoadSceneFromText(const std::string& json, const std::str
   SceneLoadResult r = LoadSceneText(json, fileLabel);
   for (const auto& p : r.errors)
     errors.push_back(p.Text());
-  if (r.scene) LogAssetErrors(r.assetErrors);
+  if (r.scene) {
+    LogAssetErrors(r.assetErrors);
+    LogWarnings(r.warnings);
+  }
   return std::move(r.scene);
+}
+
+void LogWarnings(const std::vector<ContentProblem>& warnings) {
+  for (const auto& w : warnings)
+    Log::Warning(w.Text());
 }
 
 void LogAssetErrors(const std::vector<AssetError>& assetErrors) {

@@ -23,6 +23,9 @@ struct SceneLoadResult {
   std::vector<ContentProblem> errors;
   // Missing or unreadable pictures and sounds; the scene loads with placeholders for them.
   std::vector<AssetError> assetErrors;
+  // What loads but is likely a mistake: internal state set by the file, a value outside its
+  // field's range, an asset found under another Unicode form of its name. Each has warning set.
+  std::vector<ContentProblem> warnings;
 };
 
 // Builds a scene from the text of a scene file; `fileLabel` names the file in problems. Types
@@ -39,5 +42,7 @@ std::unique_ptr<Scene> LoadSceneFromText(const std::string& json, const std::str
 
 // Writes each asset error to the engine log as an error.
 void LogAssetErrors(const std::vector<AssetError>& assetErrors);
+// Writes each warning to the engine log as a warning.
+void LogWarnings(const std::vector<ContentProblem>& warnings);
 
 }  // namespace askisi

@@ -60,7 +60,7 @@ TEST(AskisiCheck, BrokenSceneFilesGiveATableOfFilePlaceAndMessage) {
        "unknown field 'txt' of TextLabel"},
       {"tests/player/broken/UnknownOperation.scene.json",
        "object 'Canvas/PlayButton', component Button, field 'onClick'",
-       "event 0: the type Zorbel.ZRBLoadLevel has no operation 'LoadLevl'"},
+       "event 1: the type Zorbel.ZRBLoadLevel has no operation 'LoadLevl'"},
       {"tests/player/broken/UnknownType.scene.json", "object 'GameController', components[0]",
        "unknown component type 'Zorbel.ZRBGameControler'"},
   };

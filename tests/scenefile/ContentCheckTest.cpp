@@ -24,11 +24,11 @@ TEST(ContentCheckTest, ReportsEveryProblemOfAFolder) {
           broken + "/sub/AlsoTwice.scene.json: the scene name 'Twice' is given by both " + broken +
               "/Twice.scene.json and " + broken + "/sub/AlsoTwice.scene.json",
           broken + "/MissingPicture.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': "
-                   "missing picture 'pictures/none.png'",
+                   "missing picture 'pictures/none.png' (line 4, column 68)",
           broken + "/Syntax.scene.json:4:20: JSON syntax error: syntax error while parsing object key - "
                    "unexpected '}'; expected string literal",
           broken + "/UnknownType.scene.json: object 'Card', components[0]: unknown component type "
-                   "'SceneTest.Nothing'",
+                   "'SceneTest.Nothing' (line 4, column 41)",
       }));
   EXPECT_EQ(Log::Count(LogLevel::Error), 0) << "the checker reports, it does not log";
   EXPECT_EQ(AssetResolver::Current(), nullptr);

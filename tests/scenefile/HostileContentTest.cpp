@@ -149,7 +149,7 @@ TEST_F(HostileContentTest, SceneFilesThatMisleadAreRefused) {
           {"separators, bidi and escape sequences", "Names.scene.json",
            "object 'B\\u{2028}\\u{202E}gnp.exe\\u{0085}\\x1B[2J', component SceneTest.Target"},
           {"a button wired to click itself", "Loop.scene.json",
-           "object 'Loop', component Button, field 'onClick': event 1: Button.Click on its own object runs "
+           "object 'Loop', component Button, field 'onClick': event 2: Button.Click on its own object runs "
            "this "
            "list again without end"},
           {"a repeated key", "Twice.scene.json",

@@ -193,8 +193,8 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
        {"placement is given by its \"rect\""}},
       {"unknown field",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Target", "hitz": 1}]})"),
-       {"object 'A', component SceneTest.Target: unknown field 'hitz' of SceneTest.Target (fields: hits, "
-        "added)"}},
+       {"object 'A', component SceneTest.Target: unknown field 'hitz' of SceneTest.Target (did you mean "
+        "`hits`?) (fields: hits, added)"}},
       {"wrong value type",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "count": "seven"}]})"),
        {"object 'A', component SceneTest.Kinds, field 'count': expected a whole number"}},
@@ -213,11 +213,11 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
       {"unknown operation in an event list",
        Scene1(target + R"(, {"name": "A", "components": [{"type": "SceneTest.Kinds",
                 "onDone": [{"target": "T", "call": "SceneTest.Target.Jump"}]}]})"),
-       {"field 'onDone': event 0: the type SceneTest.Target has no operation 'Jump'"}},
+       {"field 'onDone': event 1: the type SceneTest.Target has no operation 'Jump'"}},
       {"event list target without the type",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds",
                 "onDone": [{"target": "A", "call": "SceneTest.Target.Hit"}]}]})"),
-       {"event 0: the object 'A' has no SceneTest.Target"}},
+       {"event 1: the object 'A' has no SceneTest.Target"}},
       {"escaping asset path",
        Scene1(R"({"name": "A", "components": [{"type": "SceneTest.Kinds", "picture": "../x.png"}]})"),
        {"field 'picture': the picture path '../x.png' leaves the content folder"}},
@@ -289,7 +289,7 @@ TEST_F(SceneLoaderTest, EveryErrorOfAFileIsReported) {
   ASSERT_EQ(r.errors.size(), 6u) << Errors(r);
   std::string text = Errors(r);
   for (const char* e : {"unknown key 'size'", "unknown component type 'SceneTest.Nope'", "field 'count'",
-                        "field 'other'", "field 'numbers': item 1: expected a whole number",
+                        "field 'other'", "field 'numbers': item 2: expected a whole number",
                         "object 'C/D', component SceneTest.Target, field 'hits'"})
     EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
 }
@@ -308,7 +308,7 @@ TEST_F(SceneLoaderTest, MissingOrUnreadablePictureIsAnAssetErrorButTheSceneLoads
   EXPECT_EQ(r.assetErrors[0].message, "missing picture 'pictures/none.png'");
   EXPECT_EQ(r.assetErrors[0].Text(),
             "t.scene.json: object 'Card', component SceneTest.Kinds, field 'picture': missing picture "
-            "'pictures/none.png'");
+            "'pictures/none.png' (line 2, column 35)");
   EXPECT_EQ(r.assetErrors[1].field, "sound");
   EXPECT_EQ(r.assetErrors[1].message, "missing sound 'sounds/none.wav'");
   EXPECT_EQ(r.assetErrors[2].message, "unreadable picture 'pictures/notpng.png' (not a PNG file)");

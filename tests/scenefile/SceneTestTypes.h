@@ -40,6 +40,31 @@ class Target : public askisi::Component {
   }
 };
 
+// A component with what the checks that teach look at: a setting and a look-alike, a ranged
+// number, internal state, a scene-name setting, and an operation a scene file may not wire.
+class Teach : public askisi::Component {
+ public:
+  int32_t timeBonus = 0;
+  int32_t timeLimit = 0;
+  float returnSpeed = 1;
+  int32_t score = 0;
+  std::string levelName;
+  int32_t steps = 0;
+  void Go() {}
+  void Step() { ++steps; }
+  static void Describe(askisi::TypeDescriber<Teach>& d) {
+    d.Field("timeBonus", &Teach::timeBonus)
+        .Field("timeLimit", &Teach::timeLimit)
+        .Field("returnSpeed", &Teach::returnSpeed)
+        .Range(0.1, 2)
+        .State("score", &Teach::score)
+        .Field("levelName", &Teach::levelName)
+        .Operation("Go", &Teach::Go)
+        .Operation("Step", &Teach::Step)
+        .Internal();
+  }
+};
+
 class Kinds : public askisi::Component {
  public:
   bool flag = false;
@@ -130,6 +155,7 @@ inline void RegisterSceneTestTypes() {
   askisi::RegisterEngineTypes(r);
   r.Add<Target>("SceneTest.Target");
   r.Add<Kinds>("SceneTest.Kinds");
+  r.Add<Teach>("SceneTest.Teach");
   r.Add<Base>("SceneTest.Base");
   r.Add<Derived>("SceneTest.Derived");
   r.Add<Abstract>("SceneTest.Abstract");
