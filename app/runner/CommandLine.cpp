@@ -185,7 +185,7 @@ usage:
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the
       start menu. KIND: picture-word, text-text, picture-sound, picture-picture, choices,
-      sorting
+      sorting, words-under-pictures
   askisi --help
 
 options:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/TextForms.h"
@@ -130,6 +131,12 @@ const std::vector<Kind>& Kinds() {
        "DD_Sorting",
        "",
        {{"picture", true}, {"word", true}, {"group", true}},
+       nullptr},
+      {"words-under-pictures",
+       "dragdrop",
+       "DD_WordsUnderPictures",
+       "",
+       {{"picture", false}, {"word", true}},
        nullptr},
   };
   return kinds;
@@ -329,6 +336,93 @@ std::string BuildSorting(const std::string& templateText, const std::string& tem
   return "";
 }
 
+// The words-under-pictures screen from its shipped scene, in the same shape: as many picture rows
+// as it has pictures (the first one's word is the example, already in place) and as many rows
+// without a picture as it has words that fit no picture. Empty on success, else why not.
+std::string BuildWordsUnderPictures(const std::string& templateText, const std::string& templateFile,
+                                    const PairTable& t, const std::string& pairsFile,
+                                    const std::string& scene, std::string& out) {
+  Ordered doc = Ordered::parse(templateText);
+  Ordered* manager = nullptr;
+  Ordered* canvas = nullptr;
+  for (auto& o : doc["objects"]) {
+    if (o.value("name", "") == "DDM") manager = ComponentOf(o, "DragDropManager");
+    if (o.value("name", "") == "Canvas") canvas = &o;
+  }
+  Ordered* words = canvas ? Child(*canvas, "Words") : nullptr;
+  if (!manager || !words) return templateFile + ": no DDM with a DragDropManager, or no Canvas/Words";
+  std::vector<std::string> oldPictures;
+  for (auto& c : (*canvas)["children"]) {
+    std::string n = c.value("name", "");
+    if (n.rfind("Picture_", 0) == 0) oldPictures.push_back(n.substr(8));
+  }
+  std::vector<Ordered*> pieces;
+  size_t extraPieces = 0;
+  std::string extraPanel;
+  for (auto& w : (*words)["children"])
+    if (Ordered* settings = ComponentOf(w, "ObjectSettings")) {
+      pieces.push_back(&w);
+      std::string allowed;
+      if (settings->contains("AllowedPanels") && !(*settings)["AllowedPanels"].empty())
+        allowed = (*settings)["AllowedPanels"][0].get<std::string>();
+      if (std::find(oldPictures.begin(), oldPictures.end(), allowed) == oldPictures.end()) {
+        ++extraPieces;
+        extraPanel = allowed;
+      }
+    }
+  std::vector<std::string> pictureWords, pictureFiles, extras;
+  for (auto& row : t.rows) {
+    if (row.cells[0].empty()) {
+      extras.push_back(row.cells[1]);
+    } else {
+      pictureFiles.push_back(row.cells[0]);
+      pictureWords.push_back(row.cells[1]);
+    }
+  }
+  if (oldPictures.empty() || pictureWords.size() != oldPictures.size() || extras.size() != extraPieces)
+    return pairsFile + ": " + std::to_string(pictureWords.size()) + " row(s) with a picture and " +
+           std::to_string(extras.size()) + " without; this screen has " + std::to_string(oldPictures.size()) +
+           " pictures (the first row is the example) and " + std::to_string(extraPieces) +
+           " word(s) that fit no picture (rows with an empty picture column)";
+  std::map<std::string, std::string> paths;  // old object path -> new
+  for (size_t i = 0; i < oldPictures.size(); ++i) {
+    Ordered* picture = Child(*canvas, "Picture_" + oldPictures[i]);
+    Ordered* slot = Child(*canvas, "Slot_" + oldPictures[i]);
+    if (!picture || !slot) return templateFile + ": no Slot_" + oldPictures[i] + " under Canvas";
+    (*picture)["name"] = "Picture_" + pictureWords[i];
+    if (Ordered* image = ComponentOf(*picture, "Image")) (*image)["picture"] = pictureFiles[i];
+    paths["Canvas/Slot_" + oldPictures[i]] = "Canvas/Slot_" + pictureWords[i];
+    (*slot)["name"] = "Slot_" + pictureWords[i];
+    if (Ordered* panel = ComponentOf(*slot, "PanelSettings")) (*panel)["Id"] = pictureWords[i];
+  }
+  if (Ordered* example = Child(*words, "Example"))
+    if (Ordered* text = Child(*example, "Text"))
+      if (Ordered* label = ComponentOf(*text, "TextLabel")) (*label)["text"] = pictureWords[0];
+  std::vector<std::string> movable(pictureWords.begin() + 1, pictureWords.end());
+  movable.insert(movable.end(), extras.begin(), extras.end());
+  std::sort(movable.begin(), movable.end());
+  for (size_t i = 1; i < movable.size(); ++i)
+    if (movable[i] == movable[i - 1]) return pairsFile + ": the word '" + movable[i] + "' is there twice";
+  for (size_t j = 0; j < pieces.size() && j < movable.size(); ++j) {
+    Ordered& piece = *pieces[j];
+    const std::string& w = movable[j];
+    paths["Canvas/Words/" + piece["name"].get<std::string>()] = "Canvas/Words/" + w;
+    piece["name"] = w;
+    Ordered& settings = *ComponentOf(piece, "ObjectSettings");
+    settings["Id"] = w;
+    bool fits = std::find(pictureWords.begin() + 1, pictureWords.end(), w) != pictureWords.end();
+    settings["AllowedPanels"] = Ordered::array({fits ? w : extraPanel});
+    if (Ordered* text = Child(piece, "Text"))
+      if (Ordered* label = ComponentOf(*text, "TextLabel")) (*label)["text"] = w;
+  }
+  for (const char* list : {"AllPanels", "AllObjects"})
+    for (auto& p : (*manager)[list])
+      if (auto it = paths.find(p.get<std::string>()); it != paths.end()) p = it->second;
+  doc["scene"] = scene;
+  out = doc.dump(1) + "\n";
+  return "";
+}
+
 }  // namespace
 
 PairTable ReadPairTable(const std::string& input) {
@@ -476,7 +570,9 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   }
   if (!kind->item) {
     std::string built;
-    std::string why = BuildSorting(text, templ.string(), table, o.pairsFile, o.name, built);
+    std::string why = std::string(kind->name) == "sorting"
+                          ? BuildSorting(text, templ.string(), table, o.pairsFile, o.name, built)
+                          : BuildWordsUnderPictures(text, templ.string(), table, o.pairsFile, o.name, built);
     if (!why.empty()) {
       r.error = why;
       return r;

@@ -170,6 +170,9 @@ TEST_F(NewExercise, BrokenPairListsWriteNothing) {
        "p,w,g\n1,a,A\n2,b,B\n3,c,A\n4,d,B\n5,e,A\n6,f,B\n7,g,A\n8,h,B\n9,i,A\n",
        "9 rows; this screen has places for 8 pieces"},
       {"one word twice", "sorting", "p,w,g\n1,a,A\n2,a,B\n", "pairs.csv:3: the word 'a' is there twice"},
+      {"words under pictures: one picture too few", "words-under-pictures",
+       "p,w\na.png,α\nb.png,β\nc.png,γ\n,δ\n",
+       "3 row(s) with a picture and 1 without; this screen has 4 pictures"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,6 +214,43 @@ TEST_F(NewExercise, SortingGetsItsGroupsAndPieces) {
   EXPECT_EQ(pieces[1]["components"][1]["Id"], "κόκκινο");
   EXPECT_EQ(pieces[1]["components"][1]["AllowedPanels"], Json::parse(R"(["Χρώματα"])"));
   EXPECT_EQ(pieces[1]["children"][0]["components"][0]["text"], "κόκκινο");
+}
+
+TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
+  ASSERT_EQ(Run("words-under-pictures", "DD_Things",
+                "picture,word\n"
+                "common/pictures/fruit/μήλο.png,μήλο\n"
+                "common/pictures/fruit/μπανάνα.png,μπανάνα\n"
+                "common/pictures/animals/γάτα.png,γάτα\n"
+                "common/pictures/animals/ψάρι.png,ψάρι\n"
+                ",τραπέζι\n"),
+            0)
+      << out_ << err_;
+  Json scene = Load("dragdrop/DD_Things.scene.json");
+  Json manager, allowed = Json::object(), example;
+  for (auto& o : scene["objects"]) {
+    if (o["name"] == "DDM")
+      for (auto& c : o["components"])
+        if (c["type"] == "DragDropManager") manager = c;
+    if (o["name"] == "Canvas")
+      for (auto& ch : o["children"])
+        if (ch["name"] == "Words")
+          for (auto& w : ch["children"]) {
+            if (w["name"] == "Example") example = w["children"][0]["components"][0]["text"];
+            for (auto& c : w["components"])
+              if (c["type"] == "ObjectSettings") allowed[c["Id"].get<std::string>()] = c["AllowedPanels"];
+          }
+  }
+  // The first row is the example in its slot; the others are dragged, the word without a picture
+  // belongs to the panel of words that fit none.
+  EXPECT_EQ(example, "μήλο");
+  EXPECT_EQ(allowed, Json::parse(R"({"γάτα": ["γάτα"], "μπανάνα": ["μπανάνα"], "τραπέζι": ["Περισσεύει"],
+                                     "ψάρι": ["ψάρι"]})"));
+  EXPECT_EQ(manager["AllPanels"],
+            Json::parse(R"(["Canvas/Slot_μπανάνα", "Canvas/Slot_γάτα", "Canvas/Slot_ψάρι",
+                                                  "Canvas/Slot_Περισσεύει"])"));
+  EXPECT_EQ(manager["AllObjects"], Json::parse(R"(["Canvas/Words/γάτα", "Canvas/Words/μπανάνα",
+                                                   "Canvas/Words/τραπέζι", "Canvas/Words/ψάρι"])"));
 }
 
 TEST_F(NewExercise, AMissingPictureIsReportedByTheCheck) {
