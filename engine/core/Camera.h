@@ -1,6 +1,7 @@
 // Camera: an orthographic view; the main camera converts between screen and world points.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Math.h"
 
 namespace askisi {
@@ -8,7 +9,7 @@ namespace askisi {
 template <class T>
 class TypeDescriber;
 
-class Camera : public Component {
+class Camera : public Component, public InstanceList<Camera> {
  public:
   bool main = true;
   float size = 5.0f;  // half the view's height in world units

@@ -112,6 +112,7 @@ void Engine::RunPendingStarts() {
     if (!c->enabledState_) continue;
     c->started_ = true;
     pendingStart_[i] = nullptr;
+    ++startsRun_;
     Guard(c, "start step", [c] { c->OnStart(); });
   }
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
@@ -369,6 +370,12 @@ std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
   return out;
 }
 
+bool Engine::InPlay(const Component& c) const {
+  const SceneObject* o = c.OwnerPtr();
+  const Scene* s = o ? o->GetScene() : nullptr;
+  return s && (s == scene_.get() || s == kept_.get());
+}
+
 SceneObject* Engine::FindByPath(const std::string& path) const {
   if (SceneObject* o = scene_->FindByPath(path)) return o;
   return kept_->FindByPath(path);
@@ -385,9 +392,13 @@ void Engine::Step(float realDelta) {
   // 0. time
   clock.Advance(realDelta);
   input.BeginFrame(clock.unscaledDeltaTime);
+  uint64_t starts = startsRun_;
   RunPendingStarts();
   // 1. input and UI events, on laid-out rectangles
-  RunLayout();
+  bool kept = layoutKept_ && starts == startsRun_ && screenSize.x == layoutKeptSize_.x &&
+              screenSize.y == layoutKeptSize_.y;
+  layoutKept_ = false;
+  if (!kept) RunLayout();
   for (auto& s : systems_)
     Guard(nullptr, "input phase", [&] { s->InputPhase(*this); });
   // 2. frame steps, in creation order; what is created during this step waits for the next frame

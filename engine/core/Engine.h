@@ -3,6 +3,7 @@
 //   Step(delta)   one frame: input and UI events, frame steps, routines and delayed calls, end of frame
 //   Find*         by name, path or tag, in scene order (the scene in play first, then kept objects)
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,8 @@ class Engine {
   Scene& ActiveScene() const { return *scene_; }
   const std::string& SceneName() const { return scene_->name; }
   Scene& KeptScene() const { return *kept_; }
+  // Whether the component's object is in the scene in play or among the kept objects.
+  bool InPlay(const Component& c) const;
 
   // --- objects
   // A new empty object in the scene in play (under `parent` if given), created at once, placed by
@@ -133,6 +136,13 @@ class Engine {
   void RunPendingStarts();
   // Layout without a frame (the runner's click and the renderer need laid-out rectangles).
   void RunLayout();
+  // Says that the last RunLayout still holds: nothing has changed since (the player calls it right
+  // after drawing). The next Step then skips its own layout, unless the screen size has changed or
+  // a component starts first.
+  void KeepLayout() {
+    layoutKept_ = true;
+    layoutKeptSize_ = screenSize;
+  }
   void AddSystem(std::unique_ptr<FrameSystem> system) { systems_.push_back(std::move(system)); }
   RoutineScheduler& Routines() { return routines_; }
 
@@ -158,6 +168,9 @@ class Engine {
   std::unique_ptr<Scene> kept_;
   std::vector<Component*> updateList_;
   std::vector<Component*> pendingStart_;
+  uint64_t startsRun_ = 0;  // how many OnStarts have run, so a Step can tell that one ran
+  bool layoutKept_ = false;
+  Vec2 layoutKeptSize_{};
   std::vector<SceneObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;
   std::string pendingLoad_;

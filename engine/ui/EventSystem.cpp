@@ -9,6 +9,17 @@ namespace askisi {
 EventSystem* EventSystem::Current() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return nullptr;
+  // Usually there is one, found in the list of event systems without a walk of the scene; with
+  // several, the first in scene order wins, as the walk finds it.
+  EventSystem* found = nullptr;
+  int candidates = 0;
+  ForEach([&](EventSystem* es) {
+    if (es->IsActiveAndEnabled() && e->InPlay(*es)) {
+      found = es;
+      ++candidates;
+    }
+  });
+  if (candidates <= 1) return found;
   for (EventSystem* es : e->FindComponents<EventSystem>())
     if (es->IsActiveAndEnabled()) return es;
   return nullptr;

@@ -2,12 +2,13 @@
 // move it between selectables; "Submit" clicks it.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
 
-class EventSystem : public Component {
+class EventSystem : public Component, public InstanceList<EventSystem> {
  public:
   Ref<SceneObject> selected;
   Ref<SceneObject> firstSelected;  // selected when the event system starts

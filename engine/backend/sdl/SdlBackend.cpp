@@ -94,6 +94,8 @@ class PlayerLoop {
     typing_ = typing;
     draw_->showSelection = events_.NavigatingByKeys();
     draw_->Draw(engine_);
+    // Nothing changes the scene from here to the next step, so that step can use this layout.
+    engine_.KeepLayout();
     SDL_RenderPresent(renderer_);
     if (!paced_ && options_.pace) {
       // Without vsync, about 60 frames a second is plenty and spares a phone's battery.
