@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Placement.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextForms.h"
+#include "game/records/ResultsTable.h"
 
 namespace {
 void SetAnswer(askisi::SceneObject& button, const std::string& text) {
@@ -26,6 +29,8 @@ std::string QuizRound::Fill(std::string text,
 }
 
 void QuizRound::OnStart() {
+  startedAt_ = askisi::Now();
+  startedUnscaled_ = askisi::Engine::Current().clock.unscaledTime;
   current = 0;
   rightFirstTry = 0;
   wrongAnswers = 0;
@@ -108,6 +113,19 @@ void QuizRound::Finish() {
                                           {"wrong", std::to_string(wrongAnswers)},
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
+  if (recordResults) {
+    askisi::Engine& engine = askisi::Engine::Current();
+    askisi::ResultRow row;
+    row.learner = askisi::ResultsTable::LearnerName();
+    row.exercise = engine.SceneName();
+    row.started = askisi::ResultsTable::IsoTime(startedAt_);
+    row.seconds = engine.clock.unscaledTime - startedUnscaled_;
+    row.score = rightFirstTry;
+    row.mistakes = wrongAnswers;
+    row.level = 1;
+    row.finished = true;
+    askisi::ResultsTable::Record(row);
+  }
 }
 
 void QuizRound::Describe(askisi::TypeDescriber<QuizRound>& d) {
@@ -128,6 +146,7 @@ void QuizRound::Describe(askisi::TypeDescriber<QuizRound>& d) {
       .Field("rightFirstTry", &QuizRound::rightFirstTry)
       .Field("wrongAnswers", &QuizRound::wrongAnswers)
       .Field("finished", &QuizRound::finished)
+      .Field("recordResults", &QuizRound::recordResults)
       .Operation("Right", &QuizRound::Right)
       .Operation("Wrong", &QuizRound::Wrong)
       .Operation("ShowQuestion", &QuizRound::ShowQuestion);

@@ -3,6 +3,7 @@
 //   QuizQuestion  one question: its prompt, an optional picture, the right answer, the wrong ones
 //   QuizRound     the component: the scene wires its answer buttons to Right and Wrong
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class QuizRound : public askisi::Component {
   // {right}: questions answered right at the first try, {wrong}: wrong answers given,
   // {total}: questions asked.
   std::string resultText = "{right} / {total}";
+  // With recordResults the last question's answer adds a row to the results table of the data
+  // directory (score: answered right at the first try; mistakes: wrong answers).
+  bool recordResults = false;
 
   int32_t current = 0;
   int32_t rightFirstTry = 0;
@@ -77,4 +81,6 @@ class QuizRound : public askisi::Component {
   void Advance();
   void Finish();
   bool missedThisQuestion_ = false;
+  std::chrono::system_clock::time_point startedAt_{};
+  double startedUnscaled_ = 0;
 };

@@ -153,17 +153,22 @@ TEST(ResultsTable, FinishedExercisesOfTheShippedScreensEachAddOneRow) {
   struct Play {
     const char* scene;
     const char* script;
+    const char* seed;
   };
+  // The quiz's script answers six questions right at the first try and two wrong, then starts again.
   for (Play p :
-       {Play{"DD_WordsUnderPictures", "tests/scenarios/dragdrop/words-finished-with-the-pad-alone.script"},
-        Play{"MP_PictureWord", "tests/scenarios/matching/play-through-picture-word.script"}}) {
+       {Play{"DD_WordsUnderPictures", "tests/scenarios/dragdrop/words-finished-with-the-pad-alone.script",
+             "1"},
+        Play{"MP_PictureWord", "tests/scenarios/matching/play-through-picture-word.script", "1"},
+        Play{"RC_Quiz", "tests/scenarios/content/quiz-asks-eight-questions-and-shows-the-result.script",
+             "3"}}) {
     askisi::testing::AskisiResult r = askisi::testing::RunAskisi(
-        std::string("run --content content --start ") + p.scene + " --seed 1 --data " +
+        std::string("run --content content --start ") + p.scene + " --seed " + p.seed + " --data " +
         askisi::testing::ShellQuote(data) + " --script " + p.script);
     ASSERT_EQ(r.code, 0) << r.out;
   }
   const std::vector<ResultRow> rows = ResultsTable::Read(ResultsTable::FileIn(data));
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].exercise, "DD_WordsUnderPictures");
   EXPECT_EQ(rows[0].score, 4);
   EXPECT_EQ(rows[0].mistakes, 1);
@@ -174,6 +179,10 @@ TEST(ResultsTable, FinishedExercisesOfTheShippedScreensEachAddOneRow) {
   EXPECT_EQ(rows[1].mistakes, 0);
   EXPECT_EQ(rows[1].level, 3);
   EXPECT_TRUE(rows[1].finished);
+  EXPECT_EQ(rows[2].exercise, "RC_Quiz");
+  EXPECT_EQ(rows[2].score, 6);
+  EXPECT_EQ(rows[2].mistakes, 2);
+  EXPECT_TRUE(rows[2].finished);
   EXPECT_TRUE(std::regex_match(rows[1].started, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
 }
 #endif
