@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/matching/SpeakText.h"
 #include "game/matching/StarRow.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBPlaySound.h"
@@ -150,7 +151,8 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
     firstObject = selectedObject;
     firstOfPair = false;
     if (soundSource) {
-      PlayClip(soundSelect);
+      auto* speech = picked.GetComponent<SpeakWord>();
+      if (!(speech && speech->Speak() && speechReplacesSelect)) PlayClip(soundSelect);
       if (auto* sound = picked.GetComponent<ZRBPlaySound>()) sound->PlaySoundCurrent();
     }
     // Picture buttons of a picture-and-sound level open only for the second pick.
