@@ -211,4 +211,30 @@ TEST_F(TextLayoutTest, FitPixelSizeIsTheLargestSizeThatFitsTheBox) {
   EXPECT_EQ(Fit("ηλεκτροκαρδιογράφημα", 32, 20, 10, 11), 11);
 }
 
+TEST_F(TextLayoutTest, ALabelAskingAgainGetsItsTextAsItIsNow) {
+  // The cache remembers each asker's last request; a change of text or size must not be missed.
+  std::string text = "μήλο";
+  int owner = 0;
+  TextCache::Request r;
+  r.text = &text;
+  r.pixelSize = 20;
+  r.owner = &owner;
+  const TextCache::Entry* first = cache->Get(r, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(cache->Get(r, 2), first);
+  text = "σκύλος σκύλος";  // the same string object, changed in place
+  const TextCache::Entry* longer = cache->Get(r, 3);
+  ASSERT_NE(longer, nullptr);
+  EXPECT_GT(longer->width, first->width);
+  r.pixelSize = 40;
+  EXPECT_GT(cache->Get(r, 4)->height, longer->height);
+  // Another asker, or none, gets the entry of the same text.
+  int other = 0;
+  r.owner = &other;
+  const TextCache::Entry* shared = cache->Get(r, 5);
+  r.owner = nullptr;
+  EXPECT_EQ(cache->Get(r, 6), shared);
+  EXPECT_EQ(cache->Renders(), 3);
+}
+
 }  // namespace

@@ -311,6 +311,7 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
 
   TextCache::Request req;
   req.text = &label.text;
+  req.owner = &label;
   req.rich = label.richText;
   req.bold = label.bold;
   req.pixelSize = px;

@@ -492,19 +492,35 @@ int TextCache::LineHeight(int px) {
 
 const TextCache::Entry* TextCache::Get(const Request& r, uint64_t frame) {
   if (!HasFont()) return nullptr;
-  key_.clear();
-  key_.append(*r.text);
-  key_.push_back('\0');
   const int32_t fields[] = {r.pixelSize,
                             r.wrapWidth,
                             r.align,
                             static_cast<int32_t>(r.rgb),
                             (r.rich ? 1 : 0) | (r.bold ? 2 : 0),
                             static_cast<int32_t>(r.scale * 1000.0f)};
+  static_assert(sizeof fields == sizeof LastRequest::fields);
+  LastRequest* last = nullptr;
+  if (r.owner) {
+    // Owners that are gone leave their lines behind; past a bound, start afresh.
+    if (last_.size() > 4 * entries_.size() + 256) last_.clear();
+    last = &last_[r.owner];
+    if (last->entry && last->text == *r.text && std::memcmp(last->fields, fields, sizeof fields) == 0) {
+      last->entry->lastUsed = frame;
+      return last->entry;
+    }
+  }
+  key_.clear();
+  key_.append(*r.text);
+  key_.push_back('\0');
   key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
   auto it = entries_.find(key_);
   if (it == entries_.end()) it = entries_.emplace(key_, Render(r)).first;
   it->second.lastUsed = frame;
+  if (last) {
+    last->text = *r.text;
+    std::memcpy(last->fields, fields, sizeof fields);
+    last->entry = &it->second;
+  }
   return &it->second;
 }
 
@@ -515,6 +531,7 @@ void TextCache::Sweep(uint64_t frame) {
     if (it->second.lastUsed + 120 < frame) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
+      last_.clear();
     } else {
       ++it;
     }

@@ -28,6 +28,9 @@ class TextCache {
     int wrapWidth = 0;   // pixels; 0: lines break only at newlines
     int align = 0;       // lines inside the block: 0 left, 1 centre, 2 right
     uint32_t rgb = 0xFFFFFF;
+    // Who asks (a label), if anyone: a caller whose request has not changed since its last one gets
+    // the same entry without a key being built and looked up.
+    const void* owner = nullptr;
   };
   struct Entry {
     SDL_Texture* texture = nullptr;  // nullptr for a text with nothing to draw (spaces)
@@ -85,6 +88,13 @@ class TextCache {
   std::unique_ptr<Hyphenator> hyphenator_;
   std::vector<std::string> hyphenationFiles_;
   std::string key_;  // reused for lookups so a cached text costs no allocation
+  // Each owner's last request and its entry; emptied whenever entries are dropped.
+  struct LastRequest {
+    std::string text;
+    int32_t fields[6] = {};
+    Entry* entry = nullptr;
+  };
+  std::unordered_map<const void*, LastRequest> last_;
   int64_t renders_ = 0;
 };
 
