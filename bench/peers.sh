@@ -106,7 +106,7 @@ row() {  # label key unit
 echo
 echo "| ms per frame (median of $ROUNDS) | askisi | LÖVE | Godot | askisi ÷ best peer |"
 echo "|---|---|---|---|---|"
-for n in "${sizes[@]}"; do row "$(printf "%'d" "$n") buttons" "$n" ""; done
+for n in "${sizes[@]}"; do row "$(sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$n") buttons" "$n" ""; done
 row "start to the menu's first frame" start " ms"
 first=$(median <<<"${got[askisi,first]}")
 echo
