@@ -327,7 +327,9 @@ struct ChildKeyHash {
 class Builder : public ValueContext {
  public:
   Builder(const std::string& file, const std::string& text, const PlaceTable& places, SceneLoadResult& result)
-      : file_(file), text_(text), places_(places), result_(result) {}
+      : file_(file), result_(result) {
+    sources_.push_back({file, "", &text, &places});
+  }
 
   void Run(const Json& doc);
 
@@ -393,16 +395,45 @@ class Builder : public ValueContext {
   void Warning(int record, const std::string& where, const std::string& message, const std::string& pointer) {
     pending_.push_back({record, where, "warning: " + message, pointer, true});
   }
-  // "line:column" of a JSON pointer's key or object, or "".
+  // "line:column" of a JSON pointer's key or object, or "". A pointer into a template starts
+  // with "#k" (k: the template's source).
   std::string At(const std::string& pointer) const {
-    auto it = places_.find(pointer);
-    return it == places_.end() ? "" : LineColumn(text_, it->second);
+    size_t source = 0, start = 0;
+    if (!pointer.empty() && pointer[0] == '#') {
+      start = pointer.find('/');
+      if (start == std::string::npos) start = pointer.size();
+      source = std::stoul(pointer.substr(1, start - 1));
+    }
+    const Source& src = sources_[source];
+    auto it = src.places->find(pointer.substr(start));
+    std::string at = it == src.places->end() ? "" : LineColumn(*src.text, it->second);
+    return at;
   }
+  // " (in the template FILE, placed by ...)" for a pointer into a template.
+  std::string InTemplate(const std::string& pointer) const {
+    if (pointer.empty() || pointer[0] != '#') return "";
+    const Source& src = sources_[std::stoul(pointer.substr(1))];
+    std::string at = At(pointer);
+    return " (in the template " + src.file + (at.empty() ? "" : " at " + at) + ", placed by " + src.placedBy +
+           ")";
+  }
+  struct Source {
+    std::string file;      // the label of the file
+    std::string placedBy;  // "FILE at line:column" for a template
+    const std::string* text;
+    const PlaceTable* places;
+  };
+  void PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+                     const std::string& pointer);
   void FlushErrors();
 
   std::string file_;
-  const std::string& text_;
-  const PlaceTable& places_;
+  std::vector<Source> sources_;
+  // Each template's text and places, kept while the scene is built.
+  std::vector<std::unique_ptr<std::string>> templateTexts_;
+  std::vector<std::unique_ptr<PlaceTable>> templatePlaces_;
+  std::vector<std::unique_ptr<Json>> templateDocs_;
+  std::vector<std::string> templateChain_;  // the template files being placed, outermost first
   SceneLoadResult& result_;
   std::unique_ptr<Scene> scene_;
   std::vector<ObjectRecord> objects_;
@@ -423,8 +454,12 @@ void Builder::FlushErrors() {
   for (const auto& e : pending_) {
     std::string place = e.record >= 0 ? "object '" + RecordPath(e.record) + "'" : "";
     if (!e.where.empty()) place += (place.empty() ? "" : ", ") + e.where;
-    std::string at = At(!e.pointer.empty() ? e.pointer : e.record >= 0 ? objects_[e.record].pointer : "");
-    (e.warning ? result_.warnings : result_.errors).push_back({file_, place, e.message, e.warning, at});
+    const std::string& pointer = !e.pointer.empty() ? e.pointer
+                                 : e.record >= 0    ? objects_[e.record].pointer
+                                                    : "";
+    std::string at = pointer.empty() || pointer[0] == '#' ? "" : At(pointer);
+    std::string message = e.message + InTemplate(pointer);
+    (e.warning ? result_.warnings : result_.errors).push_back({file_, place, message, e.warning, at});
   }
   pending_.clear();
 }
@@ -550,6 +585,10 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
     Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
     return;
   }
+  if (j.contains("template")) {
+    PlaceTemplate(j, parent, parentRecord, jsonPlace, pointer);
+    return;
+  }
   int record = static_cast<int>(objects_.size());
   SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
   objects_.push_back({obj, parentRecord, jsonPlace, pointer, false, 0, ""});
@@ -565,6 +604,174 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
             pointer + "/" + it.key());
   for (const ObjectKey& key : ObjectKeys())
     if (auto it = j.find(key.name); it != j.end()) (this->*key.apply)(*it, o);
+}
+
+// The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
+// into a template the template places is handed on to it: the rest of the path becomes an override
+// of that entry (merged over its own, so the outer file's values win), and `handedOn` is set.
+Json* FindTemplateObject(Json& roots, const std::string& path, const Json& override, bool& handedOn) {
+  Json* list = &roots;
+  Json* found = nullptr;
+  size_t start = 0;
+  handedOn = false;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    found = nullptr;
+    if (list && list->is_array())
+      for (auto& o : *list)
+        if (o.is_object() && o.value("name", "") == seg) {
+          found = &o;
+          break;
+        }
+    if (!found && list && list->is_array())
+      for (auto& o : *list)
+        if (o.is_object() && o.contains("template")) {
+          Json& inner = o["overrides"];
+          if (inner.is_null()) inner = Json::object();
+          if (!inner.is_object()) return nullptr;
+          inner[path.substr(start)].merge_patch(override);
+          handedOn = true;
+          return nullptr;
+        }
+    if (!found) return nullptr;
+    if (slash == std::string::npos) return found;
+    list = found->contains("children") ? &(*found)["children"] : nullptr;
+    start = slash + 1;
+  }
+  return found;
+}
+
+// A template entry: {"template": "folder/File.scene.json", "overrides": {"Path/To/Object": {
+// "active": false, "tag": ..., "rect": {...}, "components": {"Type": {"field": value}}}}}. The
+// template file's root objects take the entry's place; an override changes one object of them.
+void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord,
+                            const std::string& jsonPlace, const std::string& pointer) {
+  const std::string at = pointer + "/template";
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "template" && it.key() != "overrides")
+      return Error(parentRecord, jsonPlace,
+                   "unknown key '" + it.key() + "' of a template entry (expected template, overrides)",
+                   pointer + "/" + it.key());
+  if (!j["template"].is_string() || j["template"].get<std::string>().empty())
+    return Error(parentRecord, jsonPlace,
+                 "\"template\" must be the path of a scene file in the content folder", at);
+  const std::string path = j["template"].get<std::string>();
+  auto* folder = dynamic_cast<ContentFolder*>(AssetResolver::Current());
+  if (!folder)
+    return Error(parentRecord, jsonPlace,
+                 "the template '" + path + "' needs a content folder to be read from", at);
+  std::filesystem::path file = folder->Root() / path;
+  const std::string label = folder->Label(file);
+  for (const std::string& outer : templateChain_)
+    if (outer == label) {
+      std::string chain;
+      for (const std::string& f : templateChain_)
+        chain += f + " -> ";
+      return Error(parentRecord, jsonPlace,
+                   "the template " + label + " holds itself: " + file_ + " -> " + chain + label, at);
+    }
+  if (path.find("..") != std::string::npos || std::filesystem::path(path).is_absolute())
+    return Error(parentRecord, jsonPlace,
+                 "the template path '" + path + "' must stay inside the content folder", at);
+  std::string text;
+  try {
+    text = ReadAllText(file.string(), kMaxSceneFileBytes);
+  } catch (const TextFileError& e) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : folder->SceneFiles())
+      names.push_back(f.lexically_relative(folder->Root()).generic_string());
+    return Error(parentRecord, jsonPlace,
+                 "cannot read the template '" + path + "' (" + e.reason() + ")" + DidYouMean(path, names),
+                 at);
+  }
+  auto doc = std::make_unique<Json>();
+  auto places = std::make_unique<PlaceTable>();
+  std::vector<ContentProblem> problems;
+  std::vector<size_t> keyOffsets, objectOffsets;
+  if (!PreScan(text, label, problems, keyOffsets, objectOffsets) ||
+      !Parse(text, label, keyOffsets, objectOffsets, *doc, *places, problems)) {
+    for (const auto& p : problems)
+      Error(parentRecord, jsonPlace, "the template " + p.Text(), at);
+    return;
+  }
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
+    return Error(parentRecord, jsonPlace, "the template " + label + " has no \"objects\" list", at);
+  Json& roots = (*doc)["objects"];
+  if (auto ov = j.find("overrides"); ov != j.end()) {
+    if (!ov->is_object())
+      return Error(parentRecord, jsonPlace, "\"overrides\" must be an object {\"Object/Path\": {...}}",
+                   pointer + "/overrides");
+    for (auto it = ov->begin(); it != ov->end(); ++it) {
+      const std::string where = pointer + "/overrides/" + it.key();
+      bool handedOn = false;
+      Json* target = FindTemplateObject(roots, it.key(), *it, handedOn);
+      if (handedOn) continue;
+      if (!target) {
+        Error(parentRecord, jsonPlace,
+              "the template " + label + " has no object '" + it.key() + "' to override", where);
+        continue;
+      }
+      if (!it->is_object()) {
+        Error(parentRecord, jsonPlace, "an override is an object {\"active\": ..., \"components\": {...}}",
+              where);
+        continue;
+      }
+      for (auto k = it->begin(); k != it->end(); ++k) {
+        if (k.key() == "rect" && k->is_object() && target->contains("rect") &&
+            (*target)["rect"].is_object()) {
+          for (auto r = k->begin(); r != k->end(); ++r)
+            (*target)["rect"][r.key()] = *r;
+        } else if (k.key() == "components") {
+          if (!k->is_object()) {
+            Error(parentRecord, jsonPlace, "\"components\" of an override is {\"Type\": {\"field\": value}}",
+                  where + "/components");
+            continue;
+          }
+          for (auto c = k->begin(); c != k->end(); ++c) {
+            Json* comp = nullptr;
+            if (target->contains("components") && (*target)["components"].is_array())
+              for (auto& x : (*target)["components"]) {
+                std::string type = x.is_object() ? x.value("type", "") : "";
+                const TypeDesc* a = TypeRegistry::Get().Find(type);
+                const TypeDesc* b = TypeRegistry::Get().Find(c.key());
+                if (type == c.key() || (a && a == b)) {
+                  comp = &x;
+                  break;
+                }
+              }
+            if (!comp || !c->is_object()) {
+              Error(parentRecord, jsonPlace,
+                    "the object '" + it.key() + "' of the template " + label + " has no component " + c.key(),
+                    where + "/components/" + c.key());
+              continue;
+            }
+            for (auto f = c->begin(); f != c->end(); ++f)
+              (*comp)[f.key()] = *f;
+          }
+        } else {
+          (*target)[k.key()] = *k;
+        }
+      }
+    }
+  }
+  const size_t source = sources_.size();
+  std::string placedAt = At(at);
+  sources_.push_back(
+      {label,
+       (templateChain_.empty() ? file_ : templateChain_.back()) + (placedAt.empty() ? "" : " at " + placedAt),
+       nullptr, nullptr});
+  templateTexts_.push_back(std::make_unique<std::string>(std::move(text)));
+  templatePlaces_.push_back(std::move(places));
+  sources_[source].text = templateTexts_.back().get();
+  sources_[source].places = templatePlaces_.back().get();
+  templateChain_.push_back(label);
+  for (size_t i = 0; i < roots.size(); ++i)
+    BuildObject(roots[i], parent, parentRecord, jsonPlace + ".template.objects[" + std::to_string(i) + "]",
+                "#" + std::to_string(source) + "/objects/" + std::to_string(i));
+  templateChain_.pop_back();
+  templateDocs_.push_back(std::move(doc));  // components point at their JSON until values are set
 }
 
 void Builder::ApplyName(const Json& v, ObjectBuild& o) {

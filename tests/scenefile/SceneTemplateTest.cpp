@@ -1,0 +1,136 @@
+// Scene templates: a scene file places another file's objects, changes some of them by object
+// path, and templates hold templates; a missing template, a cycle and an error inside one are
+// reported naming both files.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/SceneLoader.h"
+#include "tests/scenefile/SceneTestTypes.h"
+#include "tests/storage/TempDir.h"
+
+namespace askisi {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { scenetest::RegisterSceneTestTypes(); }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::path file = dir_.path() / rel;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  SceneLoadResult Load(const std::string& scene) {
+    ContentFolder folder(dir_.path());
+    return folder.Load(scene);
+  }
+  testing::TempDir dir_;
+};
+
+// A screen: a panel with a title and a button, the panel's rect placed.
+const char* kScreen = R"({"scene": "Screen", "objects": [
+  {"name": "Panel", "rect": {"position": [0, 0], "size": [100, 50]}, "children": [
+    {"name": "Title", "components": [{"type": "SceneTest.Kinds", "text": "title", "count": 1}]},
+    {"name": "Button", "active": true, "components": [{"type": "SceneTest.Target"}]}]}]})";
+
+TEST_F(SceneTemplateTest, TheTemplatesObjectsArePlacedWithOverridesAndNesting) {
+  Write("common/Screen.scene.json", kScreen);
+  // A template that places the screen and changes it, placed in turn by the exercise.
+  Write("common/Framed.scene.json", R"({"scene": "Framed", "objects": [
+    {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
+      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2}}}}}]}]})");
+  Write("Exercise.scene.json", R"({"scene": "Exercise", "objects": [
+    {"template": "common/Framed.scene.json", "overrides": {
+      "Frame/Panel": {"rect": {"position": [5, 6]}},
+      "Frame/Panel/Title": {"components": {"Kinds": {"text": "Λέξεις"}}},
+      "Frame/Panel/Button": {"active": false}}},
+    {"name": "Own"}]})");
+  SceneLoadResult r = Load("Exercise");
+  ASSERT_TRUE(r.scene) << JoinProblems(r.errors);
+  ASSERT_EQ(r.scene->Roots().size(), 2u);
+  SceneObject* frame = r.scene->Roots()[0];
+  EXPECT_EQ(frame->name, "Frame");
+  EXPECT_EQ(r.scene->Roots()[1]->name, "Own");
+  SceneObject* panel = frame->Children().at(0);
+  ASSERT_EQ(panel->name, "Panel");
+  ASSERT_TRUE(panel->GetUiRect());
+  EXPECT_EQ(panel->GetUiRect()->anchoredPosition.x, 5);
+  EXPECT_EQ(panel->GetUiRect()->sizeDelta.x, 100);  // kept from the template
+  auto* title = panel->Children().at(0)->GetComponent<scenetest::Kinds>();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text, "Λέξεις");  // the outer override
+  EXPECT_EQ(title->count, 2);        // the inner template's override
+  EXPECT_FALSE(panel->Children().at(1)->ActiveSelf());
+
+  // The template itself is untouched for its other users.
+  SceneLoadResult plain = Load("Screen");
+  ASSERT_TRUE(plain.scene) << JoinProblems(plain.errors);
+  EXPECT_EQ(plain.scene->Roots()[0]->Children().at(0)->GetComponent<scenetest::Kinds>()->text, "title");
+}
+
+// Every load reads the files again, templates included: a saved template shows in the scenes that
+// place it at their next load, as a saved scene file does.
+TEST_F(SceneTemplateTest, ASavedTemplateShowsAtItsUsersNextLoad) {
+  Write("common/Screen.scene.json", kScreen);
+  Write("User.scene.json", R"({"scene": "User", "objects": [{"template": "common/Screen.scene.json"}]})");
+  ContentFolder folder(dir_.path());
+  SceneLoadResult first = folder.Load("User");
+  ASSERT_TRUE(first.scene) << JoinProblems(first.errors);
+  std::string changed = kScreen;
+  changed.replace(changed.find("\"title\""), 7, "\"saved\"");
+  Write("common/Screen.scene.json", changed);
+  SceneLoadResult second = folder.Load("User");
+  ASSERT_TRUE(second.scene) << JoinProblems(second.errors);
+  EXPECT_EQ(second.scene->Roots()[0]->Children().at(0)->GetComponent<scenetest::Kinds>()->text, "saved");
+}
+
+TEST_F(SceneTemplateTest, BrokenTemplatesNameBothFiles) {
+  Write("common/Screen.scene.json", kScreen);
+  Write("common/Bad.scene.json", R"({"scene": "Bad", "objects": [
+  {"name": "X", "components": [{"type": "SceneTest.Kinds", "cont": 1}]}]})");
+  Write("common/A.scene.json", R"({"scene": "A", "objects": [{"template": "common/B.scene.json"}]})");
+  Write("common/B.scene.json", R"({"scene": "B", "objects": [{"template": "common/A.scene.json"}]})");
+  struct Case {
+    const char* what;
+    std::string entry;
+    std::vector<std::string> wanted;
+  };
+  const std::string root = dir_.path().generic_string();
+  const std::vector<Case> cases = {
+      {"a missing template",
+       R"({"template": "common/Screeen.scene.json"})",
+       {"cannot read the template 'common/Screeen.scene.json'",
+        "(did you mean `common/Screen.scene.json`?)"}},
+      {"an error inside a template",
+       R"({"template": "common/Bad.scene.json"})",
+       {"E.scene.json: object 'X', component SceneTest.Kinds: unknown field 'cont'",
+        "(in the template " + root + "/common/Bad.scene.json at 2:60, placed by " + root +
+            "/E.scene.json at 1:29)"}},
+      {"a cycle",
+       R"({"template": "common/A.scene.json"})",
+       {"the template " + root + "/common/A.scene.json holds itself: " + root + "/E.scene.json -> " + root +
+        "/common/A.scene.json -> " + root + "/common/B.scene.json -> " + root + "/common/A.scene.json"}},
+      {"an override of no object",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Titel": {}}})",
+       {"has no object 'Panel/Titel' to override"}},
+      {"an override of no component",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Title": {"components": {"Image": {}}}}})",
+       {"the object 'Panel/Title' of the template " + root +
+        "/common/Screen.scene.json has no component Image"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("E.scene.json", R"({"scene": "E", "objects": [)" + c.entry + "]}");
+    SceneLoadResult r = Load("E");
+    EXPECT_FALSE(r.scene);
+    std::string text = JoinProblems(r.errors);
+    for (const std::string& w : c.wanted)
+      EXPECT_NE(text.find(w), std::string::npos) << "wanted: " << w << "\n  got: " << text;
+  }
+}
+
+}  // namespace
+}  // namespace askisi
