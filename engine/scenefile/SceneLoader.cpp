@@ -630,7 +630,20 @@ Json* FindTemplateObject(Json& roots, const std::string& path, const Json& overr
           Json& inner = o["overrides"];
           if (inner.is_null()) inner = Json::object();
           if (!inner.is_object()) return nullptr;
-          inner[path.substr(start)].merge_patch(override);
+          // Components named by full type name on both sides, so that the outer value wins
+          // whichever name each file used.
+          Json outer = override;
+          Json& own = inner[path.substr(start)];
+          for (Json* o : {&outer, &own})
+            if (o->is_object() && o->contains("components") && (*o)["components"].is_object()) {
+              Json named = Json::object();
+              for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c) {
+                const TypeDesc* t = TypeRegistry::Get().Find(c.key());
+                named[t ? t->name : c.key()] = c.value();
+              }
+              (*o)["components"] = std::move(named);
+            }
+          own.merge_patch(outer);
           handedOn = true;
           return nullptr;
         }

@@ -41,11 +41,11 @@ TEST_F(SceneTemplateTest, TheTemplatesObjectsArePlacedWithOverridesAndNesting) {
   // A template that places the screen and changes it, placed in turn by the exercise.
   Write("common/Framed.scene.json", R"({"scene": "Framed", "objects": [
     {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
-      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2}}}}}]}]})");
+      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2, "speed": 1}}}}}]}]})");
   Write("Exercise.scene.json", R"({"scene": "Exercise", "objects": [
     {"template": "common/Framed.scene.json", "overrides": {
       "Frame/Panel": {"rect": {"position": [5, 6]}},
-      "Frame/Panel/Title": {"components": {"Kinds": {"text": "Λέξεις"}}},
+      "Frame/Panel/Title": {"components": {"Kinds": {"text": "Λέξεις", "speed": 3}}},
       "Frame/Panel/Button": {"active": false}}},
     {"name": "Own"}]})");
   SceneLoadResult r = Load("Exercise");
@@ -63,6 +63,7 @@ TEST_F(SceneTemplateTest, TheTemplatesObjectsArePlacedWithOverridesAndNesting) {
   ASSERT_TRUE(title);
   EXPECT_EQ(title->text, "Λέξεις");  // the outer override
   EXPECT_EQ(title->count, 2);        // the inner template's override
+  EXPECT_EQ(title->speed, 3);        // both override it: the outer file wins
   EXPECT_FALSE(panel->Children().at(1)->ActiveSelf());
 
   // The template itself is untouched for its other users.
