@@ -74,15 +74,8 @@ askisi::Engine* pageEngine = nullptr;
 int PlayInPage(const askisi::CommandLine& cl) {
   UseRollbackJournal();
   auto* session = new askisi::RunnerSession;
-  askisi::SessionOptions options;
-  options.content = cl.content;
-  options.start = cl.start;
-  options.data = cl.data;
-  options.seed = cl.seed;
-  options.width = cl.width;
-  options.height = cl.height;
   std::string error;
-  if (!session->Open(options, error)) {
+  if (!session->Open(askisi::OptionsOf(cl), error)) {
     PageMessage("error", "askisi: " + error);
     return 2;
   }

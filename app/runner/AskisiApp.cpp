@@ -25,17 +25,6 @@ namespace {
 
 constexpr int kError = 2;
 
-SessionOptions OptionsOf(const CommandLine& cl) {
-  SessionOptions o;
-  o.content = cl.content;
-  o.start = cl.start;
-  o.data = cl.data;
-  o.seed = cl.seed;
-  o.width = cl.width;
-  o.height = cl.height;
-  return o;
-}
-
 // Opens the session and loads the start scene; prints why not and returns false on failure.
 bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err) {
   std::string error;
@@ -286,6 +275,17 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
   if (cl.command == "export") return Export(cl, out, err);
   if (cl.command == "new") return New(cl, out, err);
   return Check(cl, out, err);
+}
+
+SessionOptions OptionsOf(const CommandLine& cl) {
+  SessionOptions o;
+  o.content = cl.content;
+  o.start = cl.start;
+  o.data = cl.data;
+  o.seed = cl.seed;
+  o.width = cl.width;
+  o.height = cl.height;
+  return o;
 }
 
 }  // namespace askisi

@@ -12,6 +12,7 @@
 namespace askisi {
 
 class Engine;
+struct SessionOptions;
 
 struct Backends {
   // Plays in a window from the loaded start scene until the player quits; returns the exit code.
@@ -22,6 +23,9 @@ struct Backends {
   // what went wrong. Empty when this build has no offscreen renderer.
   std::function<std::string(Engine&, const CommandLine&, const std::string& path)> shot;
 };
+
+// The session settings a command line gives (content, start scene, data directory, seed, size).
+SessionOptions OptionsOf(const CommandLine& cl);
 
 // `args` are the arguments after the program's name. Returns the process exit code.
 int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,

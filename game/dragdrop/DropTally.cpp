@@ -18,11 +18,7 @@ std::string Fill(std::string text, const std::string& key, const std::string& va
 }  // namespace
 
 void DropTally::OnUpdate() {
-  askisi::Engine& engine = askisi::Engine::Current();
-  if (startedUnscaled_ < 0) {
-    startedAt_ = askisi::Now();
-    startedUnscaled_ = engine.clock.unscaledTime;
-  }
+  if (!start_.Marked()) start_.Mark();
   const std::vector<askisi::Ref<ObjectSettings>>* list = &pieces;
   if (pieces.empty()) {
     DragDropManager* manager = DragDropManager::DDM.get();
@@ -43,16 +39,7 @@ void DropTally::OnUpdate() {
     done = true;
     // A scene that opens with every piece already placed (restored) was not played now.
     if (recordResults && sawUnfinished_) {
-      askisi::ResultRow row;
-      row.learner = askisi::ResultsTable::LearnerName();
-      row.exercise = engine.SceneName();
-      row.started = askisi::ResultsTable::IsoTime(startedAt_);
-      row.seconds = engine.clock.unscaledTime - startedUnscaled_;
-      row.score = placed;
-      row.mistakes = wrongDrops;
-      row.level = 1;
-      row.finished = true;
-      askisi::ResultsTable::Record(row);
+      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true));
     }
     if (doneLabel)
       doneLabel->text =

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/TextLabel.h"
+#include "game/records/ResultsTable.h"
 
 class ObjectSettings;
 
@@ -42,6 +43,5 @@ class DropTally : public askisi::Component {
 
  private:
   bool sawUnfinished_ = false;
-  std::chrono::system_clock::time_point startedAt_{};
-  double startedUnscaled_ = -1;
+  askisi::ExerciseStart start_;
 };

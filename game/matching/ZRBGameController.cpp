@@ -90,8 +90,7 @@ void ZRBGameController::OnStart() {
   Engine& engine = Engine::Current();
   engine.input.multiTouchEnabled = false;
   eventSystem = askisi::EventSystem::Current();
-  startedAt_ = askisi::Now();
-  startedUnscaled_ = engine.clock.unscaledTime;
+  start_.Mark();
 
   if (gameOverCanvas) gameOverCanvas->Owner().SetActive(false);
   if (victoryCanvas) victoryCanvas->Owner().SetActive(false);
@@ -330,16 +329,8 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
 
 void ZRBGameController::RecordResult(bool won) {
   if (!recordResults) return;
-  askisi::ResultRow row;
-  row.learner = askisi::ResultsTable::LearnerName();
-  row.exercise = Engine::Current().SceneName();
-  row.started = askisi::ResultsTable::IsoTime(startedAt_);
-  row.seconds = Engine::Current().clock.unscaledTime - startedUnscaled_;
-  row.score = static_cast<int32_t>(std::lround(score));
-  row.mistakes = mistakes;
-  row.level = currentLevel;
-  row.finished = won;
-  askisi::ResultsTable::Record(row);
+  askisi::ResultsTable::Record(
+      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won));
 }
 
 void ZRBGameController::UpdateScore() {

@@ -18,6 +18,7 @@
 #include "game/matching/Types/PairImageSound.h"
 #include "game/matching/Types/PairTextText.h"
 #include "game/matching/Types/PairTextTextMulti.h"
+#include "game/records/ResultsTable.h"
 
 namespace askisi {
 class EventSystem;
@@ -165,8 +166,7 @@ class ZRBGameController : public askisi::Component {
   std::string PairTitle(int32_t pair) const;
   void ShowFeedback(askisi::Placement& canvas, bool won);
   void RecordResult(bool won);
-  std::chrono::system_clock::time_point startedAt_{};
-  double startedUnscaled_ = 0;
+  askisi::ExerciseStart start_;
   void Restart();
   void MainMenu();
 

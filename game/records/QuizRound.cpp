@@ -29,8 +29,7 @@ std::string QuizRound::Fill(std::string text,
 }
 
 void QuizRound::OnStart() {
-  startedAt_ = askisi::Now();
-  startedUnscaled_ = askisi::Engine::Current().clock.unscaledTime;
+  start_.Mark();
   current = 0;
   rightFirstTry = 0;
   wrongAnswers = 0;
@@ -114,17 +113,7 @@ void QuizRound::Finish() {
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
   if (recordResults) {
-    askisi::Engine& engine = askisi::Engine::Current();
-    askisi::ResultRow row;
-    row.learner = askisi::ResultsTable::LearnerName();
-    row.exercise = engine.SceneName();
-    row.started = askisi::ResultsTable::IsoTime(startedAt_);
-    row.seconds = engine.clock.unscaledTime - startedUnscaled_;
-    row.score = rightFirstTry;
-    row.mistakes = wrongAnswers;
-    row.level = 1;
-    row.finished = true;
-    askisi::ResultsTable::Record(row);
+    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/records/ResultsTable.h"
 
 struct QuizQuestion {
   std::string prompt;
@@ -81,6 +82,5 @@ class QuizRound : public askisi::Component {
   void Advance();
   void Finish();
   bool missedThisQuestion_ = false;
-  std::chrono::system_clock::time_point startedAt_{};
-  double startedUnscaled_ = 0;
+  askisi::ExerciseStart start_;
 };

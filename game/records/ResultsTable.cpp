@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 
@@ -164,6 +166,25 @@ std::string ResultsTable::IsoTime(std::chrono::system_clock::time_point t) {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
   return buf;
+}
+
+void ExerciseStart::Mark() {
+  at = Now();
+  unscaledTime = Engine::Current().clock.unscaledTime;
+}
+
+ResultRow ExerciseStart::Row(int32_t score, int32_t mistakes, int32_t level, bool finished) const {
+  Engine& engine = Engine::Current();
+  ResultRow row;
+  row.learner = ResultsTable::LearnerName();
+  row.exercise = engine.SceneName();
+  row.started = ResultsTable::IsoTime(at);
+  row.seconds = engine.clock.unscaledTime - unscaledTime;
+  row.score = score;
+  row.mistakes = mistakes;
+  row.level = level;
+  row.finished = finished;
+  return row;
 }
 
 }  // namespace askisi

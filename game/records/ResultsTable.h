@@ -22,6 +22,16 @@ struct ResultRow {
   friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
+// When an exercise began, for the row written at its end.
+struct ExerciseStart {
+  std::chrono::system_clock::time_point at{};
+  double unscaledTime = -1;  // the engine's unscaled clock at the start; < 0 until Mark
+  bool Marked() const { return unscaledTime >= 0; }
+  void Mark();  // the exercise begins now
+  // The row of the current scene's exercise, ending now, for the learner of the stored name.
+  ResultRow Row(int32_t score, int32_t mistakes, int32_t level, bool finished) const;
+};
+
 class ResultsTable {
  public:
   // The database file of a data directory: the preference store's.
