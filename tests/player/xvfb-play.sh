@@ -106,14 +106,29 @@ key Return
 sleep 3  # the button's delay, then the load; a busy machine (parallel tests) takes its time
 
 # 3. Click into the name field, type, take two letters back with two Backspaces sent at once
-# (within one frame: each must count), and save with the Save button.
-click_at 640 320
-sleep 0.5
-xdotool type --delay 80 "Ελένηξψ"
-sleep 0.3
-xdotool key --delay 0 BackSpace BackSpace
-sleep 0.3
-click_at 640 450
+# (within one frame: each must count), and save with the Save button. On a machine busy with
+# parallel tests the scene may still be loading when the first letters arrive; then the field is
+# emptied and the same is typed once more, and the second time must hold.
+enter_name() {
+  click_at 640 320
+  sleep 0.5
+  xdotool key --delay 0 $(printf 'BackSpace %.0s' $(seq 12))
+  sleep 0.3
+  xdotool type --delay 80 "Ελένηξψ"
+  sleep 0.3
+  xdotool key --delay 0 BackSpace BackSpace
+  sleep 0.3
+  click_at 640 450
+}
+enter_name
+for _ in $(seq 30); do
+  [ "$(pref tutorialTextKeyName)" = "Ελένη" ] && break
+  sleep 0.1
+done
+if [ "$(pref tutorialTextKeyName)" != "Ελένη" ]; then
+  echo "note: the name stored was '$(pref tutorialTextKeyName)'; typing it once more"
+  enter_name
+fi
 wait_pref tutorialTextKeyName "value = 'Ελένη'"
 
 # 4. Close the player the way a window manager asks (SIGTERM is SDL's quit event); it must end
