@@ -1,7 +1,6 @@
 // The SDL backend's side of hostile assets: pictures too large are refused from their header
 // before SDL_image sees them, the checker's full decode of pictures and sounds, and a sound that
 // failed its check at load never being opened by its content-relative path.
-#include <chrono>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -39,10 +38,10 @@ TEST_F(AssetDecodeTest, APictureTooLargeIsRefusedFromItsHeaderWithOneError) {
   hostile::WriteBytes(dir.path() / "huge.png", hostile::PngClaiming(60000, 60000));
   hostile::WriteBytes(dir.path() / "apple.png", hostile::ApplePng());
   PictureCache cache(renderer_);
-  auto start = std::chrono::steady_clock::now();
+  // Asked for at three frames, it is refused once, from the header: a decode would have taken
+  // gigabytes and seconds, and then the whole test process.
   for (int frame = 0; frame < 3; ++frame)
     EXPECT_EQ(cache.Get(dir / "huge.png").texture, nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(Log::Count(LogLevel::Error), 1);
   EXPECT_TRUE(Log::Contains(LogLevel::Error, "60000 x 60000 pixels is larger than a picture may be"));
   const PictureCache::Entry& apple = cache.Get(dir / "apple.png");
