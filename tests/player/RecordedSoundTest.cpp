@@ -21,6 +21,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
+#include "tests/player/SystemLibraryAllocations.h"
 #include "tests/storage/TempDir.h"
 
 namespace askisi::testing {
@@ -98,6 +99,7 @@ TEST_P(RecordedSound, IsHeardOnlyWhenTheSpeakerIsOn) {
       else if (auto* source = o->GetComponent<AudioSource>())
         source->Play();
     };
+    SystemLibraryAllocations notChecked;
     ASSERT_EQ(RunSdlPlayer(session.GetEngine(), player, &error), 0) << error;
   }
   SetDataDirectory(previousData);

@@ -20,6 +20,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/storage/DataDirectory.h"
 #include "game/matching/SpeakText.h"
+#include "tests/player/SystemLibraryAllocations.h"
 #include "tests/storage/TempDir.h"
 
 namespace askisi::testing {
@@ -70,6 +71,7 @@ double Record(bool speak, size_t& samples) {
       if (SceneObject* o = engine.FindByPath("Canvas/Instruction/Speak"))
         if (auto* s = o->GetComponent<Zorbel::SpeakText>()) s->Speak();
     };
+    SystemLibraryAllocations notChecked;
     EXPECT_EQ(RunSdlPlayer(session.GetEngine(), player, &error), 0) << error;
   }
   SetDataDirectory(previousData);
