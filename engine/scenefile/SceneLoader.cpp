@@ -17,23 +17,8 @@ namespace {
 
 // --- text positions
 
-// Line and column (both from 1) of a byte offset; columns count UTF-8 characters, as editors do.
-std::string LineColumn(const std::string& text, size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  size_t line = 1, column = 1;
-  for (size_t i = 0; i < offset; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return std::to_string(line) + ":" + std::to_string(column);
-}
-
-// The line:column of several offsets in one pass over the text.
+// The line:column (both from 1) of several byte offsets in one pass over the text; columns count
+// UTF-8 characters, as editors do.
 std::map<size_t, std::string> LineColumns(const std::string& text, std::vector<size_t> offsets) {
   std::sort(offsets.begin(), offsets.end());
   std::map<size_t, std::string> out;
@@ -51,6 +36,11 @@ std::map<size_t, std::string> LineColumns(const std::string& text, std::vector<s
     out[offset] = std::to_string(line) + ":" + std::to_string(column);
   }
   return out;
+}
+
+// The line:column of one byte offset.
+std::string LineColumn(const std::string& text, size_t offset) {
+  return LineColumns(text, {offset}).at(offset);
 }
 
 // Parser messages quote raw input, which may not be UTF-8; the log and dumps are JSON, so such

@@ -10,6 +10,8 @@ using SystemLibraryAllocations = __lsan::ScopedDisabler;
 }
 #else
 namespace askisi::testing {
-struct SystemLibraryAllocations {};
+struct SystemLibraryAllocations {
+  SystemLibraryAllocations() {}  // user-provided, as the sanitizer's own is: no "unused" warning
+};
 }  // namespace askisi::testing
 #endif
