@@ -8,15 +8,18 @@ for phones that cut icons to a shape of their own; the apple keeps inside the mi
 icon-180.png (a home-screen icon for iPhones and iPads).
 The apple is scripts/make-pictures.py's own drawing of fruit/μήλο, scaled as shapes, not as pixels.
 """
-import importlib.util
 import os
 import sys
+import types
 import unicodedata
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("askisi_pictures", os.path.join(HERE, "make-pictures.py"))
-pictures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pictures)
+# make-pictures.py is a script (its name has a hyphen), so it is run here as a module of its own.
+PICTURES_SCRIPT = os.path.join(HERE, "make-pictures.py")
+pictures = types.ModuleType("askisi_pictures")
+pictures.__file__ = PICTURES_SCRIPT
+with open(PICTURES_SCRIPT, encoding="utf-8") as f:
+    exec(compile(f.read(), PICTURES_SCRIPT, "exec"), pictures.__dict__)
 
 
 class Placed(pictures.Shape):
