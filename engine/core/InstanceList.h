@@ -1,7 +1,7 @@
 // InstanceList<T>: a base that keeps a list of every constructed T (copies too), so that a lookup
 // such as "the main camera" reads a short list instead of walking every object of the scene.
 //   class Camera : public Component, private InstanceList<Camera> { ... };
-//   for (Camera* c : InstanceList<Camera>::All()) ...
+//   InstanceList<Camera>::ForEach([](Camera* c) { ... });
 // The list holds constructed instances, live or not: callers filter it (created, active, in the
 // scene in play).
 #pragma once
