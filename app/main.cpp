@@ -17,10 +17,13 @@
 #if ASKISI_WEB_PAGE
 #include <emscripten.h>
 
+#include <SDL.h>
 #include <sqlite3.h>
 
 #include "app/runner/CommandLine.h"
 #include "app/runner/RunnerSession.h"
+#include "engine/backend/sdl/Hyphenator.h"
+#include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/StateDump.h"
 #include "engine/ui/UiSystem.h"
@@ -120,6 +123,55 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_web_rect(const char* path) {
     askisi::Rect2 r = askisi::ScreenRectOf(*rect);
     text = askisi::Json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}.dump();
   }
+  return text.c_str();
+}
+
+// How the page lays out a text: its lines as drawn at `pixelSize` wrapped to `wrapWidth` pixels,
+// the widest line's width, and each word with a '-' at every syllable break the Greek patterns
+// give. JSON {lines, width, words, patterns}; for the browser tests, which hold long Greek words to
+// the same syllable breaks as the desktop. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_web_layout(const char* utf8, int pixelSize,
+                                                              int wrapWidth) {
+  static std::string text;
+  const std::string input = utf8 ? utf8 : "";
+  askisi::Json words = askisi::Json::array();
+  askisi::Hyphenator hyphenator;
+  size_t from = 0;
+  while (from < input.size()) {
+    size_t end = input.find_first_of(" \n", from);
+    if (end == std::string::npos) end = input.size();
+    const std::string word = input.substr(from, end - from);
+    std::string marked;
+    size_t at = 0;
+    for (size_t b : hyphenator.Breaks(word).breaks) {
+      marked += word.substr(at, b - at) + "-";
+      at = b;
+    }
+    if (!word.empty()) words.push_back(marked + word.substr(at));
+    from = end + 1;
+  }
+  // A renderer of its own on a small surface: measuring draws nothing.
+  askisi::Json lines = askisi::Json::array();
+  int width = 0;
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface)) {
+      {
+        askisi::TextCache cache(sdl, askisi::DefaultFontDirectories());
+        askisi::TextCache::Request r;
+        r.text = &input;
+        r.pixelSize = pixelSize;
+        r.wrapWidth = wrapWidth;
+        askisi::TextCache::Layout layout = cache.Measure(r);
+        for (const std::string& line : layout.lines)
+          lines.push_back(line);
+        width = layout.width;
+      }
+      SDL_DestroyRenderer(sdl);
+    }
+    SDL_FreeSurface(surface);
+  }
+  text = askisi::Json{{"lines", lines}, {"width", width}, {"words", words}, {"patterns", hyphenator.File()}}
+             .dump();
   return text.c_str();
 }
 

@@ -42,6 +42,18 @@ function(askisi_web_targets)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1)
 
+  # The Greek hyphenation patterns (Debian's hyphen-el) go into the page's data where the
+  # Hyphenator looks on a Debian machine, so long words break at syllables as on the desktop. The
+  # node runner reads the host's own copy through NODERAWFS.
+  set(ASKISI_WEB_HYPHEN_FILE "/usr/share/hyphen/hyph_el_GR.dic" CACHE FILEPATH
+    "The Greek hyphenation patterns packed into the page")
+  if(NOT EXISTS "${ASKISI_WEB_HYPHEN_FILE}")
+    message(FATAL_ERROR "${ASKISI_WEB_HYPHEN_FILE} is missing: install hyphen-el (scripts/install-deps.sh)")
+  endif()
+  if(NOT TARGET askisi_engine_sdl OR NOT ASKISI_HYPHEN_LIBRARY)
+    message(FATAL_ERROR "the web build needs libhyphen in ${ASKISI_WEB_PREFIX} (scripts/web-deps.sh builds it)")
+  endif()
+
   # The page's game.
   set_target_properties(askisi PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
   target_link_libraries(askisi PRIVATE ${common_link})
@@ -50,11 +62,12 @@ function(askisi_web_targets)
     -sENVIRONMENT=web -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
     "SHELL:--exclude-file *.md"
+    "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
-    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect']"
+    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js")
+  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS ${content_files})
 

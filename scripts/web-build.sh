@@ -16,17 +16,19 @@ bash "$root/scripts/web-deps.sh" "$build"
 # shellcheck source=scripts/web-env.sh
 source "$root/scripts/web-env.sh" "$build"
 
-# Warnings are not errors here: the desktop build (gcc, -Werror) is where the code's warnings are
-# held to zero, and a warning that only clang gives must not keep the page from being built.
-if [ ! -f "$build/cmake/build.ninja" ]; then
-  emcmake cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DASKISI_WERROR=OFF \
-    -DASKISI_WEB_PREFIX="$build/deps/prefix" -DASKISI_WEB_OUT="$build" >"$build/configure.log" 2>&1 || {
+# The game is held to the same warnings as the desktop build: clang's -Wall -Wextra, as errors.
+# The configure arguments are kept beside the build, so a change to them configures again.
+configure_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DASKISI_WERROR=ON
+  -DASKISI_WEB_PREFIX="$build/deps/prefix" -DASKISI_WEB_OUT="$build")
+configure_id=$(printf '%s\n' "${configure_args[@]}")
+if [ ! -f "$build/cmake/build.ninja" ] || [ "$(cat "$build/cmake/askisi-configure-args" 2>/dev/null)" != "$configure_id" ]; then
+  emcmake cmake -S "$root" -B "$build/cmake" "${configure_args[@]}" >"$build/configure.log" 2>&1 || {
     cat "$build/configure.log" >&2
     rm -f "$build/cmake/build.ninja"
     echo "web-build: configuring failed (log: $build/configure.log)" >&2
     exit 1
   }
+  echo "$configure_id" >"$build/cmake/askisi-configure-args"
 fi
 ninja -C "$build/cmake" -j"$jobs" askisi askisi-node askisi-page
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the C libraries the web build links (SDL2, SDL2_image, FreeType, SDL2_ttf, SDL2_mixer, SQLite)
+# Builds the C libraries the web build links (SDL2, SDL2_image, FreeType, SDL2_ttf, SDL2_mixer, SQLite,
+# libhyphen)
 # as static WebAssembly libraries from Debian's own source packages, with Debian's emscripten.
 #
 #   scripts/web-deps.sh [BUILD_DIR]     default build-web; the libraries land in BUILD_DIR/deps/prefix
@@ -157,6 +158,24 @@ if ! stamp_ok sqlite "$sqlite_id"; then
   log "sqlite done in $((SECONDS - t0)) s"
 fi
 
+# libhyphen (long Greek words broken at syllables): two C files and a header, compiled with emcc.
+hyphen_dir=$(fetch hyphen)
+hyphen_id="$(basename "$hyphen_dir") $flags_id"
+if ! stamp_ok hyphen "$hyphen_id"; then
+  log "building hyphen from $(basename "$hyphen_dir")"
+  rm -rf "$work/hyphen"
+  mkdir -p "$work/hyphen" "$prefix/lib" "$prefix/include"
+  for c in hyphen hnjalloc; do
+    # shellcheck disable=SC2086
+    emcc $opt_flags -DNDEBUG -c "$hyphen_dir/$c.c" -o "$work/hyphen/$c.o" >>"$work/hyphen.log" 2>&1 ||
+      fail "emcc could not compile $c.c (log: $work/hyphen.log)"
+  done
+  rm -f "$prefix/lib/libhyphen.a"
+  emar rcs "$prefix/lib/libhyphen.a" "$work/hyphen/hyphen.o" "$work/hyphen/hnjalloc.o"
+  cp "$hyphen_dir/hyphen.h" "$prefix/include/"
+  stamp_write hyphen "$hyphen_id"
+fi
+
 # nlohmann/json is headers only: Debian's package is copied into the prefix with its CMake files (which
 # find the headers relative to themselves), so the wasm build never looks into the host's /usr/include.
 json_id="$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || echo none)"
@@ -191,7 +210,7 @@ write_pc SDL2_image "$image_dir" -lSDL2_image
 write_pc SDL2_ttf "$ttf_dir" "-lSDL2_ttf -lfreetype"
 write_pc SDL2_mixer "$mixer_dir" -lSDL2_mixer
 
-for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libsqlite3.a; do
+for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libsqlite3.a libhyphen.a; do
   [ -f "$prefix/lib/$lib" ] || fail "$prefix/lib/$lib is missing after the build"
 done
 log "libraries ready in $prefix ($((SECONDS - t_start)) s)"

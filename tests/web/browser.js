@@ -398,6 +398,47 @@ const cases = {
 
   // The canvas fills a phone's screen in portrait and landscape and a desktop window, at the
   // screen's own pixel density, and the page does not scroll.
+  // Long Greek words break at syllables, with a hyphen, as on the desktop (tests/sdl/TextLayoutTest):
+  // the patterns are in the page's data and libhyphen is in its wasm.
+  async 'long-words-break-at-syllables'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, server.url);
+      const marks = await layout(page, 'ηλεκτροκαρδιογράφημα ΗΛΕΚΤΡΟΚΑΡΔΙΟΓΡΑΦΗΜΑ Αποτελέσματα «καλημέρα», και computer abcδεζηθ 3ος', 32, 0);
+      assert.ok(marks.patterns, 'the page found no Greek hyphenation patterns');
+      assert.deepEqual(marks.words, ['ηλε-κτρο-καρ-διο-γρά-φη-μα', 'ΗΛΕ-ΚΤΡΟ-ΚΑΡ-ΔΙΟ-ΓΡΑ-ΦΗ-ΜΑ', 'Απο-τε-λέ-σμα-τα',
+        '«κα-λη-μέ-ρα»,', 'και', 'computer', 'abcδεζηθ', '3ος']);
+      const word = 'ηλεκτροκαρδιογράφημα';
+      // Where the word may break, as character counts from its start.
+      const breaks = [];
+      for (const part of marks.words[0].split('-').slice(0, -1))
+        breaks.push((breaks.length ? breaks[breaks.length - 1] : 0) + part.length);
+      for (const text of [word, 'το ' + word]) {
+        const l = await layout(page, text, 32, 150);
+        console.log(`'${text}' in 150 px: ${JSON.stringify(l.lines)}, ${l.width} px wide`);
+        assert.ok(l.lines.length >= 3, `'${text}' is in ${l.lines.length} lines`);
+        assert.ok(l.width <= 150, `'${text}' is ${l.width} px wide in 150`);
+        let inWord = 0;
+        l.lines.forEach((line, i) => {
+          const last = i === l.lines.length - 1;
+          if (!last) {
+            assert.ok(line.endsWith('-'), `line ${i} '${line}' does not end with a hyphen`);
+            line = line.slice(0, -1);
+          }
+          const part = line.slice(line.lastIndexOf(' ') + 1);
+          assert.equal(word.substr(inWord, part.length), part, `line ${i} '${l.lines[i]}'`);
+          inWord += part.length;
+          if (!last) assert.ok(breaks.includes(inWord), `line ${i} '${l.lines[i]}' ends inside a syllable`);
+        });
+        assert.equal(inWord, word.length, `the lines of '${text}' do not give back the word`);
+      }
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   async 'fills-the-screen'(o) {
     const server = await h.serve(o.web);
     const browser = await h.launch(path.join(o.work, 'profile'));
@@ -450,6 +491,13 @@ const cases = {
     }
   },
 };
+
+// The page's layout of a text (app/main.cpp's askisi_web_layout).
+async function layout(page, text, px, wrap) {
+  return page.evaluate(
+    (t, p, w) => JSON.parse(Module.ccall('askisi_web_layout', 'string', ['string', 'number', 'number'], [t, p, w])),
+    text, px, wrap);
+}
 
 function soundButton(dump) {
   // The object that carries the sound toggle's button, wherever the menu puts it.
