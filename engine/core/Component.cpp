@@ -2,12 +2,20 @@
 // engine and, for calls by name, the registry).
 #include "engine/core/Component.h"
 
+#include <atomic>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace askisi {
+
+int kinds::Next() {
+  // Atomic, so that ids stay unique should two threads ask for new classes at once.
+  static std::atomic<int> next{0};
+  return next.fetch_add(1);
+}
 
 Placement& Component::GetPlacement() const {
   return owner_->GetPlacement();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -13,6 +14,19 @@ class SceneObject;
 class Placement;
 class Engine;
 struct TypeDesc;
+
+// Kind ids: each class that code asks for by kind (GetComponent<C>, As<C>) gets a small id the first
+// time it is asked for, so that a component can remember, per class, whether it is one.
+namespace kinds {
+constexpr int kSlots = 128;
+// The next free id (ids past kSlots are still handed out; those kinds are not remembered).
+int Next();
+template <class C>
+int Of() {
+  static const int id = Next();
+  return id;
+}
+}  // namespace kinds
 
 class Component : public Object {
  public:
@@ -29,6 +43,29 @@ class Component : public Object {
 
   template <class C>
   C* GetComponent() const;
+
+  // This component as a C (a class it is or derives from), or nullptr. The first ask per class
+  // costs a dynamic_cast; the answer is remembered, so lookups in a frame are a bit test.
+  template <class C>
+  C* As() {
+    if constexpr (!std::is_base_of_v<Component, C>) {
+      return dynamic_cast<C*>(this);
+    } else {
+      const int id = kinds::Of<C>();
+      if (id >= kinds::kSlots) return dynamic_cast<C*>(this);
+      const uint64_t bit = uint64_t{1} << (id & 63);
+      const size_t word = static_cast<size_t>(id >> 6);
+      if (!(kindKnown_[word] & bit)) {
+        if (dynamic_cast<C*>(this)) kindIs_[word] |= bit;
+        kindKnown_[word] |= bit;
+      }
+      return (kindIs_[word] & bit) ? static_cast<C*>(this) : nullptr;
+    }
+  }
+  template <class C>
+  const C* As() const {
+    return const_cast<Component*>(this)->As<C>();
+  }
 
   // Delayed call of one of this component's own registered operations, after `seconds` of scaled
   // time. An unknown name is logged as an error and nothing is scheduled.
@@ -64,6 +101,10 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   uint64_t creationOrder_ = 0;
+  // Per kind id: whether the answer is known, and whether this component is of that kind.
+  // A copy starts unknown (its class is the same, so it would learn the same answers).
+  uint64_t kindKnown_[kinds::kSlots / 64] = {};
+  uint64_t kindIs_[kinds::kSlots / 64] = {};
 };
 
 }  // namespace askisi

@@ -22,7 +22,7 @@ SceneObject::SceneObject(std::string n, bool uiRect) : name(std::move(n)) {
 SceneObject::~SceneObject() = default;
 
 UiRect* SceneObject::GetUiRect() const {
-  return dynamic_cast<UiRect*>(placement_);
+  return placement_->As<UiRect>();
 }
 
 UiRect& SceneObject::MakeUiRect() {

@@ -46,14 +46,14 @@ class SceneObject : public Object {
   template <class C>
   C* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<C*>(c.get())) return p;
+      if (C* p = c->template As<C>()) return p;
     return nullptr;
   }
   template <class C>
   std::vector<C*> GetComponents() const {
     std::vector<C*> out;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<C*>(c.get())) out.push_back(p);
+      if (C* p = c->template As<C>()) out.push_back(p);
     return out;
   }
   template <class C>

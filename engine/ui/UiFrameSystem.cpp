@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PagedGroup.h"
 #include "engine/ui/PortraitRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
@@ -46,7 +47,7 @@ void ForEachReceiver(Engine& engine, SceneObject* receiver, const char* step, F 
 
 TextInputField* FocusedField() {
   for (Selectable* s : std::vector<Selectable*>(Selectable::All()))
-    if (auto* f = dynamic_cast<TextInputField*>(s); f && f->focused && f->IsActiveAndEnabled()) return f;
+    if (auto* f = s->As<TextInputField>(); f && f->focused && f->IsActiveAndEnabled()) return f;
   return nullptr;
 }
 
@@ -69,10 +70,10 @@ void UiFrameSystem::LayoutPhase(Engine& engine) {
     if (!o->ActiveSelf()) return false;
     for (auto& c : o->Components()) {
       if (!c->Created()) continue;
-      if (auto* cv = dynamic_cast<Canvas*>(c.get())) canvases.push_back(cv);
-      if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) groups.push_back(g);
-      if (auto* s = dynamic_cast<ScrollView*>(c.get())) scrolls.push_back(s);
-      if (auto* p = dynamic_cast<PortraitRect*>(c.get())) placements.push_back(p);
+      if (auto* cv = c->As<Canvas>()) canvases.push_back(cv);
+      if (auto* g = c->As<LayoutGroup>()) groups.push_back(g);
+      if (auto* s = c->As<ScrollView>()) scrolls.push_back(s);
+      if (auto* p = c->As<PortraitRect>()) placements.push_back(p);
     }
     return true;
   });
@@ -293,9 +294,9 @@ void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, PressEnd end) {
   if (!target || !target->IsSelectable() || NearestSelectable(hitRef.get()) != target) return;
   // Select first, so that a click handler that moves the selection has the last word.
   if (EventSystem* es = EventSystem::Current()) es->SetSelected(target->OwnerPtr());
-  if (auto* b = dynamic_cast<Button*>(target))
+  if (auto* b = target->As<Button>())
     engine.Guard(b, "click handler", [b] { b->Click(); });
-  else if (auto* f = dynamic_cast<TextInputField*>(target))
+  else if (auto* f = target->As<TextInputField>())
     engine.Guard(f, "focus", [f] { f->ActivateInputField(); });
 }
 
@@ -361,6 +362,8 @@ void UiFrameSystem::MoveSelection(EventSystem& es, Vec2 dir) {
       if (s->IsSelectable() && s->Owner().GetUiRect()) return es.SetSelected(s->OwnerPtr());
     return;
   }
+  // At a paged group's edge the move turns the page instead.
+  if (PagedGroup* pages = PagedGroup::Holding(*cur); pages && pages->CrossPage(*cur, dir, es)) return;
   Vec2 from = ScreenCentre(*curRect);
   Selectable* best = nullptr;
   float bestScore = 0;

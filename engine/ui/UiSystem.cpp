@@ -6,6 +6,8 @@
 #include "engine/core/Camera.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Appearance.h"
+#include "engine/ui/BarChart.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CancelHandler.h"
 #include "engine/ui/Canvas.h"
@@ -13,8 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/MessageOverlay.h"
+#include "engine/ui/PagedGroup.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/PortraitRect.h"
+#include "engine/ui/PreferenceChoice.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInputField.h"
 #include "engine/ui/TextLabel.h"
@@ -40,13 +44,18 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<GridLayout>("GridLayout");
   r.Add<VerticalLayout>("VerticalLayout");
   r.Add<ScrollView>("ScrollView");
+  r.Add<PagedGroup>("PagedGroup");
   r.Add<PortraitRect>("PortraitRect");
   r.Add<CancelHandler>("CancelHandler");
   r.Add<MessageOverlay>("MessageOverlay");
+  r.Add<PreferenceChoice>("PreferenceChoice");
+  r.Add<BarChart>("BarChart");
 }
 
 void InstallUi(Engine& engine) {
   engine.AddSystem(std::make_unique<UiFrameSystem>());
+  // After the layout: the learner's text size, palette and font on every label and image.
+  engine.AddSystem(std::make_unique<AppearanceSystem>());
 }
 
 namespace {
@@ -86,9 +95,7 @@ void Hits(SceneObject* o, Vec2 p, SceneObject*& top) {
   bool inside = rect && ScreenRectOf(*rect).Contains(p);
   if (inside)
     for (auto& c : o->Components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get());
-          g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled())
-        top = o;
+      if (auto* g = c->As<Graphic>(); g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled()) top = o;
   // A scroll view shows (and so can be hit) only inside its own rectangle.
   if (o->GetComponent<ScrollView>() && !inside) return;
   for (SceneObject* child : o->Children())
