@@ -10,6 +10,7 @@
 #include "game/records/Main2.h"
 #include "game/records/Main3.h"
 #include "game/records/Main4.h"
+#include "game/records/ProgressScreen.h"
 #include "game/records/QuizRound.h"
 #include "game/records/Rightanswer.h"
 #include "game/records/SaveStuff.h"
@@ -30,4 +31,5 @@ void RegisterRecordsTypes(askisi::TypeRegistry& r) {
   r.Add<Rightanswer>("Rightanswer");
   r.Add<Wronganswer>("Wronganswer");
   r.Add<QuizRound>("QuizRound");
+  r.Add<ProgressScreen>("ProgressScreen");
 }

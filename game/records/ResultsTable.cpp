@@ -155,6 +155,20 @@ void ResultsTable::Record(const ResultRow& row) {
   }
 }
 
+std::vector<ResultRow> ResultsTable::Current() {
+  if (!PreferenceStore::Current().KeepsProgress()) return Kept();
+  try {
+    return Read(FileIn(DataDirectory()));
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+    return Kept();
+  }
+}
+
+std::string ResultsTable::CsvFileName(std::chrono::system_clock::time_point t) {
+  return "askisi-apotelesmata-" + IsoTime(t).substr(0, 10) + ".csv";
+}
+
 std::string ResultsTable::LearnerName() {
   return PreferenceStore::Current().GetString(kNameKey, "");
 }

@@ -51,6 +51,11 @@ class ResultsTable {
   static void Record(const ResultRow& row);
   // The rows Record was given in this process, newest last.
   static std::vector<ResultRow>& Kept();
+  // The rows the game has: the data directory's table when the preference store keeps progress,
+  // else those kept in this process; a table that cannot be read is logged and gives Kept().
+  static std::vector<ResultRow> Current();
+  // The file name an export of day `t` is offered under: "askisi-apotelesmata-2026-12-24.csv".
+  static std::string CsvFileName(std::chrono::system_clock::time_point t);
   // The learner's stored name, for a row.
   static std::string LearnerName();
   // ISO 8601 local time of t, to the second.

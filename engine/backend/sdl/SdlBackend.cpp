@@ -13,6 +13,7 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/backend/sdl/PlayerFileOffer.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
 #include "engine/backend/sdl/SdlEventMapper.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -48,13 +49,19 @@ class PlayerLoop {
     // requestAnimationFrame paces a browser's frames whatever the renderer says.
     paced_ = true;
 #endif
-    if (options.sound && audio_.Open()) AudioOutput::SetCurrent(&audio_);
     draw_ = std::make_unique<SdlRenderer>(renderer, FontDirectories(options.fontDirectories));
     // A phone shows its keyboard while text input is on; a desktop can leave it on throughout.
     screenKeyboard_ = SDL_HasScreenKeyboardSupport();
     if (!screenKeyboard_) SDL_StartTextInput();
     frequency_ = SDL_GetPerformanceFrequency();
     last_ = SDL_GetPerformanceCounter();
+    // The sound device opens beside the first frames, never before them: finding none can take
+    // a while (a driver probing for cards). Everything else of SDL is set up by now, as the
+    // opener needs. Until it is open plays are dropped; music that should be on starts then.
+    if (options.sound) {
+      audio_.OpenInBackground();
+      AudioOutput::SetCurrent(&audio_);
+    }
   }
   ~PlayerLoop() {
     if (options_.printTimings) PrintTimings();
@@ -62,11 +69,19 @@ class PlayerLoop {
     events_.CloseControllers();
     draw_.reset();
     if (AudioOutput::Current() == &audio_) AudioOutput::SetCurrent(nullptr);
-    audio_.Close();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    // The window is gone; SDL's parts are taken down one thread at a time: the opener (usually
+    // long done) first, then the rest here, then the sound device on a closer thread of its own,
+    // whose wait for SDL's audio threads nobody sees.
+    audio_.FinishOpening();
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+    if (audio_.HoldsAudio()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      audio_.CloseInBackground();
+    } else {
+      SDL_Quit();
+    }
   }
   PlayerLoop(const PlayerLoop&) = delete;
   PlayerLoop& operator=(const PlayerLoop&) = delete;
@@ -85,6 +100,7 @@ class PlayerLoop {
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (!events_.Handle(e, engine_.input)) return false;
+    audio_.Poll();
     engine_.Step(delta);
     if (options_.afterStep) options_.afterStep(engine_);
     bool typing = AnyFieldFocused();
@@ -221,6 +237,8 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
     return fail("askisi play: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" +
                 noDisplay);
 #endif
+  // A previous player's sound device may still be closing; SDL is set up only after it is.
+  SdlAudioOutput::WaitForBackgroundClose();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("askisi play: no display to open a window on (") + SDL_GetError() + ")" +
                 noDisplay);
@@ -233,6 +251,8 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
     return fail("askisi play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)" +
                 noDisplay);
   }
+  // A file the game offers (an export) goes where the person at the window looks for it.
+  InstallPlayerFileOffer();
   bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Window* window =

@@ -1,0 +1,90 @@
+// ProgressScreen: the «Πρόοδος» screen's component. It reads the results table and fills a
+// scrolling list (one copy of a row template a result, newest first) and one bar chart a learner
+// (the last results' scores), for every learner or for the one chosen; Export offers the table as
+// a CSV file (the same bytes as `askisi export`) through the engine's file offer.
+//   ExerciseTitle   a scene name and the title the list shows for it
+//   ProgressScreen  the component
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Placement.h"
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/TextLabel.h"
+#include "game/records/ResultsTable.h"
+
+struct ExerciseTitle {
+  std::string scene;
+  std::string title;
+
+  static void Describe(askisi::RecordDescriber<ExerciseTitle>& d) {
+    d.Name("ExerciseTitle").Field("scene", &ExerciseTitle::scene).Field("title", &ExerciseTitle::title);
+  }
+};
+
+class ProgressScreen : public askisi::Component {
+ public:
+  // The list shows an exercise by its title here; a scene not listed shows by its name.
+  std::vector<ExerciseTitle> titles;
+  // The rows go under listContent (a vertical layout inside a scroll view), each a copy of
+  // rowTemplate; the copy's child text labels named Learner, Exercise, Date, Score, Mistakes,
+  // Level and Finished get the row's values (a missing one is left out).
+  askisi::Ref<askisi::UiRect> listContent;
+  askisi::Ref<askisi::SceneObject> rowTemplate;
+  // The rows' background colours in turn (an Image on the row), for reading across a line.
+  std::vector<askisi::Color> rowColors;
+  // Shown when there is nothing to list, hidden otherwise.
+  askisi::Ref<askisi::SceneObject> emptyNotice;
+  // One copy of chartTemplate a learner shown, under chartsContent: its child label Name gets the
+  // learner's name, the BarChart on its child Chart the scores of the last chartLength results.
+  askisi::Ref<askisi::UiRect> chartsContent;
+  askisi::Ref<askisi::SceneObject> chartTemplate;
+  int32_t chartLength = 10;
+  askisi::Color finishedColor{0.18f, 0.43f, 0.71f, 1};    // a bar of a finished exercise
+  askisi::Color unfinishedColor{0.55f, 0.58f, 0.62f, 1};  // one left unfinished
+  // Shows which learner is shown: allLearnersText, or the learner's name.
+  askisi::Ref<askisi::TextLabel> learnerLabel;
+  std::string allLearnersText = "Όλοι οι μαθητές";
+  std::string noNameText = "Χωρίς όνομα";  // a result saved before a name was given
+  std::string yesText = "ναι";
+  std::string noText = "όχι";
+  // What Export says: {path} is where the file was saved, {file} its name, {error} why it failed.
+  askisi::Ref<askisi::TextLabel> exportLabel;
+  std::string savedText = "Αποθηκεύτηκε: {path}";
+  std::string downloadedText = "Το αρχείο {file} κατέβηκε.";
+  std::string failedText = "Η εξαγωγή δεν έγινε: {error}";
+
+  std::vector<std::string> learners;  // every learner with a result, in name order
+  int32_t learnerIndex = -1;          // the learner shown (-1: all)
+  int32_t rowsShown = 0;
+  int32_t chartsShown = 0;
+  std::string exported;  // where the last export went ("" before one)
+
+  void OnStart() override;
+  // Reads the results again and fills the list and the charts for the learner shown.
+  void Refresh();
+  // The next learner (after the last: all of them again), and the one before.
+  void NextLearner();
+  void PreviousLearner();
+  // Offers the whole results table as a CSV file and says on exportLabel where it went.
+  void Export();
+
+  // "2026-12-24T08:05:31" as the list shows it: "24/12/2026 08:05" (other texts as given).
+  static std::string ShownDate(const std::string& iso);
+  static void Describe(askisi::TypeDescriber<ProgressScreen>& d);
+
+ private:
+  std::string TitleOf(const std::string& scene) const;
+  std::string NameOf(const std::string& learner) const;
+  void FillList(const std::vector<askisi::ResultRow>& newestFirst);
+  void FillCharts(const std::vector<askisi::ResultRow>& newestFirst);
+  void ShowLearnerLabel();
+  // The children of `parent` that are copies this screen made (named as the template).
+  static std::vector<askisi::SceneObject*> CopiesUnder(const askisi::UiRect& parent, const std::string& name);
+  std::vector<askisi::ResultRow> rows_;  // every result, newest first
+};
