@@ -1,0 +1,83 @@
+// PagedGroup: shows its children a page at a time and hides the others, so that a menu can hold
+// any number of buttons; a layout group on the same object arranges the page shown. Optional
+// previous and next buttons and a "page of pages" label, placed outside the group, follow the page.
+// Keys and pads cross from one page to the next at the group's left and right edges, as if the
+// pages lay side by side.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/FieldTraits.h"
+
+namespace askisi {
+
+class EventSystem;
+class TextLabel;
+
+class PagedGroup : public Component {
+ public:
+  int32_t pageSize = 8;
+  int32_t portraitPageSize = 0;  // on a screen taller than wide; 0: as pageSize
+  Ref<SceneObject> previousButton, nextButton;
+  Ref<TextLabel> pageLabel;
+  std::string pageText = "{page} / {pages}";
+  bool hideControlsOnOnePage = true;
+  bool wrap = false;
+  int32_t page = 1;  // from 1
+  int32_t pageCount = 1;
+
+  void NextPage();
+  void PreviousPage();
+  // Shows page `n` (from 1; clamped, or wrapped round when `wrap`).
+  void ShowPage(int32_t n);
+
+  // The group that pages `o` (one of its children or anything inside one), or nullptr.
+  static PagedGroup* Holding(const SceneObject& o);
+  // Asked by the UI before a key or pad moves the selection from `from` by `dir`: at the group's
+  // edge, with a page beyond it, turns the page, selects the item across and returns true.
+  bool CrossPage(SceneObject& from, Vec2 dir, EventSystem& es);
+
+  // The children on pages, in order: active ones and those this group hid (a child hidden by
+  // anything else is left out).
+  std::vector<SceneObject*> Items() const;
+  // The page size for the screen's shape now.
+  int32_t PageSizeNow() const;
+
+  void OnStart() override { Apply(); }
+  // Children added or removed, a screen that turned, or `page` set from outside: the pages follow.
+  void OnUpdate() override { Apply(); }
+  static void Describe(TypeDescriber<PagedGroup>& d);
+
+ private:
+  // The children this group hid. A copy of the group (a clone) starts with the clone's inactive
+  // children as its own, since the original hid them.
+  struct Hidden {
+    std::vector<Ref<SceneObject>> objects;
+    bool adoptInactive = false;
+    Hidden() = default;
+    Hidden(const Hidden&) : adoptInactive(true) {}
+    Hidden& operator=(const Hidden&) {
+      objects.clear();
+      adoptInactive = true;
+      return *this;
+    }
+    bool Has(const SceneObject* o) const;
+    void Set(SceneObject* o, bool hidden);
+  };
+
+  // Shows the current page's children, hides the rest, updates the controls and keeps the
+  // selection on something shown.
+  void Apply();
+  void UpdateControls();
+  // The columns of a row as the layout group beside this one places them.
+  int32_t Columns(int32_t itemsOnPage) const;
+  static void Select(EventSystem* es, SceneObject* o);
+
+  Hidden hidden_;
+};
+
+}  // namespace askisi
