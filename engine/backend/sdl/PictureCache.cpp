@@ -1,6 +1,7 @@
 // Loading pictures with SDL_image into textures, once per file.
 #include "engine/backend/sdl/PictureCache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -48,7 +49,13 @@ PictureCache::~PictureCache() {
 
 void PictureCache::Clear() {
   for (auto& [file, e] : entries_) {
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (atlas_) {
+      atlas_->Remove(e.region);
+      for (AtlasRegion& copy : e.copies)
+        atlas_->Remove(copy);
+    } else if (e.texture) {
+      SDL_DestroyTexture(e.texture);
+    }
     if (e.pixels) SDL_FreeSurface(e.pixels);
   }
   entries_.clear();
@@ -88,20 +95,44 @@ const PictureCache::Entry& PictureCache::Get(const std::string& file) {
   if (!surface) {
     Log::Error("Cannot load the picture " + file + ": " + error);
   } else {
-    e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     e.width = surface->w;
     e.height = surface->h;
-    if (keepPixels_ && e.texture) e.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (atlas_) {
+      e.region = atlas_->Add(surface);
+      e.texture = e.region.texture;
+    } else {
+      e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      e.region.texture = e.texture;
+      e.region.src = {0, 0, e.width, e.height};
+      e.region.textureW = e.width;
+      e.region.textureH = e.height;
+    }
+    if ((keepPixels_ || atlas_) && e.texture)
+      e.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     if (!e.texture) {
       Log::Error("Cannot make a texture of the picture " + file + ": " + SDL_GetError());
-    } else {
+    } else if (!atlas_) {
       SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
       // Pictures are drawn at many sizes (256 px pictures on 96 px buttons): filter them.
       SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
     }
   }
   return entries_.emplace(file, e).first->second;
+}
+
+const AtlasRegion& PictureCache::On(const Entry& e, int page) {
+  if (!atlas_ || !e.region.OnPage() || page < 0 || page == e.region.slot.page || !e.pixels) return e.region;
+  // Only pictures small beside a page are copied, so copies never crowd out what a page is for.
+  int limit = atlas_->Packer().PageSize() / 4;
+  if (e.width > limit || e.height > limit) return e.region;
+  if (static_cast<int>(e.copies.size()) <= page) e.copies.resize(static_cast<size_t>(page) + 1);
+  AtlasRegion& copy = e.copies[static_cast<size_t>(page)];
+  if (!copy.texture && copy.textureW == 0) {
+    copy = atlas_->AddOn(page, e.pixels);
+    copy.textureW = std::max(copy.textureW, 1);  // tried, so a page without room is not tried again
+  }
+  return copy.texture ? copy : e.region;
 }
 
 }  // namespace askisi

@@ -1,12 +1,12 @@
-// PictureCache: the textures of pictures, loaded once per file for one SDL renderer.
+// PictureCache: the textures of pictures, loaded once per file for one SDL renderer, each on a
+// page of a shared atlas when one is given, else a texture of its own.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
+#include "engine/backend/sdl/TextureAtlas.h"
 
 namespace askisi {
 
@@ -14,13 +14,17 @@ class PictureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be loaded (logged once)
-    SDL_Surface* pixels = nullptr;   // the decoded picture, kept only when asked for
+    AtlasRegion region;              // where the picture's pixels are in `texture`
+    SDL_Surface* pixels = nullptr;   // the decoded picture, kept only when asked for (or for copies)
     int width = 0, height = 0;
+    // Copies on other atlas pages, by page (a copy without a texture: that page had no room).
+    mutable std::vector<AtlasRegion> copies;
   };
 
-  // With keepPixels the decoded pictures stay in memory, for drawing them pre-scaled.
-  explicit PictureCache(SDL_Renderer* renderer, bool keepPixels = false)
-      : renderer_(renderer), keepPixels_(keepPixels) {}
+  // With keepPixels the decoded pictures stay in memory, for drawing them pre-scaled. With an
+  // atlas (not owned) the pictures go onto its pages.
+  explicit PictureCache(SDL_Renderer* renderer, bool keepPixels = false, TextureAtlas* atlas = nullptr)
+      : renderer_(renderer), keepPixels_(keepPixels), atlas_(atlas) {}
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
@@ -28,6 +32,9 @@ class PictureCache {
   // The texture of a PNG file, loading it on first use. A file that fails is remembered, so the
   // error is logged once and the disk is not tried again every frame.
   const Entry& Get(const std::string& file);
+  // The picture on the atlas page `page` when it is there or a copy can go there (small pictures
+  // only), else where it is: draws that follow one another from one page can then go out together.
+  const AtlasRegion& On(const Entry& entry, int page);
   size_t Size() const { return entries_.size(); }
   void Clear();
 
@@ -41,6 +48,7 @@ class PictureCache {
  private:
   SDL_Renderer* renderer_;
   bool keepPixels_;
+  TextureAtlas* atlas_;
   std::unordered_map<std::string, Entry> entries_;
 };
 

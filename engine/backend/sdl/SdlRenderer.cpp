@@ -1,6 +1,7 @@
 // Drawing the UI trees: root canvases by sort order then scene order, each object's image, then
 // its text, then its children (later siblings on top), clipped by scroll views, moved and tinted
-// by animations. Nothing here allocates per frame once the caches are warm.
+// by animations. Nothing here allocates per frame once the caches are warm. On a GPU renderer the
+// pictures and texts come from atlas pages and go out in batches (see DrawBatch).
 #include "engine/backend/sdl/SdlRenderer.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 
 namespace askisi {
 namespace {
+
+// Whole atlas pages a session may keep before texts not drawn in the last frames are let go.
+constexpr int kAtlasPageBudget = 6;
 
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -60,11 +64,17 @@ SDL_Surface* Resample(SDL_Surface* src, int w, int h) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories)
+SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path)
     : target_(target),
       software_(IsSoftware(target)),
-      texts_(target, std::move(fontDirectories)),
-      pictures_(target, software_) {
+      atlas_(path == Path::batched || (path == Path::automatic && !software_)
+                 ? std::make_unique<TextureAtlas>(target)
+                 : nullptr),
+      texts_(target, std::move(fontDirectories), {}, atlas_.get()),
+      pictures_(target, software_, atlas_.get()) {
+  // Without a first page (logged by the atlas) pictures and texts get textures of their own and
+  // rectangles are filled directly: slower, the same on screen.
+  if (atlas_) atlas_->EnsurePage();
   roots_.reserve(8);
   clips_.reserve(8);
 }
@@ -98,6 +108,9 @@ void SdlRenderer::Draw(Engine& engine) {
   caretOn_ = std::fmod(engine.clock.unscaledTime, 1.0) < 0.6;
 
   roots_.clear();
+  batch_.SetClip(nullptr);
+  batches_ = 0;
+  long long quads = batch_.Quads();
   engine.ForEachObject([&](SceneObject* o) {
     if (!o->ActiveSelf()) return false;
     if (Canvas* c = o->GetComponent<Canvas>()) {
@@ -115,7 +128,15 @@ void SdlRenderer::Draw(Engine& engine) {
     // On top of its own canvas, so a dialog on a later canvas still covers it.
     if (selectedSeen_) DrawOutline(selectedRect_);
   }
+  FlushBatch();
+  lastBatches_ = batches_;
+  lastQuads_ = batch_.Quads() - quads;
   texts_.Sweep(frame_);
+  if (atlas_ && frame_ % 60 == 0 && atlas_->Pages() > kAtlasPageBudget) {
+    // Labels changing faster than they age out: keep only what the last frames drew.
+    texts_.Sweep(frame_ + 60, 61);
+    atlas_->DropEmptyPages();
+  }
   if (scaled_.size() >= 64 && frame_ % 60 == 0)
     for (auto it = scaled_.begin(); it != scaled_.end();) {
       if (it->second.lastUsed + 120 < frame_) {
@@ -148,6 +169,28 @@ float SdlRenderer::UnitPixels(const UiRect& rect) const {
   return s * sy_;
 }
 
+SdlRenderer::Kind SdlRenderer::KindOf(const Component* c) {
+  // A class's kind is found once, by casts; after that it is one lookup by the class's identity.
+  const std::type_info* type = &typeid(*c);
+  auto it = kinds_.find(type);
+  if (it != kinds_.end()) return it->second;
+  Kind k = Kind::other;
+  if (dynamic_cast<const Image*>(c))
+    k = Kind::image;
+  else if (dynamic_cast<const TextLabel*>(c))
+    k = Kind::label;
+  else if (dynamic_cast<const ScrollView*>(c))
+    k = Kind::scroll;
+  else if (dynamic_cast<const Animator*>(c))
+    k = Kind::animator;
+  else if (dynamic_cast<const LegacyAnimation*>(c))
+    k = Kind::legacy;
+  else if (dynamic_cast<const TextInputField*>(c))
+    k = Kind::field;
+  kinds_.emplace(type, k);
+  return k;
+}
+
 void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   if (!o.ActiveSelf()) return;
   const Image* image = nullptr;
@@ -156,14 +199,31 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   const Animator* animator = nullptr;
   const LegacyAnimation* legacy = nullptr;
   const TextInputField* field = nullptr;
+  // The first component of each kind; the kind says which class it is, so the casts are static.
   for (const auto& owned : o.Components()) {
     const Component* c = owned.get();
-    if (!image && (image = dynamic_cast<const Image*>(c))) continue;
-    if (!label && (label = dynamic_cast<const TextLabel*>(c))) continue;
-    if (!scroll && (scroll = dynamic_cast<const ScrollView*>(c))) continue;
-    if (!animator && (animator = dynamic_cast<const Animator*>(c))) continue;
-    if (!legacy && (legacy = dynamic_cast<const LegacyAnimation*>(c))) continue;
-    if (!field && (field = dynamic_cast<const TextInputField*>(c))) continue;
+    switch (KindOf(c)) {
+      case Kind::image:
+        if (!image) image = static_cast<const Image*>(c);
+        break;
+      case Kind::label:
+        if (!label) label = static_cast<const TextLabel*>(c);
+        break;
+      case Kind::scroll:
+        if (!scroll) scroll = static_cast<const ScrollView*>(c);
+        break;
+      case Kind::animator:
+        if (!animator) animator = static_cast<const Animator*>(c);
+        break;
+      case Kind::legacy:
+        if (!legacy) legacy = static_cast<const LegacyAnimation*>(c);
+        break;
+      case Kind::field:
+        if (!field) field = static_cast<const TextInputField*>(c);
+        break;
+      case Kind::other:
+        break;
+    }
   }
   UiRect* rect = o.GetUiRect();
 
@@ -232,12 +292,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
   if (!pic) {
     // No picture: a plain rectangle of the colour (panels, bars, blockers).
     dst.w *= fill;
-    SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-    // An opaque fill (a full-screen background) needs no blending, which a software renderer
-    // would otherwise do for every pixel.
-    if (Byte(c.a) == 255) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(target_, &dst);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    Fill(dst, c);
     return;
   }
   if (image.preserveAspect && pic->width > 0 && pic->height > 0) {
@@ -259,22 +314,64 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
     if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (w != pic->width || h != pic->height))
       if (SDL_Texture* scaled = ScaledPicture(image.picture->file, *pic, w, h)) {
         SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
-        SDL_Rect at{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), part.w, h};
-        SDL_SetTextureColorMod(scaled, Byte(c.r), Byte(c.g), Byte(c.b));
-        SDL_SetTextureAlphaMod(scaled, Byte(c.a));
-        SDL_RenderCopy(target_, scaled, &part, &at);
+        SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(part.w), static_cast<float>(h)};
+        AtlasRegion own{scaled, {0, 0, w, h}, w, h, {}};
+        Copy(own, part, at, c);
         return;
       }
   }
-  SDL_Rect src{0, 0, pic->width, pic->height};
+  // From the page the batch is drawing from when the picture has a copy there.
+  const AtlasRegion& region = atlas_ ? pictures_.On(*pic, BatchPage()) : pic->region;
+  SDL_Rect src = region.src;
   if (fill < 1) {
     // The left part of the picture, not a squeezed whole one: the timer bar empties.
     dst.w *= fill;
     src.w = std::max(1, static_cast<int>(std::lround(pic->width * fill)));
   }
-  SDL_SetTextureColorMod(pic->texture, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(pic->texture, Byte(c.a));
-  SDL_RenderCopyF(target_, pic->texture, &src, &dst);
+  Copy(region, src, dst, c);
+}
+
+int SdlRenderer::BatchPage() const {
+  if (!atlas_ || batch_.Empty()) return 0;
+  return atlas_->PageOf(batch_.Runs().back().texture);
+}
+
+void SdlRenderer::Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c) {
+  SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+  if (atlas_) {
+    batch_.Quad(region, src, dst, col);
+    return;
+  }
+  SDL_SetTextureColorMod(region.texture, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(region.texture, col.a);
+  SDL_RenderCopyF(target_, region.texture, &src, &dst);
+}
+
+void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
+  if (atlas_) {
+    // The white block of the page in use, tinted: a rectangle that does not end the batch.
+    int page = BatchPage();
+    AtlasRegion white = atlas_->White(page >= 0 ? page : 0);
+    if (white.texture) {
+      Copy(white, white.src, r, c);
+      return;
+    }
+    FlushBatch();
+  }
+  SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  // An opaque fill (a full-screen background) needs no blending, which a software renderer
+  // would otherwise do for every pixel.
+  if (Byte(c.a) == 255) SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectF(target_, &r);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::FlushBatch() {
+  if (batch_.Empty()) return;
+  batches_ += static_cast<int>(batch_.Runs().size());
+  batch_.Submit(target_);
+  SDL_RenderSetClipRect(target_, clips_.empty() ? nullptr : &clips_.back());
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w,
@@ -353,16 +450,13 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
     y = std::round(y);
   }
   if (e->texture && c.a > 0) {
-    SDL_SetTextureColorMod(e->texture, Byte(mod.r), Byte(mod.g), Byte(mod.b));
-    SDL_SetTextureAlphaMod(e->texture, Byte(mod.a));
     SDL_FRect dst{x, y, tw, th};
-    SDL_RenderCopyF(target_, e->texture, nullptr, &dst);
+    Copy(e->region, e->region.src, dst, mod);
   }
   if (caret && caretOn_) {
     SDL_FRect bar{x + e->caretX * t.k, y + e->caretY * t.k, std::max(2.0f, px / 14.0f) * t.k,
                   e->caretHeight * t.k};
-    SDL_SetRenderDrawColor(target_, Byte(mod.r), Byte(mod.g), Byte(mod.b), 255);
-    SDL_RenderFillRectF(target_, &bar);
+    Fill(bar, Color{mod.r, mod.g, mod.b, 1});
   }
 }
 
@@ -370,12 +464,12 @@ void SdlRenderer::DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r) 
   if (!caretOn_) return;
   float h = std::min(r.h * 0.7f, 40.0f * UnitPixels(rect));
   SDL_FRect bar{r.x + 8 * UnitPixels(rect), r.y + (r.h - h) / 2, 2, h};
-  SDL_SetRenderDrawColor(target_, 30, 30, 30, 255);
-  SDL_RenderFillRectF(target_, &bar);
+  Fill(bar, Color{30 / 255.0f, 30 / 255.0f, 30 / 255.0f, 1});
 }
 
 void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
   // Unmistakable for a designer, harmless for a player: a grey box with a cross.
+  FlushBatch();
   SDL_SetRenderDrawColor(target_, 200, 200, 200, 160);
   SDL_RenderFillRectF(target_, &r);
   SDL_SetRenderDrawColor(target_, 200, 40, 120, 255);
@@ -387,6 +481,7 @@ void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
 void SdlRenderer::DrawOutline(const SDL_FRect& r) {
   // A warm ring with a dark edge reads on light and dark buttons alike, and is thick enough for a
   // child to follow across the screen.
+  FlushBatch();
   float gap = std::round(3 * sy_), ring = std::max(2.0f, std::round(3 * sy_));
   for (int i = 0; i <= static_cast<int>(ring); ++i) {
     float g = gap + i;
@@ -410,13 +505,20 @@ bool SdlRenderer::PushClip(const SDL_FRect& r) {
   }
   if (box.w <= 0 || box.h <= 0) return false;
   clips_.push_back(box);
-  SDL_RenderSetClipRect(target_, &box);
+  if (atlas_)
+    batch_.SetClip(&box);
+  else
+    SDL_RenderSetClipRect(target_, &box);
   return true;
 }
 
 void SdlRenderer::PopClip() {
   clips_.pop_back();
-  SDL_RenderSetClipRect(target_, clips_.empty() ? nullptr : &clips_.back());
+  const SDL_Rect* clip = clips_.empty() ? nullptr : &clips_.back();
+  if (atlas_)
+    batch_.SetClip(clip);
+  else
+    SDL_RenderSetClipRect(target_, clip);
 }
 
 }  // namespace askisi

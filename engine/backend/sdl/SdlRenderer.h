@@ -2,14 +2,18 @@
 // a window's or a software one on a surface.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/backend/sdl/DrawBatch.h"
 #include "engine/backend/sdl/PictureCache.h"
 #include "engine/backend/sdl/TextCache.h"
+#include "engine/backend/sdl/TextureAtlas.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Canvas.h"
 
@@ -22,11 +26,18 @@ class TextLabel;
 class TextInputField;
 class UiRect;
 class SceneObject;
+class Component;
 
 class SdlRenderer {
  public:
+  // How pictures and texts reach the target. Batched: from shared atlas pages, consecutive draws
+  // from one page in one SDL_RenderGeometry call (what a GPU wants). Direct: every picture and
+  // text a texture of its own, copied one by one (what a software renderer draws fastest, and
+  // pixel for pixel what `askisi shot` has always made). Automatic: direct on a software renderer.
+  enum class Path { automatic, batched, direct };
+
   // Draws into `target` (not owned). Fonts are looked for in `fontDirectories`, in order.
-  SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories);
+  SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path = Path::automatic);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -44,7 +55,12 @@ class SdlRenderer {
   // Pictures kept at the size they are drawn (software renderers only; see DrawImage).
   size_t ScaledPictures() const { return scaled_.size(); }
   bool Software() const { return software_; }
+  bool Batched() const { return atlas_ != nullptr; }
   uint64_t FrameCount() const { return frame_; }
+  // Geometry calls and quads of the last frame (batched only), and the atlas pages in use.
+  int LastFrameBatches() const { return lastBatches_; }
+  long long LastFrameQuads() const { return lastQuads_; }
+  int AtlasPages() const { return atlas_ ? atlas_->Pages() : 0; }
 
  private:
   // Where drawing goes for the subtree in hand: pixel = k·p + (tx, ty) on top of the canvas
@@ -55,7 +71,17 @@ class SdlRenderer {
     float tintAmount = 0;
   };
 
+  // What of an object the renderer draws or follows, by the component's class.
+  enum class Kind : uint8_t { other, image, label, scroll, animator, legacy, field };
+  Kind KindOf(const Component* c);
+
   void DrawObject(SceneObject& o, const Transform& t);
+  // The drawing primitives, batched or direct.
+  void Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c);
+  void Fill(const SDL_FRect& r, Color c);
+  // Sends what is batched before drawing directly (outlines, placeholders) or at the frame's end.
+  void FlushBatch();
+  int BatchPage() const;
   void DrawImage(const Image& image, const SDL_FRect& r, const Transform& t);
   SDL_Texture* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h);
   void DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r, const Transform& t);
@@ -76,6 +102,11 @@ class SdlRenderer {
 
   SDL_Renderer* target_;
   bool software_;
+  std::unique_ptr<TextureAtlas> atlas_;  // before the caches, which free their regions into it
+  DrawBatch batch_;
+  int batches_ = 0, lastBatches_ = 0;
+  long long lastQuads_ = 0;
+  std::unordered_map<const std::type_info*, Kind> kinds_;
   TextCache texts_;
   PictureCache pictures_;
   std::unordered_map<std::string, Scaled> scaled_;

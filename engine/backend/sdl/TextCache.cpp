@@ -101,7 +101,7 @@ class Typesetter {
   };
 
   Typesetter(TextCache& cache, const Hyphenator& hyphenator, const TextCache::Request& r)
-      : cache_(cache), hyphenator_(hyphenator), r_(r) {
+      : hyphenator_(hyphenator), r_(r) {
     if (r.rich) {
       runs_ = RichText::Parse(*r.text);
     } else {
@@ -262,7 +262,7 @@ class Typesetter {
     height_ = std::max(height_, 1);
   }
 
-  TextCache::Entry Compose(SDL_Renderer* renderer) {
+  TextCache::Entry Compose(SDL_Renderer* renderer, TextureAtlas* atlas) {
     TextCache::Entry out;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!target) {
@@ -294,11 +294,18 @@ class Typesetter {
     out.caretX = static_cast<float>(LineX(last) + last.width);
     out.caretY = static_cast<float>(height_ - last.height);
     out.caretHeight = static_cast<float>(last.height);
-    if (drewSomething) {
+    if (drewSomething && atlas) {
+      out.region = atlas->Add(target);
+      out.texture = out.region.texture;
+    } else if (drewSomething) {
       out.texture = SDL_CreateTextureFromSurface(renderer, target);
       if (out.texture) {
         SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        out.region.texture = out.texture;
+        out.region.src = {0, 0, width_, height_};
+        out.region.textureW = width_;
+        out.region.textureH = height_;
       }
     }
     SDL_FreeSurface(target);
@@ -401,7 +408,6 @@ class Typesetter {
     return r_.align == 1 ? (width_ - line.width) / 2 : r_.align == 2 ? width_ - line.width : 0;
   }
 
-  TextCache& cache_;
   const Hyphenator& hyphenator_;
   const TextCache::Request& r_;
   std::vector<RichText::Run> runs_;
@@ -417,8 +423,9 @@ class Typesetter {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories,
-                     std::vector<std::string> hyphenationFiles)
+                     std::vector<std::string> hyphenationFiles, TextureAtlas* atlas)
     : renderer_(renderer),
+      atlas_(atlas),
       directories_(std::move(fontDirectories)),
       hyphenationFiles_(std::move(hyphenationFiles)) {
   if (TTF_Init() != 0) Log::Error(std::string("Cannot start the font library: ") + TTF_GetError());
@@ -426,8 +433,7 @@ TextCache::TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirect
 }
 
 TextCache::~TextCache() {
-  for (auto& [k, e] : entries_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+  Clear();
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   TTF_Quit();
@@ -524,12 +530,28 @@ const TextCache::Entry* TextCache::Get(const Request& r, uint64_t frame) {
   return &it->second;
 }
 
-void TextCache::Sweep(uint64_t frame) {
+void TextCache::Release(Entry& e) {
+  if (atlas_) {
+    atlas_->Remove(e.region);
+  } else if (e.texture) {
+    SDL_DestroyTexture(e.texture);
+  }
+  e.texture = nullptr;
+}
+
+void TextCache::Clear() {
+  for (auto& [k, e] : entries_)
+    Release(e);
+  entries_.clear();
+  last_.clear();
+}
+
+void TextCache::Sweep(uint64_t frame, uint64_t maxAge) {
   // Only worth the walk when there is something to drop; a steady scene keeps a steady set.
   if (entries_.size() < 64 || frame % 60 != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.lastUsed + 120 < frame) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.lastUsed + maxAge < frame) {
+      Release(it->second);
       it = entries_.erase(it);
       last_.clear();
     } else {
@@ -545,7 +567,7 @@ TextCache::Entry TextCache::Render(const Request& r) {
   t.SplitIntoPieces();
   t.BreakLines();
   t.BuildSegments(true);
-  return t.Compose(renderer_);
+  return t.Compose(renderer_, atlas_);
 }
 
 TextCache::Layout TextCache::Measure(const Request& r) {

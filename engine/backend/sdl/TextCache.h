@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "engine/backend/sdl/TextureAtlas.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace askisi {
@@ -34,15 +34,17 @@ class TextCache {
   };
   struct Entry {
     SDL_Texture* texture = nullptr;  // nullptr for a text with nothing to draw (spaces)
+    AtlasRegion region;              // where its pixels are in `texture`
     int width = 0, height = 0;
     // Where a caret after the last character goes, in the texture's pixels (top of the line).
     float caretX = 0, caretY = 0, caretHeight = 0;
     uint64_t lastUsed = 0;
   };
 
-  // `hyphenationFiles`: where the Greek patterns may be (empty: Debian's places).
+  // `hyphenationFiles`: where the Greek patterns may be (empty: Debian's places). With an atlas
+  // (not owned) texts are drawn onto its pages, else each into a texture of its own.
   TextCache(SDL_Renderer* renderer, std::vector<std::string> fontDirectories,
-            std::vector<std::string> hyphenationFiles = {});
+            std::vector<std::string> hyphenationFiles = {}, TextureAtlas* atlas = nullptr);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -68,7 +70,10 @@ class TextCache {
   const std::string& RegularFontPath();
 
   // Drops texts not drawn for a while, so a changing label (a timer) does not fill memory.
-  void Sweep(uint64_t frame);
+  // `maxAge`: frames without a draw after which a text goes.
+  void Sweep(uint64_t frame, uint64_t maxAge = 120);
+  // Drops every text (they are rendered again when next asked for).
+  void Clear();
   size_t Size() const { return entries_.size(); }
   // How many texts have been laid out and rendered since the cache was made.
   int64_t Renders() const { return renders_; }
@@ -76,9 +81,11 @@ class TextCache {
  private:
   void ResolveFonts();
   Entry Render(const Request& request);
+  void Release(Entry& entry);
   const Hyphenator& Hyphens();
 
   SDL_Renderer* renderer_;
+  TextureAtlas* atlas_;
   std::vector<std::string> directories_;
   bool resolved_ = false;
   std::string regular_, bold_, italic_, boldItalic_;
