@@ -26,8 +26,9 @@ packages=(
   xvfb xauth xdotool x11-utils
   # the web build (make web): emscripten, and what building Debian's sources for it takes (apt-get
   # source unpacks with dpkg-source; SQLite's one-file source is made with tclsh); node runs the
-  # wasm runner and the browser tests, which drive Debian's chromium
-  emscripten dpkg-dev tcl python3 nodejs chromium
+  # wasm runner and the browser tests, which drive Debian's chromium; the page's fonts are cut
+  # down to the characters it shows with fonttools' pyftsubset
+  emscripten dpkg-dev tcl python3 nodejs chromium fonttools
   # the scene-file schema test validates every shipped scene as an editor would
   python3-jsonschema
 )
