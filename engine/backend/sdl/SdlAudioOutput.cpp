@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -25,15 +26,17 @@ constexpr int kChannels = 32;  // enough for music, a few voices and bursts of e
 // handler is set in the library SDL itself loads: dlopen shares the one loaded copy.
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-void QuietAlsa() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void QuietAlsaOnce() {
   void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);  // kept loaded, as SDL keeps it
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (set) set(&IgnoreAlsaError);
+}
+// The opener's thread and the caller's may both get here.
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, QuietAlsaOnce);
 }
 #else
 void QuietAlsa() {}
@@ -42,36 +45,131 @@ void QuietAlsa() {}
 int MixVolume(float v) {
   return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+// The closing handed off by the last CloseInBackground. Never destroyed: the end of the process
+// neither waits for a closing still under way nor aborts on its unjoined thread.
+struct Closer {
+  std::mutex mutex;
+  std::thread thread;
+};
+Closer& TheCloser() {
+  static Closer* closer = new Closer;
+  return *closer;
+}
 }  // namespace
 
 SdlAudioOutput::~SdlAudioOutput() {
   Close();
 }
 
-bool SdlAudioOutput::Open() {
-  if (open_) return true;
-  auto silent = [&](const std::string& why) {
-    if (!warnedSilent_) Log::Warning("No sound: " + why + "; the game runs silent");
-    warnedSilent_ = true;
-    return false;
-  };
+void SdlAudioOutput::WaitForBackgroundClose() {
+  Closer& c = TheCloser();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (c.thread.joinable()) c.thread.join();
+}
+
+void SdlAudioOutput::WarnSilent(const std::string& why) {
+  if (!warnedSilent_) Log::Warning("No sound: " + why + "; the game runs silent");
+  warnedSilent_ = true;
+}
+
+std::string SdlAudioOutput::OpenDevice(bool keepOnFailure) {
   QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    return silent(std::string("no audio device (") + SDL_GetError() + ")");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio device (") + SDL_GetError() + ")";
   initialisedAudio_ = true;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    initialisedAudio_ = false;
-    return silent(std::string("the audio device cannot be opened (") + Mix_GetError() + ")");
+    std::string why = std::string("the audio device cannot be opened (") + Mix_GetError() + ")";
+    if (!keepOnFailure) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      initialisedAudio_ = false;
+    }
+    return why;
   }
   int channels = Mix_AllocateChannels(kChannels);
   channelVoice_.assign(static_cast<size_t>(channels), 0);
-  open_ = true;
-  return true;
+  open_.store(true, std::memory_order_release);  // after the channels, which the caller then reads
+  return "";
+}
+
+bool SdlAudioOutput::Open() {
+  FinishOpening();
+  if (IsOpen()) return true;
+  WaitForBackgroundClose();
+  if (initialisedAudio_) {  // a background open that failed left the subsystem up
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    initialisedAudio_ = false;
+  }
+  std::string why = OpenDevice(false);
+  if (why.empty()) return true;
+  WarnSilent(why);
+  return false;
+}
+
+void SdlAudioOutput::OpenInBackground(std::function<void()> beforeOpen) {
+  if (IsOpen() || opener_.joinable() || initialisedAudio_) return;
+#if defined(__EMSCRIPTEN__)
+  // A page has no threads to spare, and a browser's sound opens without a wait.
+  if (beforeOpen) beforeOpen();
+  failure_ = OpenDevice(true);
+  if (!failure_.empty()) WarnSilent(failure_);
+  return;
+#endif
+  opening_.store(true, std::memory_order_release);
+  opener_ = std::thread([this, beforeOpen = std::move(beforeOpen)] {
+    if (beforeOpen) beforeOpen();
+    WaitForBackgroundClose();
+    failure_ = OpenDevice(true);
+    opening_.store(false, std::memory_order_release);
+  });
+}
+
+void SdlAudioOutput::Poll() {
+  if (opener_.joinable() && !opening_.load(std::memory_order_acquire)) FinishOpening();
+}
+
+void SdlAudioOutput::FinishOpening() {
+  if (!opener_.joinable()) return;
+  opener_.join();
+  if (!failure_.empty()) WarnSilent(failure_);
+}
+
+void SdlAudioOutput::CloseInBackground() {
+  FinishOpening();
+  if (AudioOutput::Current() == this) AudioOutput::SetCurrent(nullptr);
+  const bool open = open_.exchange(false);
+  const bool held = initialisedAudio_;
+  std::vector<Mix_Chunk*> chunks;
+  if (open) {
+    Mix_HaltChannel(-1);  // silent from here, whenever the device itself goes
+    for (auto& [file, chunk] : chunks_)
+      if (chunk) chunks.push_back(chunk);
+  }
+  chunks_.clear();
+  channelVoice_.clear();
+  initialisedAudio_ = false;
+  if (!held) return;
+  auto close = [open, chunks = std::move(chunks)] {
+    for (Mix_Chunk* chunk : chunks)
+      Mix_FreeChunk(chunk);
+    if (open) {
+      Mix_CloseAudio();
+      Mix_Quit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  };
+#if defined(__EMSCRIPTEN__)
+  close();
+#else
+  Closer& c = TheCloser();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (c.thread.joinable()) c.thread.join();  // only ever one device; this one waited for that
+  c.thread = std::thread(std::move(close));
+#endif
 }
 
 void SdlAudioOutput::Close() {
+  FinishOpening();
   if (AudioOutput::Current() == this) AudioOutput::SetCurrent(nullptr);
   if (open_) {
     Mix_HaltChannel(-1);
@@ -112,6 +210,7 @@ namespace {
 class DecodingMixer {
  public:
   DecodingMixer() {
+    SdlAudioOutput::WaitForBackgroundClose();
     // The driver is chosen from the environment at initialisation; the caller's choice is put back.
     const char* previous = SDL_getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
@@ -164,7 +263,7 @@ std::function<std::string(const std::string& file)> SdlAudioOutput::MakeFileChec
 }
 
 int SdlAudioOutput::Start(const SoundClip& clip, float volume, bool loop) {
-  if (!open_) return -1;
+  if (!IsOpen()) return -1;
   Mix_Chunk* chunk = Chunk(clip);
   if (!chunk) return -1;
   int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -189,7 +288,7 @@ int SdlAudioOutput::Play(const SoundClip& clip, float volume, bool loop) {
 }
 
 int SdlAudioOutput::ChannelOf(int voice) const {
-  if (!open_ || voice <= 0) return -1;
+  if (!IsOpen() || voice <= 0) return -1;
   for (size_t c = 0; c < channelVoice_.size(); ++c)
     if (channelVoice_[c] == voice) return static_cast<int>(c);
   return -1;

@@ -1,8 +1,11 @@
 // SdlAudioOutput: sound through SDL_mixer. Clips load once per file; one-shots take a free
-// channel; voices (music, a source's clip) keep theirs until stopped or finished.
+// channel; voices (music, a source's clip) keep theirs until stopped or finished. The player
+// opens the device on a thread of its own and closes it on another, so neither waits.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +26,27 @@ class SdlAudioOutput : public AudioOutput {
   // silent; every play then does nothing.
   bool Open();
   void Close();
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return open_.load(std::memory_order_acquire); }
+
+  // Starts opening the device on a thread of its own and returns at once. Until the device is
+  // open every play is dropped (Play returns -1, a one-shot is not kept for later); a looping
+  // source asks again each frame, so music starts as soon as the device is up. `beforeOpen`,
+  // when given, runs on that thread first (tests hold the open back with it). Call it once SDL's
+  // other subsystems are set up: the two threads must not initialise SDL parts at the same time.
+  void OpenInBackground(std::function<void()> beforeOpen = {});
+  // On the caller's thread, once a background open has ended: logs, once, why there is no sound.
+  // Cheap enough to call every frame.
+  void Poll();
+  // Waits for a background open to end (at once when none is under way).
+  void FinishOpening();
+  // Stops every sound now and hands the device's closing (which waits for SDL's audio threads)
+  // to a thread of its own; nothing here waits for it. The next Open, OpenInBackground or
+  // WaitForBackgroundClose waits for it first, so SDL is never set up and torn down at once.
+  void CloseInBackground();
+  // Whether this output holds SDL's audio subsystem (opened, or tried and left set up).
+  bool HoldsAudio() const { return initialisedAudio_; }
+  // Waits until a closing handed off by CloseInBackground has ended.
+  static void WaitForBackgroundClose();
 
   void PlayOneShot(const SoundClip& clip, float volume) override;
   int Play(const SoundClip& clip, float volume, bool loop) override;
@@ -44,10 +67,18 @@ class SdlAudioOutput : public AudioOutput {
   // The channel a live voice plays on, -1 when it has ended or been replaced.
   int ChannelOf(int voice) const;
   int Start(const SoundClip& clip, float volume, bool loop);
+  // Sets SDL's audio and the mixer up; "" when the device is open, else why not. With
+  // `keepOnFailure` a failed device leaves the audio subsystem set up (closing it waits for SDL's
+  // device-watching thread, which is the closer's work, not the opener's).
+  std::string OpenDevice(bool keepOnFailure);
+  void WarnSilent(const std::string& why);
 
-  bool open_ = false;
+  std::atomic<bool> open_{false};
+  std::atomic<bool> opening_{false};  // a background open is under way
   bool initialisedAudio_ = false;
   bool warnedSilent_ = false;
+  std::string failure_;  // why the background open failed, written before opening_ is cleared
+  std::thread opener_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   // Per channel, the voice id that last started on it (0: a one-shot), so an old id never
   // controls a newer sound that took over the channel.
