@@ -2,11 +2,12 @@
 // in part from the left (fillAmount 0..1, the timer bar).
 #pragma once
 #include "engine/core/Assets.h"
+#include "engine/core/InstanceList.h"
 #include "engine/ui/Graphic.h"
 
 namespace askisi {
 
-class Image : public Graphic {
+class Image : public Graphic, public InstanceList<Image> {
  public:
   PictureRef picture;
   float fillAmount = 1.0f;
@@ -15,6 +16,13 @@ class Image : public Graphic {
   bool preserveAspect = false;
 
   static void Describe(TypeDescriber<Image>& d);
+
+  // The colour as authored and as the appearance (engine/ui/Appearance.h) last wrote it.
+  struct Look {
+    bool captured = false;
+    Color authored, applied;
+  };
+  Look look;
 };
 
 }  // namespace askisi

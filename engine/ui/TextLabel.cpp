@@ -31,7 +31,8 @@ void TextLabel::Describe(TypeDescriber<TextLabel>& d) {
       .Field("wrap", &TextLabel::wrap)
       .Field("bold", &TextLabel::bold)
       .Field("bestFit", &TextLabel::bestFit)
-      .Field("minFontSize", &TextLabel::minFontSize);
+      .Field("minFontSize", &TextLabel::minFontSize)
+      .Field("font", &TextLabel::font);
 }
 
 namespace RichText {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InstanceList.h"
 #include "engine/ui/Graphic.h"
 
 namespace askisi {
@@ -11,7 +12,7 @@ namespace askisi {
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 const EnumNames& DescribeEnum(TextAlignment);
 
-class TextLabel : public Graphic {
+class TextLabel : public Graphic, public InstanceList<TextLabel> {
  public:
   TextLabel() { raycastTarget = false; }
   std::string text;
@@ -24,8 +25,27 @@ class TextLabel : public Graphic {
   // still wider than its card after wrapping, or more lines than the card is high.
   bool bestFit = false;
   float minFontSize = 12;
+  // A font family (its files are "<font>-Regular", "<font>-Bold" or "<font>.ttf" in a font
+  // folder); empty: the default family. A family that cannot be found, or that lacks a letter of
+  // the text, draws the text in the default family.
+  std::string font;
 
   static void Describe(TypeDescriber<TextLabel>& d);
+
+  // The values the appearance (engine/ui/Appearance.h) adjusts: as authored, and as it last wrote
+  // them, so that a later change by code or a script is told apart from its own.
+  struct LookValues {
+    float fontSize = 0;
+    float minFontSize = 0;
+    bool bestFit = false;
+    Color color;
+    std::string font;
+  };
+  struct Look {
+    bool captured = false;
+    LookValues authored, applied;
+  };
+  Look look;
 };
 
 namespace RichText {

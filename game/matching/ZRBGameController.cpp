@@ -114,6 +114,7 @@ void ZRBGameController::OnStart() {
     c->SetActive(false);
   }
 
+  ApplyClockSetting();
   timeLeft = time;
   if (SceneObject* s = engine.FindWithTag(soundSourceTag)) soundSource = s;
 
@@ -340,6 +341,16 @@ void ZRBGameController::UpdateScore() {
 
 // ---------------------------------------------------------------- clock, level-up and end of game
 
+void ZRBGameController::ApplyClockSetting() {
+  const std::string clock = askisi::PreferenceStore::Current().GetString(clockPref, "normal");
+  clockRuns = clock != "off";
+  if (clock == "double") {
+    time = time * 2;
+    timeBonus = timeBonus * 2;
+  }
+  if (!clockRuns && timerIcon) timerIcon->SetActive(false);
+}
+
 void ZRBGameController::UpdateTime() {
   if (!timerIcon) return;
   if (timerBar) {
@@ -350,7 +361,7 @@ void ZRBGameController::UpdateTime() {
   }
   // nearbyint rounds halves to the even neighbour (the default rounding mode).
   if (timerText) timerText->text = askisi::FormatInt(static_cast<int32_t>(std::nearbyint(timeLeft)));
-  if (timeLeft <= 0) {
+  if (timeLeft <= 0 && clockRuns) {
     GameOver(0.5f);
     if (auto* animation = timerIcon->GetComponent<askisi::LegacyAnimation>()) animation->Play();
     PlayClip(soundTimeUp);
@@ -523,7 +534,7 @@ void ZRBGameController::OnUpdate() {
         cursor->SetWorldPosition(selected->GetPlacement().WorldPosition());
   }
 
-  if (timeLeft > 0) timeLeft = timeLeft - delta;
+  if (clockRuns && timeLeft > 0) timeLeft = timeLeft - delta;
   UpdateTime();
 
   if (input.GetButtonDown(pauseButton)) {
@@ -831,6 +842,9 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .State("timeLeft", &ZRBGameController::timeLeft)
       .Field("timeBonus", &ZRBGameController::timeBonus)
       .Help("seconds added at each new level")
+      .Field("clockPref", &ZRBGameController::clockPref)
+      .Help("preference key of the learner's clock setting: off, normal or double")
+      .State("clockRuns", &ZRBGameController::clockRuns)
       .State("timerIcon", &ZRBGameController::timerIcon)
       .State("timerBar", &ZRBGameController::timerBar)
       .State("timerText", &ZRBGameController::timerText)

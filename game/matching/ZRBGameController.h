@@ -60,6 +60,12 @@ class ZRBGameController : public askisi::Component {
   float time = 10;
   float timeLeft = 0;
   float timeBonus = 2;
+  // The preference key of the learner's clock setting (a string): "off" (time never runs out and
+  // the clock is hidden), "double" (twice `time` and `timeBonus`), else the clock as set here.
+  // Read once, when the controller starts.
+  std::string clockPref = "Clock";
+  // Whether the clock counts down in this game (false when the setting is "off").
+  bool clockRuns = true;
   askisi::Ref<askisi::SceneObject> timerIcon;
   askisi::Ref<askisi::Image> timerBar;
   askisi::Ref<askisi::TextLabel> timerText;
@@ -154,6 +160,8 @@ class ZRBGameController : public askisi::Component {
 
  private:
   void UpdateScore();
+  // Reads the learner's clock setting (clockPref) and scales or stops the clock by it.
+  void ApplyClockSetting();
   void UpdateTime();
   askisi::TimedRoutine LevelUp(float delay);
   askisi::TimedRoutine GameOver(float delay);

@@ -1,0 +1,224 @@
+// Appearance: reading the choices, the colour maths of the high-contrast palette, and applying
+// both to labels and images from the values each one remembers as authored.
+#include "engine/ui/Appearance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Placement.h"
+#include "engine/core/SceneObject.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+
+namespace askisi::Appearance {
+namespace {
+
+// What CalmBackground aims for: light colours reach this luminance or more (black text on them
+// reads at 9:1 or better), dark ones this or less (white text at 8:1 or better).
+constexpr float kLightAtLeast = 0.40f;
+constexpr float kDarkAtMost = 0.08f;
+// Where black and white text read equally well; lighter colours take black text.
+constexpr float kCrossover = 0.179f;
+// How much of a background's saturation the high-contrast palette keeps.
+constexpr float kCalmSaturation = 0.55f;
+
+float Channel(float c) {
+  float v = std::clamp(c, 0.0f, 1.0f);
+  return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+struct Hsl {
+  float h = 0, s = 0, l = 0;
+};
+
+Hsl ToHsl(Color c) {
+  float r = std::clamp(c.r, 0.0f, 1.0f), g = std::clamp(c.g, 0.0f, 1.0f), b = std::clamp(c.b, 0.0f, 1.0f);
+  float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  Hsl out;
+  out.l = (hi + lo) / 2;
+  float d = hi - lo;
+  if (d <= 0) return out;
+  out.s = out.l > 0.5f ? d / (2 - hi - lo) : d / (hi + lo);
+  if (hi == r)
+    out.h = (g - b) / d + (g < b ? 6.0f : 0.0f);
+  else if (hi == g)
+    out.h = (b - r) / d + 2;
+  else
+    out.h = (r - g) / d + 4;
+  out.h /= 6;
+  return out;
+}
+
+float HueChannel(float p, float q, float t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0f / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5f) return q;
+  if (t < 2.0f / 3) return p + (q - p) * (2.0f / 3 - t) * 6;
+  return p;
+}
+
+Color FromHsl(Hsl x, float alpha) {
+  if (x.s <= 0) return {x.l, x.l, x.l, alpha};
+  float q = x.l < 0.5f ? x.l * (1 + x.s) : x.l + x.s - x.l * x.s;
+  float p = 2 * x.l - q;
+  return {HueChannel(p, q, x.h + 1.0f / 3), HueChannel(p, q, x.h), HueChannel(p, q, x.h - 1.0f / 3), alpha};
+}
+
+// An image that text can be judged against: shown, and mostly opaque.
+bool IsBackground(const Image* image) {
+  return image && image->enabled && image->color.a >= 0.5f && image->Owner().ActiveInHierarchy();
+}
+
+Vec2 CentreOf(const SceneObject& o) {
+  if (const UiRect* r = o.GetUiRect()) {
+    Rect2 w = r->WorldRect();
+    return {w.x + w.width / 2, w.y + w.height / 2};
+  }
+  return {};
+}
+
+bool Covers(const SceneObject& o, Vec2 p) {
+  const UiRect* r = o.GetUiRect();
+  return r && r->WorldRect().Contains(p);
+}
+
+}  // namespace
+
+float TextScale(const std::string& choice) {
+  if (choice == "large") return 1.25f;
+  if (choice == "larger") return 1.5f;
+  return 1.0f;
+}
+
+AppearanceSettings Read(const PreferenceStore& store) {
+  AppearanceSettings s;
+  s.textScale = TextScale(store.GetString(kTextSizeKey, "normal"));
+  s.highContrast = store.GetString(kPaletteKey, "normal") == "highContrast";
+  s.font = store.GetString(kFontKey, "");
+  if (s.font == kDefaultFont) s.font.clear();
+  return s;
+}
+
+float Luminance(Color c) {
+  return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b);
+}
+
+float Contrast(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Luminance rises with HSL lightness at a fixed hue and saturation, so the lightness that meets
+// the aim is found by halving the interval between the colour's own and the extreme.
+Color CalmBackground(Color c) {
+  Hsl x = ToHsl(c);
+  x.s *= kCalmSaturation;
+  bool light = Luminance(c) >= kCrossover;
+  Color calm = FromHsl(x, c.a);
+  if (light ? Luminance(calm) >= kLightAtLeast : Luminance(calm) <= kDarkAtMost) return calm;
+  float lo = light ? x.l : 0.0f, hi = light ? 1.0f : x.l;
+  for (int i = 0; i < 24; ++i) {
+    float mid = (lo + hi) / 2;
+    Hsl m = x;
+    m.l = mid;
+    bool meets =
+        light ? Luminance(FromHsl(m, c.a)) >= kLightAtLeast : Luminance(FromHsl(m, c.a)) <= kDarkAtMost;
+    // Light: the smallest lightness that meets the aim; dark: the largest.
+    if (light == meets)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  x.l = light ? hi : lo;
+  return FromHsl(x, c.a);
+}
+
+Color TextColourOn(Color background) {
+  Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  return Contrast(black, background) >= Contrast(white, background) ? black : white;
+}
+
+Color BackgroundOf(const TextLabel& label, Color backdrop) {
+  const SceneObject* o = &label.Owner();
+  if (const Image* own = o->GetComponent<Image>(); IsBackground(own)) return own->color;
+  Vec2 centre = CentreOf(*o);
+  for (const SceneObject* p = o->Parent(); p; o = p, p = p->Parent()) {
+    // Earlier siblings are drawn before `o`: the nearest one under the label's centre wins.
+    const auto& siblings = p->Children();
+    auto at = std::find(siblings.begin(), siblings.end(), o);
+    while (at != siblings.begin()) {
+      const SceneObject* s = *--at;
+      if (!s->ActiveSelf() || !Covers(*s, centre)) continue;
+      if (const Image* im = s->GetComponent<Image>(); IsBackground(im)) return im->color;
+    }
+    if (const Image* im = p->GetComponent<Image>(); IsBackground(im)) return im->color;
+  }
+  return backdrop;
+}
+
+void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background) {
+  TextLabel::Look& look = label.look;
+  TextLabel::LookValues& authored = look.authored;
+  if (!look.captured) {
+    authored = {label.fontSize, label.minFontSize, label.bestFit, label.color, label.font};
+    look.captured = true;
+  } else {
+    const TextLabel::LookValues& applied = look.applied;
+    if (label.fontSize != applied.fontSize) authored.fontSize = label.fontSize;
+    if (label.minFontSize != applied.minFontSize) authored.minFontSize = label.minFontSize;
+    if (label.bestFit != applied.bestFit) authored.bestFit = label.bestFit;
+    if (!(label.color == applied.color)) authored.color = label.color;
+    if (label.font != applied.font) authored.font = label.font;
+  }
+
+  TextLabel::LookValues target = authored;
+  if (s.textScale != 1) {
+    target.fontSize = authored.fontSize * s.textScale;
+    // A larger text shrinks back to fit its box rather than running out of it.
+    target.bestFit = true;
+    target.minFontSize = authored.bestFit ? authored.minFontSize : authored.fontSize;
+  }
+  if (!s.font.empty()) target.font = s.font;
+  if (s.highContrast) {
+    Color c = TextColourOn(background);
+    c.a = authored.color.a;
+    target.color = c;
+  }
+
+  label.fontSize = target.fontSize;
+  label.minFontSize = target.minFontSize;
+  label.bestFit = target.bestFit;
+  label.color = target.color;
+  if (label.font != target.font) label.font = target.font;
+  look.applied = std::move(target);
+}
+
+void ApplyTo(Image& image, const AppearanceSettings& s) {
+  Image::Look& look = image.look;
+  if (!look.captured || !(image.color == look.applied)) look.authored = image.color;
+  look.captured = true;
+  image.color = s.highContrast ? CalmBackground(look.authored) : look.authored;
+  look.applied = image.color;
+}
+
+void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop) {
+  Image::ForEach([&](Image* image) {
+    if (engine.InPlay(*image)) ApplyTo(*image, s);
+  });
+  TextLabel::ForEach([&](TextLabel* label) {
+    if (!engine.InPlay(*label)) return;
+    ApplyTo(*label, s, s.highContrast ? BackgroundOf(*label, backdrop) : backdrop);
+  });
+}
+
+}  // namespace askisi::Appearance
+
+namespace askisi {
+
+void AppearanceSystem::LayoutPhase(Engine& engine) {
+  Appearance::ApplyAll(engine, Appearance::Read(PreferenceStore::Current()), backdrop);
+}
+
+}  // namespace askisi

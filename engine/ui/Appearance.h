@@ -1,0 +1,77 @@
+// Appearance: the learner's text size, palette and font, applied by the UI kit to every label and
+// image of every scene, whatever its file says. The choices live in the preference store under
+// generic keys; the defaults leave each scene exactly as authored.
+//   Appearance::Read(store)          the stored choices
+//   Appearance::ApplyAll(engine, s)  adjusts every label and image (each remembers its authored values)
+//   InstallUi adds an AppearanceSystem, which applies the stored choices before every layout, so a
+//   scene that loads, an object that is cloned and a choice that changes all show at the next frame.
+#pragma once
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace askisi {
+
+class PreferenceStore;
+class TextLabel;
+class Image;
+
+struct AppearanceSettings {
+  float textScale = 1;
+  bool highContrast = false;
+  // A font family for every label; empty: each label's own.
+  std::string font;
+  friend bool operator==(const AppearanceSettings&, const AppearanceSettings&) = default;
+};
+
+namespace Appearance {
+
+// The preference keys (string values) and what each one holds.
+inline constexpr const char* kTextSizeKey = "Appearance.TextSize";  // "normal", "large", "larger"
+inline constexpr const char* kPaletteKey = "Appearance.Palette";    // "normal", "highContrast"
+inline constexpr const char* kFontKey = "Appearance.Font";          // a font family; see kDefaultFont
+// The family every label uses unless it names another; choosing it means "as authored".
+inline constexpr const char* kDefaultFont = "DejaVuSans";
+// The contrast high-contrast text reaches on the colour behind it.
+inline constexpr float kHighContrast = 7.0f;
+
+AppearanceSettings Read(const PreferenceStore& store);
+// The size factor of a text-size choice: 1, 1.25, 1.5; anything else reads as normal.
+float TextScale(const std::string& choice);
+
+// The relative luminance of a colour (its alpha ignored), 0 for black to 1 for white.
+float Luminance(Color c);
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+float Contrast(Color a, Color b);
+// The high-contrast form of a colour that text may sit on: less saturated, and either light
+// enough for black text or dark enough for white text, both at well over kHighContrast. Hue and
+// alpha are kept, so a scene keeps its look, only calmer.
+Color CalmBackground(Color c);
+// Black or white (alpha 1), whichever reads better on `background`.
+Color TextColourOn(Color background);
+// What a label is drawn on: the nearest shown image below it (on its own object, an earlier
+// sibling's on its path that covers the label's centre, or an ancestor's), else `backdrop`.
+Color BackgroundOf(const TextLabel& label, Color backdrop);
+
+// Adjusts one label or image to the settings, starting from its authored values (remembered by
+// the component on first use; a value that code or a script changes since becomes the authored
+// one). Text grows by textScale and shrinks back to fit its rectangle, never below the label's
+// own lower bound (its minFontSize when it fits itself, otherwise its authored size).
+void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background);
+void ApplyTo(Image& image, const AppearanceSettings& s);
+// Every label and image of the engine's scene in play and of its kept objects: images first, so
+// labels are judged against the colours they will be drawn on.
+void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop);
+
+}  // namespace Appearance
+
+// Applies the stored choices in the layout phase of every frame (and so before every drawing).
+class AppearanceSystem : public FrameSystem {
+ public:
+  // The colour the renderer clears to: what a label with no image below it sits on.
+  Color backdrop{0.12f, 0.14f, 0.18f, 1};
+  void LayoutPhase(Engine& engine) override;
+};
+
+}  // namespace askisi

@@ -1,0 +1,231 @@
+// The appearance: larger text that still fits its box, a high-contrast palette that reaches 7:1
+// between every label and what it sits on, a font family for every label, and all of it undone
+// when the learner goes back to the defaults.
+#include "engine/ui/Appearance.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/TextForms.h"
+#include "engine/storage/PreferenceStore.h"
+#include "tests/ui/UiFixture.h"
+
+namespace ui_test {
+namespace {
+
+using askisi::AppearanceSettings;
+using askisi::Color;
+using askisi::Image;
+using askisi::TextLabel;
+namespace Appearance = askisi::Appearance;
+
+Color Hex(const char* text) {
+  return *askisi::ParseHexColor(text);
+}
+
+TEST(AppearanceColours, ContrastRatiosAreThoseOfTheWebGuidelines) {
+  EXPECT_NEAR(Appearance::Contrast(Hex("#000000"), Hex("#FFFFFF")), 21.0f, 1e-3f);
+  EXPECT_NEAR(Appearance::Contrast(Hex("#FFFFFF"), Hex("#000000")), 21.0f, 1e-3f);
+  EXPECT_NEAR(Appearance::Contrast(Hex("#777777"), Hex("#FFFFFF")), 4.48f, 0.01f);
+  EXPECT_NEAR(Appearance::Contrast(Hex("#2F6DB5"), Hex("#2F6DB5")), 1.0f, 1e-6f);
+}
+
+// Every colour a teacher might put behind text, the shipped ones among them: its calm form
+// keeps its hue family and side (light stays light, dark stays dark), and black or white text
+// on it reads at 7:1 or better.
+TEST(AppearanceColours, EveryCalmBackgroundTakesTextAtSevenToOne) {
+  const char* colours[] = {"#F4F1E8", "#FFFFFF", "#000000", "#2F6DB5", "#4FA3E0", "#5F6F7D", "#2E7D32",
+                           "#C62828", "#FFD54F", "#FF9800", "#777777", "#767676", "#808080", "#00FF00",
+                           "#0000FF", "#FF00FF", "#00FFFF", "#8E24AA", "#1F242E", "#E0E0E0", "#6D4C41"};
+  for (const char* text : colours) {
+    SCOPED_TRACE(text);
+    Color original = Hex(text);
+    Color calm = Appearance::CalmBackground(original);
+    Color ink = Appearance::TextColourOn(calm);
+    EXPECT_GE(Appearance::Contrast(ink, calm), Appearance::kHighContrast);
+    bool wasLight = Appearance::Luminance(original) >= 0.179f;
+    EXPECT_EQ(Appearance::Luminance(calm) >= 0.179f, wasLight);
+    // The strongest channel stays the strongest: a blue button is still blue, only calmer.
+    if (original.b > original.r + 0.2f && original.b > original.g + 0.2f) {
+      EXPECT_GT(calm.b, calm.r);
+      EXPECT_GT(calm.b, calm.g);
+    }
+  }
+  Color faded = Hex("#2F6DB5");
+  faded.a = 0.5f;
+  EXPECT_EQ(Appearance::CalmBackground(faded).a, 0.5f);
+}
+
+TEST(AppearanceChoices, StoredChoicesReadAsSettingsAndUnknownOnesAsTheDefaults) {
+  askisi::PreferenceStore store;
+  EXPECT_EQ(Appearance::Read(store), AppearanceSettings{});
+  store.SetString(Appearance::kTextSizeKey, "large");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  store.SetString(Appearance::kFontKey, "OpenDyslexic");
+  EXPECT_EQ(Appearance::Read(store), (AppearanceSettings{1.25f, true, "OpenDyslexic"}));
+  store.SetString(Appearance::kTextSizeKey, "larger");
+  store.SetString(Appearance::kFontKey, Appearance::kDefaultFont);
+  EXPECT_EQ(Appearance::Read(store), (AppearanceSettings{1.5f, true, ""}));
+  store.SetString(Appearance::kTextSizeKey, "huge");
+  store.SetString(Appearance::kPaletteKey, "neon");
+  EXPECT_EQ(Appearance::Read(store), AppearanceSettings{});
+}
+
+class AppearanceTest : public UiTest {
+ protected:
+  AppearanceTest() { askisi::PreferenceStore::SetCurrent(&store); }
+  ~AppearanceTest() override { askisi::PreferenceStore::SetCurrent(nullptr); }
+
+  TextLabel* Label(askisi::SceneObject* parent, float fontSize, bool bestFit = false,
+                   float minFontSize = 12) {
+    auto* o = Element("Text", {0, 0}, {200, 60}, parent);
+    o->GetUiRect()->anchorMin = {0, 0};
+    o->GetUiRect()->anchorMax = {1, 1};
+    o->GetUiRect()->sizeDelta = {0, 0};
+    auto* l = o->AddComponent<TextLabel>();
+    l->text = "Λέξη";
+    l->fontSize = fontSize;
+    l->bestFit = bestFit;
+    l->minFontSize = minFontSize;
+    l->color = Hex("#FFFFFF");
+    return l;
+  }
+  askisi::PreferenceStore store;
+};
+
+TEST_F(AppearanceTest, LargerTextShrinksToFitItsBoxAndTheDefaultsGiveTheAuthoredValuesBack) {
+  TextLabel* plain = Label(canvasObject, 40);
+  TextLabel* fitting = Label(canvasObject, 28, true, 14);
+  Frame();
+  EXPECT_EQ(plain->fontSize, 40);
+  EXPECT_FALSE(plain->bestFit);
+
+  store.SetString(Appearance::kTextSizeKey, "large");
+  Frame();
+  EXPECT_EQ(plain->fontSize, 50);
+  // Never smaller than before, but no longer out of its box either.
+  EXPECT_TRUE(plain->bestFit);
+  EXPECT_EQ(plain->minFontSize, 40);
+  EXPECT_EQ(fitting->fontSize, 35);
+  EXPECT_EQ(fitting->minFontSize, 14);
+
+  store.SetString(Appearance::kTextSizeKey, "larger");
+  Frame();
+  EXPECT_EQ(plain->fontSize, 60);
+  EXPECT_EQ(fitting->fontSize, 42);
+
+  store.SetString(Appearance::kTextSizeKey, "normal");
+  Frame();
+  EXPECT_EQ(plain->fontSize, 40);
+  EXPECT_FALSE(plain->bestFit);
+  EXPECT_EQ(plain->minFontSize, 12);
+  EXPECT_EQ(fitting->fontSize, 28);
+  EXPECT_TRUE(fitting->bestFit);
+}
+
+TEST_F(AppearanceTest, AValueCodeWritesWhileTheSettingIsOnIsTakenAsTheNewAuthoredOne) {
+  store.SetString(Appearance::kTextSizeKey, "large");
+  TextLabel* l = Label(canvasObject, 40);
+  Frame();
+  l->fontSize = 20;
+  Frame();
+  EXPECT_EQ(l->fontSize, 25);
+  // A clone made from an adjusted label is not adjusted twice.
+  askisi::SceneObject* copy = engine.Instantiate(l->Owner(), canvasObject);
+  Frame();
+  EXPECT_EQ(copy->GetComponent<TextLabel>()->fontSize, 25);
+  store.SetString(Appearance::kTextSizeKey, "normal");
+  Frame();
+  EXPECT_EQ(l->fontSize, 20);
+  EXPECT_EQ(copy->GetComponent<TextLabel>()->fontSize, 20);
+}
+
+// A small screen: a cream background, a blue button with white text, a yellow badge with dark
+// text, a pale caption straight on the background, and a label on an earlier sibling that covers it.
+TEST_F(AppearanceTest, HighContrastGivesEveryLabelSevenToOneOnWhatItSitsOn) {
+  auto* background = Element("Background", {640, 360}, {1280, 720});
+  background->AddComponent<Image>()->color = Hex("#F4F1E8");
+  auto* button = Element("Button", {300, 300}, {300, 100});
+  button->AddComponent<Image>()->color = Hex("#4FA3E0");
+  TextLabel* onButton = Label(button, 30);
+  auto* badge = Element("Badge", {800, 300}, {200, 100});
+  badge->AddComponent<Image>()->color = Hex("#FFD54F");
+  TextLabel* onBadge = Label(badge, 30);
+  onBadge->color = Hex("#5A4A00");
+  TextLabel* caption = Label(nullptr, 30);
+  caption->Owner().GetUiRect()->anchorMax = {0, 0};
+  caption->Owner().GetUiRect()->anchoredPosition = {640, 600};
+  caption->Owner().GetUiRect()->sizeDelta = {400, 60};
+  caption->color = Hex("#9A9A9A");
+  auto* card = Element("Card", {640, 100}, {300, 100});
+  card->AddComponent<Image>()->color = Hex("#2E7D32");
+  TextLabel* overCard = Label(nullptr, 30);
+  overCard->Owner().GetUiRect()->anchorMax = {0, 0};
+  overCard->Owner().GetUiRect()->anchoredPosition = {640, 100};
+  overCard->Owner().GetUiRect()->sizeDelta = {200, 60};
+  overCard->color = Hex("#A5D6A7");
+
+  Frame();
+  for (TextLabel* l : {onButton, onBadge, caption, overCard})
+    EXPECT_LT(Appearance::Contrast(l->color, Appearance::BackgroundOf(*l, {})), 7.0f) << l->Owner().Path();
+
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  struct Expect {
+    TextLabel* label;
+    Image* below;
+  };
+  for (Expect e :
+       {Expect{onButton, button->GetComponent<Image>()}, Expect{onBadge, badge->GetComponent<Image>()},
+        Expect{caption, background->GetComponent<Image>()}, Expect{overCard, card->GetComponent<Image>()}}) {
+    SCOPED_TRACE(e.label->Owner().Path());
+    EXPECT_EQ(Appearance::BackgroundOf(*e.label, {}), e.below->color);
+    EXPECT_GE(Appearance::Contrast(e.label->color, e.below->color), Appearance::kHighContrast);
+  }
+  EXPECT_EQ(onBadge->color, Hex("#000000"));
+  EXPECT_EQ(onButton->color, Hex("#000000")) << "a light blue stays light and takes black text";
+
+  store.SetString(Appearance::kPaletteKey, "normal");
+  Frame();
+  EXPECT_EQ(button->GetComponent<Image>()->color, Hex("#4FA3E0"));
+  EXPECT_EQ(onBadge->color, Hex("#5A4A00"));
+  EXPECT_EQ(caption->color, Hex("#9A9A9A"));
+}
+
+TEST_F(AppearanceTest, AHiddenOrSeeThroughImageIsNotWhatALabelSitsOn) {
+  auto* panel = Element("Panel", {640, 360}, {600, 400});
+  panel->AddComponent<Image>()->color = Hex("#1F242E");
+  auto* glass = Element("Glass", {640, 360}, {300, 100}, panel);
+  glass->AddComponent<Image>()->color = Color{1, 1, 1, 0.1f};
+  auto* hidden = Element("Hidden", {640, 360}, {300, 100}, panel);
+  hidden->AddComponent<Image>()->color = Hex("#FFFFFF");
+  hidden->SetActive(false);
+  TextLabel* l = Label(glass, 30);
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  EXPECT_EQ(Appearance::BackgroundOf(*l, {}), panel->GetComponent<Image>()->color);
+  EXPECT_EQ(l->color, Hex("#FFFFFF"));
+  // Nothing below at all: the backdrop the renderer clears to.
+  TextLabel* loose = Label(nullptr, 30);
+  loose->Owner().GetUiRect()->anchorMax = {0, 0};
+  loose->Owner().GetUiRect()->anchoredPosition = {100, 650};
+  loose->Owner().GetUiRect()->sizeDelta = {100, 40};
+  Frame();
+  EXPECT_EQ(Appearance::BackgroundOf(*loose, Hex("#102030")), Hex("#102030"));
+}
+
+TEST_F(AppearanceTest, TheChosenFontFamilyGoesOnEveryLabelAndTheDefaultFamilyLeavesEachLabelsOwn) {
+  TextLabel* a = Label(canvasObject, 30);
+  TextLabel* b = Label(canvasObject, 30);
+  b->font = "DejaVuSerif";
+  store.SetString(Appearance::kFontKey, "OpenDyslexic");
+  Frame();
+  EXPECT_EQ(a->font, "OpenDyslexic");
+  EXPECT_EQ(b->font, "OpenDyslexic");
+  store.SetString(Appearance::kFontKey, Appearance::kDefaultFont);
+  Frame();
+  EXPECT_EQ(a->font, "");
+  EXPECT_EQ(b->font, "DejaVuSerif");
+}
+
+}  // namespace
+}  // namespace ui_test
