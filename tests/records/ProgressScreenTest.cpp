@@ -1,0 +1,237 @@
+// The progress screen on a small results table: the list newest first with the exercises'
+// titles, one chart per learner of the last scores, the learner filter, the kind words of an
+// empty table, and the export offered through the file offer with the table's own CSV bytes.
+#include "game/records/ProgressScreen.h"
+
+#include <regex>
+
+#include "engine/storage/FileOffer.h"
+#include "engine/ui/BarChart.h"
+#include "engine/ui/Image.h"
+#include "tests/records/RecordsFixture.h"
+
+namespace {
+
+using askisi::ResultRow;
+using askisi::ResultsTable;
+using askisi::SceneObject;
+using records_test::Add;
+
+// Takes the offered file as a browser would take a download.
+class TakenDownload : public askisi::FileOffer {
+ public:
+  askisi::OfferedFile Offer(const std::string& fileName, std::string_view bytes,
+                            const std::string& mimeType) override {
+    name = fileName;
+    taken = bytes;
+    type = mimeType;
+    askisi::OfferedFile f;
+    f.ok = f.downloaded = true;
+    f.path = fileName;
+    return f;
+  }
+  std::string name, taken, type;
+};
+
+class ProgressScreenTest : public records_test::RecordsTest {
+ protected:
+  ProgressScreenTest() { ResultsTable::Kept().clear(); }
+  ~ProgressScreenTest() override {
+    ResultsTable::Kept().clear();
+    askisi::FileOffer::Install(nullptr);
+  }
+
+  static ResultRow Row(std::string learner, std::string exercise, std::string started, int score,
+                       bool finished) {
+    ResultRow r;
+    r.learner = std::move(learner);
+    r.exercise = std::move(exercise);
+    r.started = std::move(started);
+    r.seconds = 42.5;
+    r.score = score;
+    r.mistakes = score % 3;
+    r.level = 2;
+    r.finished = finished;
+    return r;
+  }
+
+  // The screen as the shipped scene builds it: a list, charts, the notice, the filter's and the
+  // export's labels, and hidden templates.
+  void Build() {
+    Install([this](askisi::Scene& s) {
+      SceneObject* canvas = Add(s, "Canvas");
+      SceneObject* o = Add(s, "Screen", canvas);
+      list = Add(s, "List", canvas);
+      charts = Add(s, "Charts", canvas);
+      empty = Add(s, "Empty", canvas);
+      learnerLabel = Add(s, "Learner", canvas)->AddComponent<askisi::TextLabel>();
+      note = Add(s, "Note", canvas)->AddComponent<askisi::TextLabel>();
+      SceneObject* templates = Add(s, "Templates", canvas);
+      templates->SetActive(false);
+      SceneObject* row = Add(s, "Row", templates);
+      row->AddComponent<askisi::Image>();
+      for (const char* column : {"Learner", "Exercise", "Date", "Score", "Mistakes", "Level", "Finished"})
+        Add(s, column, row)->AddComponent<askisi::TextLabel>();
+      SceneObject* block = Add(s, "Block", templates);
+      Add(s, "Name", block)->AddComponent<askisi::TextLabel>();
+      Add(s, "Chart", block)->AddComponent<askisi::BarChart>();
+
+      screen = o->AddComponent<ProgressScreen>();
+      screen->titles = {{"MP_TextText", "Λέξη και λέξη"}, {"RC_Quiz", "Κουίζ"}};
+      screen->listContent = list->GetUiRect();
+      screen->rowTemplate = row;
+      screen->rowColors = {{1, 1, 1, 1}, {0.9f, 0.9f, 0.9f, 1}};
+      screen->emptyNotice = empty;
+      screen->chartsContent = charts->GetUiRect();
+      screen->chartTemplate = block;
+      screen->chartLength = 2;
+      screen->learnerLabel = learnerLabel;
+      screen->exportLabel = note;
+      screen->savedText = "Στο {path}";
+    });
+  }
+  std::string Cell(int row, const char* column) const {
+    return engine.FindByPath("Canvas/List/Row[" + std::to_string(row) + "]/" + column)
+        ->GetComponent<askisi::TextLabel>()
+        ->text;
+  }
+  askisi::BarChart* Chart(int k) const {
+    return engine.FindByPath("Canvas/Charts/Block[" + std::to_string(k) + "]/Chart")
+        ->GetComponent<askisi::BarChart>();
+  }
+  std::string ChartName(int k) const {
+    return engine.FindByPath("Canvas/Charts/Block[" + std::to_string(k) + "]/Name")
+        ->GetComponent<askisi::TextLabel>()
+        ->text;
+  }
+  int ActiveChildren(const SceneObject* o) const {
+    int n = 0;
+    for (const SceneObject* c : o->Children())
+      n += c->ActiveSelf();
+    return n;
+  }
+  void KeepFourRows() {
+    ResultsTable::Kept() = {Row("Άννα", "MP_TextText", "2026-12-20T10:00:00", 3, false),
+                            Row("", "RC_Quiz", "2026-12-21T09:00:00", 5, true),
+                            Row("Άννα", "DD_New", "2026-12-22T08:05:31", 7, true),
+                            Row("Άννα", "MP_TextText", "2026-12-19T12:00:00", 1, true)};
+  }
+
+  ProgressScreen* screen = nullptr;
+  SceneObject *list = nullptr, *charts = nullptr, *empty = nullptr;
+  askisi::TextLabel *learnerLabel = nullptr, *note = nullptr;
+};
+
+TEST_F(ProgressScreenTest, ListsNewestFirstByTitleAndChartsEachLearnersLastScores) {
+  KeepFourRows();
+  Build();
+  ASSERT_EQ(screen->rowsShown, 4);
+  EXPECT_FALSE(empty->ActiveSelf());
+  struct Expected {
+    const char *learner, *exercise, *date, *score, *finished;
+  };
+  const Expected rows[] = {{"Άννα", "DD_New", "22/12/2026 08:05", "7", "ναι"},  // no title: the scene's name
+                           {"Χωρίς όνομα", "Κουίζ", "21/12/2026 09:00", "5", "ναι"},
+                           {"Άννα", "Λέξη και λέξη", "20/12/2026 10:00", "3", "όχι"},
+                           {"Άννα", "Λέξη και λέξη", "19/12/2026 12:00", "1", "ναι"}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Cell(i, "Learner"), rows[i].learner);
+    EXPECT_EQ(Cell(i, "Exercise"), rows[i].exercise);
+    EXPECT_EQ(Cell(i, "Date"), rows[i].date);
+    EXPECT_EQ(Cell(i, "Score"), rows[i].score);
+    EXPECT_EQ(Cell(i, "Finished"), rows[i].finished);
+    EXPECT_EQ(Cell(i, "Level"), "2");
+  }
+  EXPECT_EQ(Cell(0, "Mistakes"), "1");
+  // Rows take the colours in turn.
+  EXPECT_EQ(engine.FindByPath("Canvas/List/Row[1]")->GetComponent<askisi::Image>()->color,
+            (askisi::Color{0.9f, 0.9f, 0.9f, 1}));
+
+  // A chart a learner, in name order; of Άννα's three results the last two, the newest on the right,
+  // a bar of an unfinished exercise in its own colour.
+  EXPECT_EQ(screen->learners, (std::vector<std::string>{"", "Άννα"}));
+  ASSERT_EQ(screen->chartsShown, 2);
+  EXPECT_EQ(ChartName(0), "Χωρίς όνομα");
+  EXPECT_EQ(Chart(0)->values, std::vector<float>{5});
+  EXPECT_EQ(ChartName(1), "Άννα");
+  EXPECT_EQ(Chart(1)->values, (std::vector<float>{3, 7}));
+  EXPECT_EQ(Chart(1)->labels, (std::vector<std::string>{"20/12", "22/12"}));
+  EXPECT_EQ(Chart(1)->colors, (std::vector<askisi::Color>{screen->unfinishedColor, screen->finishedColor}));
+  EXPECT_EQ(Chart(1)->bars, 2);  // drawn at once, not a frame later
+  EXPECT_EQ(learnerLabel->text, "Όλοι οι μαθητές");
+}
+
+TEST_F(ProgressScreenTest, TheFilterStepsThroughTheLearnersAndBackToAll) {
+  KeepFourRows();
+  Build();
+  screen->NextLearner();
+  EXPECT_EQ(learnerLabel->text, "Χωρίς όνομα");
+  EXPECT_EQ(screen->rowsShown, 1);
+  EXPECT_EQ(Cell(0, "Exercise"), "Κουίζ");
+  // The rows made before are kept for later and hidden.
+  EXPECT_EQ(list->Children().size(), 4u);
+  EXPECT_EQ(ActiveChildren(list), 1);
+  EXPECT_EQ(ActiveChildren(charts), 1);
+  EXPECT_EQ(ChartName(0), "Χωρίς όνομα");
+
+  screen->NextLearner();
+  EXPECT_EQ(learnerLabel->text, "Άννα");
+  EXPECT_EQ(screen->rowsShown, 3);
+  EXPECT_EQ(ActiveChildren(list), 3);
+  EXPECT_EQ(Cell(2, "Date"), "19/12/2026 12:00");
+
+  // A new result read in keeps the learner chosen.
+  ResultsTable::Kept().push_back(Row("Άννα", "RC_Quiz", "2026-12-23T08:00:00", 8, true));
+  screen->Refresh();
+  EXPECT_EQ(learnerLabel->text, "Άννα");
+  EXPECT_EQ(screen->rowsShown, 4);
+  EXPECT_EQ(Chart(0)->values, (std::vector<float>{7, 8}));
+
+  screen->NextLearner();
+  EXPECT_EQ(learnerLabel->text, "Όλοι οι μαθητές");
+  EXPECT_EQ(screen->rowsShown, 5);
+  screen->PreviousLearner();
+  EXPECT_EQ(learnerLabel->text, "Άννα");
+}
+
+TEST_F(ProgressScreenTest, AnEmptyTableShowsTheNoticeAlone) {
+  Build();
+  EXPECT_TRUE(empty->ActiveSelf());
+  EXPECT_EQ(screen->rowsShown, 0);
+  EXPECT_EQ(screen->chartsShown, 0);
+  EXPECT_TRUE(list->Children().empty());
+  EXPECT_TRUE(charts->Children().empty());
+  screen->NextLearner();  // nobody to step to
+  EXPECT_EQ(screen->learnerIndex, -1);
+}
+
+TEST_F(ProgressScreenTest, ExportOffersTheTablesCsvInTableOrderAndSaysWhereItWent) {
+  KeepFourRows();
+  Build();
+  auto offer = std::make_unique<TakenDownload>();
+  TakenDownload* taken = offer.get();
+  askisi::FileOffer::Install(std::move(offer));
+  screen->Export();
+  EXPECT_TRUE(std::regex_match(taken->name, std::regex(R"(askisi-apotelesmata-\d{4}-\d{2}-\d{2}\.csv)")))
+      << taken->name;
+  EXPECT_EQ(taken->taken, ResultsTable::Csv(ResultsTable::Kept()));  // what `askisi export` writes
+  EXPECT_EQ(taken->type.rfind("text/csv", 0), 0u);
+  EXPECT_EQ(note->text, "Το αρχείο " + taken->name + " κατέβηκε.");
+  const std::string name = taken->name;  // the offer goes with the next Install
+
+  // Saved into a folder: the note names the path.
+  askisi::FileOffer::Install(std::make_unique<askisi::FolderFileOffer>(data.path() / "out"));
+  screen->Export();
+  EXPECT_EQ(note->text, "Στο " + (data.path() / "out" / name).string());
+  EXPECT_EQ(screen->exported, (data.path() / "out" / name).string());
+
+  // A folder that cannot be made: the note and the log say why, the game goes on.
+  { std::ofstream(data.path() / "blocked") << "a file, not a folder"; }
+  askisi::FileOffer::Install(std::make_unique<askisi::FolderFileOffer>(data.path() / "blocked"));
+  screen->Export();
+  EXPECT_EQ(note->text.rfind("Η εξαγωγή δεν έγινε: cannot make the folder", 0), 0u) << note->text;
+  EXPECT_TRUE(askisi::Log::Contains(askisi::LogLevel::Error, "blocked"));
+}
+
+}  // namespace
