@@ -49,8 +49,21 @@ TextLabel* LabelOn(SceneObject& o) {
 }  // namespace
 
 BarChart::Built BarChart::Wanted() const {
-  return {values,        labels,      colors,      maxValue,   barGap,   valueFontSize,
-          labelFontSize, valueHeight, labelHeight, showValues, decimals, textColor};
+  Built b;
+  b.values = values;
+  b.labels = labels;
+  b.colors = colors;
+  b.minSlots = minSlots;
+  b.maxValue = maxValue;
+  b.barGap = barGap;
+  b.valueFontSize = valueFontSize;
+  b.labelFontSize = labelFontSize;
+  b.valueHeight = valueHeight;
+  b.labelHeight = labelHeight;
+  b.showValues = showValues;
+  b.decimals = decimals;
+  b.textColor = textColor;
+  return b;
 }
 
 void BarChart::OnStart() {
@@ -99,7 +112,8 @@ void BarChart::Refresh() {
   };
   const size_t n = values.size();
   const float gap = std::clamp(barGap, 0.0f, 0.95f);
-  const float slot = n ? 1.0f / static_cast<float>(n) : 1.0f;
+  const size_t slots = std::max(n, static_cast<size_t>(std::clamp(minSlots, 0, 1000)));
+  const float slot = slots ? 1.0f / static_cast<float>(slots) : 1.0f;
   for (size_t i = 0; i < n; ++i) {
     const float v = std::isfinite(values[i]) ? values[i] : 0.0f;
     const float share = std::clamp(v / top, 0.0f, 1.0f);
@@ -165,6 +179,9 @@ void BarChart::Describe(TypeDescriber<BarChart>& d) {
       .Field("barGap", &BarChart::barGap)
       .Help("the part of each bar's slot left empty, from 0 to 0.95")
       .Range(0, 0.95)
+      .Field("minSlots", &BarChart::minSlots)
+      .Help("room for at least this many bars, filled from the left (0: the bars share the width)")
+      .Range(0, 1000)
       .Field("showValues", &BarChart::showValues)
       .Help("write each bar's value above it")
       .Field("decimals", &BarChart::decimals)

@@ -20,6 +20,9 @@ class BarChart : public Component {
   std::vector<Color> colors{{0.18f, 0.43f, 0.71f, 1}};
   float maxValue = 0;   // the value of a full-height bar; 0: the largest value shown
   float barGap = 0.3f;  // the part of each bar's slot left empty beside it
+  // Room for at least this many bars, filled from the left, so a few bars keep the width they
+  // have among many (0: the bars share the whole width).
+  int32_t minSlots = 0;
   bool showValues = true;
   int32_t decimals = 0;  // digits after the point in the value texts
   Color textColor{0.13f, 0.13f, 0.13f, 1};
@@ -44,6 +47,7 @@ class BarChart : public Component {
     std::vector<float> values;
     std::vector<std::string> labels;
     std::vector<Color> colors;
+    int32_t minSlots = 0;
     float maxValue = 0, barGap = 0, valueFontSize = 0, labelFontSize = 0, valueHeight = 0, labelHeight = 0;
     bool showValues = true;
     int32_t decimals = 0;

@@ -135,6 +135,13 @@ const std::vector<ShotCase>& Cases() {
        .buttons = {{"#5F6F7D", 1}, {"#2F6DB5", 1}},
        .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[2]",
                   "Canvas/ToQuiz/Text"}},
+      {.name = "records-progress",
+       .start = "RC_NameEntry",
+       .script = "RC_Progress.script",
+       .scenes = {"RC_NameEntry", "RC_Quiz", "MP_TextText", "RC_Progress"},
+       .buttons = {{"#2F6DB5", 2}, {"#5F6F7D", 1}, {"#2E7D32", 1}},
+       .labels = {"Canvas/Title", "Canvas/Progress/Filter/Learner", "Canvas/Progress/Back/Text",
+                  "Canvas/Progress/List/Header/Exercise"}},
       // The blocker dims everything behind the window: the page's background and its buttons'
       // plain colours are gone, the window's two buttons are bright.
       {.name = "highscores-input-window",

@@ -1,6 +1,6 @@
 // The bar chart: bars as high as their share of the largest value (or of maxValue), in their
-// slots, coloured in turn, with their values above and labels below; new values rebuild it in
-// place, hiding the bars no longer needed.
+// slots (at least minSlots of them), coloured in turn, with their values above and labels below; new values
+// rebuild it in place, hiding the bars no longer needed.
 #include "engine/ui/BarChart.h"
 
 #include "engine/core/Placement.h"
@@ -83,6 +83,12 @@ TEST_F(BarChartTest, NewValuesRebuildInPlaceAndMaxValueSetsTheFullHeight) {
   EXPECT_FALSE(Piece("Bar[1]")->ActiveSelf());
   EXPECT_FALSE(Piece("Bar[2]")->ActiveSelf());
   EXPECT_FALSE(Piece("Value[2]")->ActiveSelf());
+
+  // Room kept for four bars: the one bar takes the first quarter.
+  chart->minSlots = 4;
+  Frame();
+  EXPECT_NEAR(RectOf("Bar[0]").x, 100 + 25, 0.01);
+  EXPECT_NEAR(RectOf("Bar[0]").width, 50, 0.01);
 
   chart->values.clear();
   Frame();
