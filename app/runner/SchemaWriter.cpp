@@ -198,8 +198,41 @@ Json SceneFileSchema() {
                       {"position", NumberList(2, 3)},
                       {"scale", NumberList(2, 3)},
                       {"components", {{"type", "array"}, {"items", {{"$ref", "#/definitions/component"}}}}},
-                      {"children", {{"type", "array"}, {"items", {{"$ref", "#/definitions/object"}}}}}}},
+                      {"children", {{"type", "array"}, {"items", {{"$ref", "#/definitions/entry"}}}}}}},
                     {"additionalProperties", false}};
+  // A list entry is an object, or a template entry that places another scene file's objects.
+  defs["entry"] = {{"if", {{"type", "object"}, {"required", {"template"}}}},
+                   {"then", {{"$ref", "#/definitions/template"}}},
+                   {"else", {{"$ref", "#/definitions/object"}}}};
+  defs["template"] = {
+      {"type", "object"},
+      {"required", {"template"}},
+      {"description", "places the root objects of another scene file here, with overrides by object path"},
+      {"properties",
+       {{"template",
+         {{"type", "string"}, {"minLength", 1}, {"description", "a scene file in the content folder"}}},
+        {"overrides", {{"type", "object"}, {"additionalProperties", {{"$ref", "#/definitions/override"}}}}}}},
+      {"additionalProperties", false}};
+  defs["override"] = {{"type", "object"},
+                      {"description", "what changes in the template's object of that path"},
+                      {"properties",
+                       {{"name", {{"type", "string"}}},
+                        {"tag", {{"type", "string"}}},
+                        {"active", {{"type", "boolean"}}},
+                        {"rect", {{"$ref", "#/definitions/rect"}}},
+                        {"components",
+                         {{"type", "object"},
+                          {"description", "fields of the object's components, by type name"},
+                          {"additionalProperties", {{"type", "object"}}}}},
+                        {"addComponents",
+                         {{"type", "array"},
+                          {"description", "components added after the object's own"},
+                          {"items", {{"$ref", "#/definitions/component"}}}}},
+                        {"addChildren",
+                         {{"type", "array"},
+                          {"description", "child objects added after the object's own"},
+                          {"items", {{"$ref", "#/definitions/entry"}}}}}}},
+                      {"additionalProperties", false}};
   return {{"$schema", "http://json-schema.org/draft-07/schema#"},
           {"title", "askisi scene file"},
           {"description", "A scene: its name and its root objects. Made by `askisi schema`."},
@@ -208,7 +241,7 @@ Json SceneFileSchema() {
           {"properties",
            {{"$schema", {{"type", "string"}}},
             {"scene", {{"type", "string"}, {"minLength", 1}, {"description", "the scene's name"}}},
-            {"objects", {{"type", "array"}, {"items", {{"$ref", "#/definitions/object"}}}}}}},
+            {"objects", {{"type", "array"}, {"items", {{"$ref", "#/definitions/entry"}}}}}}},
           {"additionalProperties", false},
           {"definitions", defs}};
 }

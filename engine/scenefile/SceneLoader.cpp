@@ -75,30 +75,87 @@ struct DuplicateKey {
 };
 
 // The document builder with the parser's error position kept (a plain parse loses it for some
-// errors, such as a number too large), and every key that an object repeats noted (the plain
-// builder would keep only its last value).
-class PositionedDomParser {
+// errors, such as a number too large) and the keys counted: when the document holds fewer keys
+// than the text, an object repeats one (the builder keeps only its last value).
+class CountingDomParser {
  public:
-  explicit PositionedDomParser(Json& root) : dom_(root, false) {}
+  explicit CountingDomParser(Json& root) : dom_(root, false) {}
   using number_integer_t = Json::number_integer_t;
   using number_unsigned_t = Json::number_unsigned_t;
   using number_float_t = Json::number_float_t;
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  bool null() { return Value() && dom_.null(); }
-  bool boolean(bool v) { return Value() && dom_.boolean(v); }
-  bool number_integer(number_integer_t v) { return Value() && dom_.number_integer(v); }
-  bool number_unsigned(number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
-  bool number_float(number_float_t v, const string_t& s) { return Value() && dom_.number_float(v, s); }
-  bool string(string_t& v) { return Value() && dom_.string(v); }
-  bool binary(binary_t& v) { return Value() && dom_.binary(v); }
-  bool start_object(std::size_t n) {
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
+  bool string(string_t& v) { return dom_.string(v); }
+  bool binary(binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(string_t& v) {
+    ++keys;
+    return dom_.key(v);
+  }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::detail::exception& ex) {
+    failed = true;
+    this->position = position;
+    message = ex.what();
+    return dom_.parse_error(position, lastToken, ex);
+  }
+
+  size_t keys = 0;
+  bool failed = false;
+  size_t position = 0;
+  std::string message;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+};
+
+// The keys of every object in a document.
+size_t KeysIn(const Json& j) {
+  size_t n = 0;
+  if (j.is_object()) {
+    n = j.size();
+    for (const auto& [key, value] : j.items())
+      n += KeysIn(value);
+  } else if (j.is_array()) {
+    for (const Json& x : j)
+      n += KeysIn(x);
+  }
+  return n;
+}
+
+// A second pass over a text that parsed, building no document: the JSON pointer of each key and
+// each object in the order the parser meets them, and every key an object repeats. Made only
+// when a problem needs a place or the counts show a repeated key, so a clean load never pays it.
+class PlaceRecorder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() { return Value(); }
+  bool boolean(bool) { return Value(); }
+  bool number_integer(number_integer_t) { return Value(); }
+  bool number_unsigned(number_unsigned_t) { return Value(); }
+  bool number_float(number_float_t, const string_t&) { return Value(); }
+  bool string(string_t&) { return Value(); }
+  bool binary(binary_t&) { return Value(); }
+  bool start_object(std::size_t) {
     Value();
     objectPointers.push_back(Pointer());
     objectKeys_.emplace_back();
     open_.push_back({false, 0, ""});
-    return dom_.start_object(n);
+    return true;
   }
   bool key(string_t& v) {
     size_t index = keyCount_++;
@@ -108,33 +165,24 @@ class PositionedDomParser {
     }
     if (!open_.empty()) open_.back().key = v;
     keyPointers.push_back(Pointer());
-    return dom_.key(v);
+    return true;
   }
   bool end_object() {
     if (!objectKeys_.empty()) objectKeys_.pop_back();
     if (!open_.empty()) open_.pop_back();
-    return dom_.end_object();
+    return true;
   }
-  bool start_array(std::size_t n) {
+  bool start_array(std::size_t) {
     Value();
     open_.push_back({true, 0, ""});
-    return dom_.start_array(n);
+    return true;
   }
   bool end_array() {
     if (!open_.empty()) open_.pop_back();
-    return dom_.end_array();
+    return true;
   }
-  bool parse_error(std::size_t position, const std::string& lastToken,
-                   const nlohmann::detail::exception& ex) {
-    failed = true;
-    this->position = position;
-    message = ex.what();
-    return dom_.parse_error(position, lastToken, ex);
-  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-  bool failed = false;
-  size_t position = 0;
-  std::string message;
   std::vector<DuplicateKey> duplicates;
   // The JSON pointer ("/objects/0/components/1/time") of the value after each key, and of each
   // object, in the order the parser meets them (the raw scan meets keys and braces in the same
@@ -159,7 +207,6 @@ class PositionedDomParser {
     return p;
   }
   std::vector<Open> open_;
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
   std::vector<std::unordered_map<std::string, size_t>> objectKeys_;  // per open object: key -> index
   size_t keyCount_ = 0;
 };
@@ -182,11 +229,12 @@ std::string ParserMessage(const std::string& what) {
   return ValidUtf8(m);
 }
 
-// Checks made on the raw text, before the parser sees it. Returns false with one error. Also
-// notes where each object key starts (its opening quote), in the order the parser meets them, so
-// that problems found by the parser's callbacks, which carry no position, can name a place.
+// Checks made on the raw text, before the parser sees it. Returns false with one error. When
+// asked, also notes where each object key starts (its opening quote) and each object opens, in
+// the order the parser meets them, so that problems found by the parser's callbacks, which carry
+// no position, can name a place.
 bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors,
-             std::vector<size_t>& keyOffsets, std::vector<size_t>& objectOffsets) {
+             std::vector<size_t>* keyOffsets = nullptr, std::vector<size_t>* objectOffsets = nullptr) {
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
     errors.push_back(
@@ -205,14 +253,16 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
       } else if (c == '"') {
         inString = false;
         // A text followed by ':' is a key.
-        size_t next = text.find_first_not_of(" \t\r\n", i + 1);
-        if (next != std::string::npos && text[next] == ':') keyOffsets.push_back(stringStart);
+        if (keyOffsets) {
+          size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+          if (next != std::string::npos && text[next] == ':') keyOffsets->push_back(stringStart);
+        }
       }
     } else if (c == '"') {
       inString = true;
       stringStart = i;
     } else if (c == '[' || c == '{') {
-      if (c == '{') objectOffsets.push_back(i);
+      if (c == '{' && objectOffsets) objectOffsets->push_back(i);
       if (++depth > kMaxSceneNesting) {
         errors.push_back({file, LineColumn(text, i),
                           "the nesting is deeper than " + std::to_string(kMaxSceneNesting) +
@@ -226,51 +276,85 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   return true;
 }
 
-// Where each JSON pointer's key (or, for an object, its opening brace) is in the text.
-using PlaceTable = std::unordered_map<std::string, size_t>;
+// Where each JSON pointer's key (or, for an object, its opening brace) is in one text (a scene
+// file or a template), worked out the first time a problem asks.
+class Places {
+ public:
+  explicit Places(const std::string& text) : text_(text) {}
+  // The byte offset of a pointer's key or brace, or npos.
+  size_t Find(const std::string& pointer) {
+    if (!built_) Build();
+    auto it = table_.find(pointer);
+    return it == table_.end() ? std::string::npos : it->second;
+  }
+  const std::string& Text() const { return text_; }
 
-bool Parse(const std::string& text, const std::string& file, const std::vector<size_t>& keyOffsets,
-           const std::vector<size_t>& objectOffsets, Json& doc, PlaceTable& places,
-           std::vector<ContentProblem>& errors) {
-  PositionedDomParser parser(doc);
+ private:
+  void Build() {
+    built_ = true;
+    std::vector<ContentProblem> ignored;
+    std::vector<size_t> keyOffsets, objectOffsets;
+    if (!PreScan(text_, "", ignored, &keyOffsets, &objectOffsets)) return;
+    PlaceRecorder recorder;
+    try {
+      if (!Json::sax_parse(text_, &recorder)) return;
+    } catch (const std::exception&) {
+      return;
+    }
+    if (recorder.keyPointers.size() == keyOffsets.size())
+      for (size_t i = 0; i < keyOffsets.size(); ++i)
+        table_.emplace(std::move(recorder.keyPointers[i]), keyOffsets[i]);
+    if (recorder.objectPointers.size() == objectOffsets.size())
+      for (size_t i = 0; i < objectOffsets.size(); ++i)
+        table_.emplace(std::move(recorder.objectPointers[i]), objectOffsets[i]);
+  }
+  const std::string& text_;
+  bool built_ = false;
+  std::unordered_map<std::string, size_t> table_;
+};
+
+// Every key given twice in one object, with both places (the text parsed, so the raw scan and the
+// parser meet the same keys in the same order).
+void ReportDuplicates(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors) {
+  std::vector<size_t> keyOffsets;
+  PreScan(text, file, errors, &keyOffsets);
+  PlaceRecorder recorder;
+  Json::sax_parse(text, &recorder);
+  const auto& dups = recorder.duplicates;
+  const size_t listed = std::min(dups.size(), kMaxDuplicatesListed);
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < listed; ++i)
+    for (size_t k : {dups[i].first, dups[i].second})
+      if (k < keyOffsets.size()) offsets.push_back(keyOffsets[k]);
+  std::map<size_t, std::string> at = LineColumns(text, offsets);
+  auto place = [&](size_t keyIndex) {
+    return keyIndex < keyOffsets.size() ? at[keyOffsets[keyIndex]] : std::string("?");
+  };
+  for (size_t i = 0; i < listed; ++i) {
+    std::string first = place(dups[i].first), second = place(dups[i].second);
+    errors.push_back({file, second,
+                      "the key '" + ValidUtf8(dups[i].key) + "' is given twice in one object, at " + first +
+                          " and at " + second + " (a key may appear once)"});
+  }
+  if (dups.size() > kMaxDuplicatesListed)
+    errors.push_back({file, "",
+                      std::to_string(dups.size()) + " keys are given twice in all; the first " +
+                          std::to_string(kMaxDuplicatesListed) + " are listed"});
+}
+
+bool Parse(const std::string& text, const std::string& file, Json& doc, std::vector<ContentProblem>& errors) {
+  CountingDomParser parser(doc);
   try {
     Json::sax_parse(text, &parser);
   } catch (const std::exception& e) {
     errors.push_back({file, "", std::string("the file cannot be parsed: ") + ValidUtf8(e.what())});
     return false;
   }
-  if (!parser.failed && !parser.duplicates.empty()) {
-    // The raw scan and the parser meet the same keys in the same order in a file that parses.
-    const auto& dups = parser.duplicates;
-    const size_t listed = std::min(dups.size(), kMaxDuplicatesListed);
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < listed; ++i)
-      for (size_t k : {dups[i].first, dups[i].second})
-        if (k < keyOffsets.size()) offsets.push_back(keyOffsets[k]);
-    std::map<size_t, std::string> at = LineColumns(text, offsets);
-    auto place = [&](size_t keyIndex) {
-      return keyIndex < keyOffsets.size() ? at[keyOffsets[keyIndex]] : std::string("?");
-    };
-    for (size_t i = 0; i < listed; ++i) {
-      std::string first = place(dups[i].first), second = place(dups[i].second);
-      errors.push_back({file, second,
-                        "the key '" + ValidUtf8(dups[i].key) + "' is given twice in one object, at " + first +
-                            " and at " + second + " (a key may appear once)"});
-    }
-    if (dups.size() > kMaxDuplicatesListed)
-      errors.push_back({file, "",
-                        std::to_string(dups.size()) + " keys are given twice in all; the first " +
-                            std::to_string(kMaxDuplicatesListed) + " are listed"});
-    return false;
-  }
   if (!parser.failed) {
-    if (parser.keyPointers.size() == keyOffsets.size())
-      for (size_t i = 0; i < keyOffsets.size(); ++i)
-        places.emplace(parser.keyPointers[i], keyOffsets[i]);
-    if (parser.objectPointers.size() == objectOffsets.size())
-      for (size_t i = 0; i < objectOffsets.size(); ++i)
-        places.emplace(parser.objectPointers[i], objectOffsets[i]);
-    return true;
+    if (KeysIn(doc) == parser.keys) return true;
+    ReportDuplicates(text, file, errors);
+    if (errors.empty()) errors.push_back({file, "", "a key is given twice in one object (a key may appear once)"});
+    return false;
   }
   // The parser's position counts from 1 and points at the last character it read.
   size_t offset = parser.position > 0 ? parser.position - 1 : 0;
@@ -316,9 +400,8 @@ struct ChildKeyHash {
 
 class Builder : public ValueContext {
  public:
-  Builder(const std::string& file, const std::string& text, const PlaceTable& places, SceneLoadResult& result)
-      : file_(file), result_(result) {
-    sources_.push_back({file, "", &text, &places});
+  Builder(const std::string& file, Places& places, SceneLoadResult& result) : file_(file), result_(result) {
+    sources_.push_back({file, "", &places});
   }
 
   void Run(const Json& doc);
@@ -395,9 +478,8 @@ class Builder : public ValueContext {
       source = std::stoul(pointer.substr(1, start - 1));
     }
     const Source& src = sources_[source];
-    auto it = src.places->find(pointer.substr(start));
-    std::string at = it == src.places->end() ? "" : LineColumn(*src.text, it->second);
-    return at;
+    size_t offset = src.places->Find(pointer.substr(start));
+    return offset == std::string::npos ? "" : LineColumn(src.places->Text(), offset);
   }
   // " (in the template FILE, placed by ...)" for a pointer into a template.
   std::string InTemplate(const std::string& pointer) const {
@@ -410,8 +492,7 @@ class Builder : public ValueContext {
   struct Source {
     std::string file;      // the label of the file
     std::string placedBy;  // "FILE at line:column" for a template
-    const std::string* text;
-    const PlaceTable* places;
+    Places* places;        // with the file's text
   };
   void PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
                      const std::string& pointer);
@@ -421,7 +502,7 @@ class Builder : public ValueContext {
   std::vector<Source> sources_;
   // Each template's text and places, kept while the scene is built.
   std::vector<std::unique_ptr<std::string>> templateTexts_;
-  std::vector<std::unique_ptr<PlaceTable>> templatePlaces_;
+  std::vector<std::unique_ptr<Places>> templatePlaces_;
   std::vector<std::unique_ptr<Json>> templateDocs_;
   std::vector<std::string> templateChain_;  // the template files being placed, outermost first
   SceneLoadResult& result_;
@@ -690,11 +771,8 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
                  at);
   }
   auto doc = std::make_unique<Json>();
-  auto places = std::make_unique<PlaceTable>();
   std::vector<ContentProblem> problems;
-  std::vector<size_t> keyOffsets, objectOffsets;
-  if (!PreScan(text, label, problems, keyOffsets, objectOffsets) ||
-      !Parse(text, label, keyOffsets, objectOffsets, *doc, *places, problems)) {
+  if (!PreScan(text, label, problems) || !Parse(text, label, *doc, problems)) {
     for (const auto& p : problems)
       Error(parentRecord, jsonPlace, "the template " + p.Text(), at);
     return;
@@ -753,6 +831,20 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
             for (auto f = c->begin(); f != c->end(); ++f)
               (*comp)[f.key()] = *f;
           }
+        } else if (k.key() == "addComponents" || k.key() == "addChildren") {
+          // Components or child objects the template's object does not have, after its own.
+          const char* list = k.key() == "addComponents" ? "components" : "children";
+          Json& own = (*target)[list];
+          if (own.is_null()) own = Json::array();
+          if (!k->is_array() || !own.is_array()) {
+            Error(parentRecord, jsonPlace,
+                  "\"" + k.key() + "\" of an override is a list of " +
+                      (k.key() == "addComponents" ? "components" : "objects") + ", got " + JsonKind(*k),
+                  where + "/" + k.key());
+            continue;
+          }
+          for (const Json& x : *k)
+            own.push_back(x);
         } else {
           (*target)[k.key()] = *k;
         }
@@ -764,10 +856,9 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
   sources_.push_back(
       {label,
        (templateChain_.empty() ? file_ : templateChain_.back()) + (placedAt.empty() ? "" : " at " + placedAt),
-       nullptr, nullptr});
+       nullptr});
   templateTexts_.push_back(std::make_unique<std::string>(std::move(text)));
-  templatePlaces_.push_back(std::move(places));
-  sources_[source].text = templateTexts_.back().get();
+  templatePlaces_.push_back(std::make_unique<Places>(*templateTexts_.back()));
   sources_[source].places = templatePlaces_.back().get();
   templateChain_.push_back(label);
   for (size_t i = 0; i < roots.size(); ++i)
@@ -1051,13 +1142,11 @@ std::string Builder::PathOfObject(const SceneObject* o) {
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
   SceneLoadResult result;
   try {
-    std::vector<size_t> keyOffsets;
-    std::vector<size_t> objectOffsets;
-    if (!PreScan(text, fileLabel, result.errors, keyOffsets, objectOffsets)) return result;
+    if (!PreScan(text, fileLabel, result.errors)) return result;
     Json doc;
-    PlaceTable places;
-    if (!Parse(text, fileLabel, keyOffsets, objectOffsets, doc, places, result.errors)) return result;
-    Builder builder(fileLabel, text, places, result);
+    if (!Parse(text, fileLabel, doc, result.errors)) return result;
+    Places places(text);
+    Builder builder(fileLabel, places, result);
     builder.Run(doc);
     if (!result.scene && result.errors.empty())
       result.errors.push_back({fileLabel, "", "the scene cannot be built"});

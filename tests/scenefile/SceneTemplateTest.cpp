@@ -72,6 +72,42 @@ TEST_F(SceneTemplateTest, TheTemplatesObjectsArePlacedWithOverridesAndNesting) {
   EXPECT_EQ(plain.scene->Roots()[0]->Children().at(0)->GetComponent<scenetest::Kinds>()->text, "title");
 }
 
+// An override adds what the template's object lacks: components after its own, children after its
+// own (a child may itself be a template), so one screen serves layouts that differ by a few parts.
+TEST_F(SceneTemplateTest, AnOverrideAddsComponentsAndChildrenAfterTheTemplatesOwn) {
+  Write("common/Screen.scene.json", kScreen);
+  Write("common/Badge.scene.json", R"({"scene": "Badge", "objects": [{"name": "Badge", "children": [
+    {"name": "Title"}]}]})");
+  Write("Exercise.scene.json", R"({"scene": "Exercise", "objects": [
+    {"template": "common/Screen.scene.json", "overrides": {
+      "Panel/Button": {"addComponents": [{"type": "SceneTest.Kinds", "text": "added", "count": 4}]},
+      "Panel": {"addChildren": [{"name": "Extra"}, {"template": "common/Badge.scene.json",
+        "overrides": {"Badge": {"name": "Inner"}}}]}}}]})");
+  SceneLoadResult r = Load("Exercise");
+  ASSERT_TRUE(r.scene) << JoinProblems(r.errors);
+  SceneObject* panel = r.scene->Roots().at(0);
+  std::vector<std::string> names;
+  for (SceneObject* c : panel->Children())
+    names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Title", "Button", "Extra", "Inner"}));
+  SceneObject* button = panel->Children().at(1);
+  ASSERT_GE(button->Components().size(), 2u);
+  // The template's own come first, the added one last.
+  EXPECT_TRUE(button->Components().end()[-2]->As<scenetest::Target>());
+  EXPECT_TRUE(button->Components().back()->As<scenetest::Kinds>());
+  auto* kinds = button->GetComponent<scenetest::Kinds>();
+  ASSERT_TRUE(kinds);
+  EXPECT_EQ(kinds->text, "added");
+  EXPECT_EQ(kinds->count, 4);
+  EXPECT_EQ(panel->Children().at(3)->Children().at(0)->name, "Title");
+
+  // The template's file is not changed by what one user adds.
+  SceneLoadResult plain = Load("Screen");
+  ASSERT_TRUE(plain.scene) << JoinProblems(plain.errors);
+  EXPECT_EQ(plain.scene->Roots()[0]->Children().size(), 2u);
+  EXPECT_FALSE(plain.scene->Roots()[0]->Children().at(1)->GetComponent<scenetest::Kinds>());
+}
+
 // Every load reads the files again, templates included: a saved template shows in the scenes that
 // place it at their next load, as a saved scene file does.
 TEST_F(SceneTemplateTest, ASavedTemplateShowsAtItsUsersNextLoad) {
@@ -121,6 +157,15 @@ TEST_F(SceneTemplateTest, BrokenTemplatesNameBothFiles) {
        R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Title": {"components": {"Image": {}}}}})",
        {"the object 'Panel/Title' of the template " + root +
         "/common/Screen.scene.json has no component Image"}},
+      {"additions that are not lists",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {"addChildren": {"name": "X"}},
+          "Panel/Title": {"addComponents": "Image"}}})",
+       {"\"addChildren\" of an override is a list of objects, got an object",
+        "\"addComponents\" of an override is a list of components, got a text"}},
+      {"an added component with an unknown field",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Button": {"addComponents": [
+          {"type": "SceneTest.Kinds", "cont": 1}]}}})",
+       {"unknown field 'cont'"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
