@@ -182,6 +182,8 @@ std::vector<std::string> DefaultFontDirectories() {
       dirs.push_back(b + up + "content/common/fonts");
   }
   dirs.push_back("/usr/share/fonts/truetype/dejavu");
+  // The dyslexia-friendly family the appearance offers (Debian's fonts-opendyslexic).
+  dirs.push_back("/usr/share/fonts/opentype/opendyslexic");
   return dirs;
 }
 

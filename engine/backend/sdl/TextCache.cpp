@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 
 #include "engine/backend/sdl/Hyphenator.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 #include "engine/ui/TextLabel.h"
 
 namespace askisi {
@@ -114,10 +116,10 @@ class Typesetter {
     for (size_t i = 0; i < runs_.size(); ++i) {
       const auto& run = runs_[i];
       int px = run.size > 0 ? static_cast<int>(run.size * r.scale + 0.5f) : r.pixelSize;
-      fonts_[i] = cache.Font(px, r.bold || run.bold, run.italic);
+      fonts_[i] = cache.Font(px, r.bold || run.bold, run.italic, r.family);
       colours_[i] = ToSdl(run.hasColor ? run.color : base);
     }
-    baseFont_ = cache.Font(r.pixelSize, r.bold, false);
+    baseFont_ = cache.Font(r.pixelSize, r.bold, false, r.family);
   }
   ~Typesetter() {
     for (auto& line : segments_)
@@ -465,21 +467,30 @@ const std::string& TextCache::RegularFontPath() {
   return regular_;
 }
 
-TTF_Font* TextCache::Font(int px, bool bold, bool italic) {
+TTF_Font* TextCache::Font(int px, bool bold, bool italic, int family) {
   if (!HasFont()) return nullptr;
   px = std::clamp(px, kMinPixels, kMaxPixels);
-  uint32_t key = static_cast<uint32_t>(px) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+  if (family < 0 || family > static_cast<int>(families_.size())) family = 0;
+  uint32_t key = (static_cast<uint32_t>(family) << 16) + static_cast<uint32_t>(px) * 4 + (bold ? 2 : 0) +
+                 (italic ? 1 : 0);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const std::string& face = bold && italic ? boldItalic_ : bold ? bold_ : italic ? italic_ : regular_;
+  const FamilyFaces* other = family > 0 ? &families_[static_cast<size_t>(family - 1)] : nullptr;
+  const std::string& regular = other ? other->regular : regular_;
+  const std::string& face = bold && italic ? (other ? other->boldItalic : boldItalic_)
+                            : bold         ? (other ? other->bold : bold_)
+                            : italic       ? (other ? other->italic : italic_)
+                                           : regular;
   TTF_Font* font = face.empty() ? nullptr : TTF_OpenFont(face.c_str(), px);
   int style = TTF_STYLE_NORMAL;
   if (!font) {
     // A missing styled face is drawn by the regular one with a synthetic style.
-    font = TTF_OpenFont(regular_.c_str(), px);
+    font = TTF_OpenFont(regular.c_str(), px);
     if (bold) style |= TTF_STYLE_BOLD;
     if (italic) style |= TTF_STYLE_ITALIC;
   }
+  // A family file that does not open draws in the default family (cached under its own key).
+  if (!font && other) return Font(px, bold, italic, 0);
   if (!font) {
     Log::Error("Cannot open the font " + regular_ + ": " + TTF_GetError());
     regular_.clear();  // no second error every frame: texts become boxes
@@ -489,6 +500,48 @@ TTF_Font* TextCache::Font(int px, bool bold, bool italic) {
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   fonts_.emplace(key, font);
   return font;
+}
+
+int TextCache::Family(const std::string& name, const std::string& text) {
+  if (name.empty() || name == "DejaVuSans") return 0;
+  size_t i = 0;
+  while (i < families_.size() && families_[i].name != name)
+    ++i;
+  if (i == families_.size()) {
+    FamilyFaces f;
+    f.name = name;
+    auto find = [&](std::initializer_list<const char*> suffixes) {
+      for (const char* s : suffixes)
+        if (std::string p = FindFile(directories_, (name + s).c_str()); !p.empty()) return p;
+      return std::string();
+    };
+    f.regular = find({"-Regular.otf", "-Regular.ttf", ".otf", ".ttf"});
+    f.bold = find({"-Bold.otf", "-Bold.ttf"});
+    f.italic = find({"-Italic.otf", "-Italic.ttf", "-Oblique.ttf"});
+    f.boldItalic = find({"-BoldItalic.otf", "-BoldItalic.ttf", "-BoldOblique.ttf"});
+    if (f.regular.empty()) {
+      std::string where;
+      for (const auto& d : directories_)
+        where += (where.empty() ? "" : ", ") + d;
+      Log::Warning("The font " + name + " is in none of the font folders (" + where +
+                   "); its texts are drawn in DejaVu Sans");
+    }
+    families_.push_back(std::move(f));
+  }
+  FamilyFaces& f = families_[i];
+  // Family numbers share a font key with the pixel size and style (below 1 << 16).
+  if (f.regular.empty() || i + 1 >= 0x8000) return 0;
+  const int family = static_cast<int>(i) + 1;
+  auto known = f.covers.find(text);
+  if (known == f.covers.end()) {
+    if (f.covers.size() > 1024) f.covers.clear();  // labels come and go; a bounded memo is enough
+    TTF_Font* font = Font(32, false, false, family);
+    bool all = font != nullptr;
+    for (char32_t ch : DecodeUtf8(text))
+      if (all && ch > U' ' && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(ch))) all = false;
+    known = f.covers.emplace(text, all).first;
+  }
+  return known->second ? family : 0;
 }
 
 int TextCache::LineHeight(int px) {
@@ -502,7 +555,7 @@ const TextCache::Entry* TextCache::Get(const Request& r, uint64_t frame) {
                             r.wrapWidth,
                             r.align,
                             static_cast<int32_t>(r.rgb),
-                            (r.rich ? 1 : 0) | (r.bold ? 2 : 0),
+                            (r.rich ? 1 : 0) | (r.bold ? 2 : 0) | (r.family << 2),
                             static_cast<int32_t>(r.scale * 1000.0f)};
   static_assert(sizeof fields == sizeof LastRequest::fields);
   LastRequest* last = nullptr;
@@ -594,7 +647,7 @@ int TextCache::FitPixelSize(const Request& r, int boxWidth, int boxHeight, int m
                             boxHeight,
                             minPixels,
                             r.wrapWidth > 0 ? 1 : 0,
-                            (r.rich ? 1 : 0) | (r.bold ? 2 : 0),
+                            (r.rich ? 1 : 0) | (r.bold ? 2 : 0) | (r.family << 2),
                             static_cast<int32_t>(r.scale * 1000.0f)};
   key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
   if (auto it = fits_.find(key_); it != fits_.end()) return it->second;

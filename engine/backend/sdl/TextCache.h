@@ -27,6 +27,7 @@ class TextCache {
     float scale = 1;     // pixels per label unit, for <size=N> runs
     int wrapWidth = 0;   // pixels; 0: lines break only at newlines
     int align = 0;       // lines inside the block: 0 left, 1 centre, 2 right
+    int family = 0;      // a font family from Family(); 0: the default (DejaVu Sans)
     uint32_t rgb = 0xFFFFFF;
     // Who asks (a label), if anyone: a caller whose request has not changed since its last one gets
     // the same entry without a key being built and looked up.
@@ -64,7 +65,11 @@ class TextCache {
   // False when no regular font file was found (logged once, on the first call).
   bool HasFont();
   // A font at a pixel size; falls back to the regular face with a synthetic style. nullptr: no font.
-  TTF_Font* Font(int pixelSize, bool bold, bool italic);
+  TTF_Font* Font(int pixelSize, bool bold, bool italic, int family = 0);
+  // The family to draw `text` in for a label's font name: 0 (the default family) for an empty
+  // name, for a family in no font folder (one warning each) and for a text with a letter the
+  // family lacks, which is then drawn whole in the default family rather than in a mix of two.
+  int Family(const std::string& name, const std::string& text);
   // The distance between lines of the regular face at a size (for a caret in an empty field).
   int LineHeight(int pixelSize);
   const std::string& RegularFontPath();
@@ -89,6 +94,12 @@ class TextCache {
   std::vector<std::string> directories_;
   bool resolved_ = false;
   std::string regular_, bold_, italic_, boldItalic_;
+  // The other families asked for, in order (family k is families_[k - 1]), found or not.
+  struct FamilyFaces {
+    std::string name, regular, bold, italic, boldItalic;
+    std::unordered_map<std::string, bool> covers;  // text -> every letter has a glyph
+  };
+  std::vector<FamilyFaces> families_;
   std::unordered_map<uint32_t, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::string, int> fits_;
