@@ -230,6 +230,97 @@ const cases = {
     }
   },
 
+  // The quiz played to its end leaves a results row; the progress screen lists it, and its
+  // «Λήψη CSV» button downloads a file whose bytes are what `askisi export` writes from the same
+  // database, parsed back as the spreadsheet's rows.
+  async 'progress-downloads-csv'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      let page = await h.openGame(browser, `${server.url}?start=RC_Quiz`);
+      const shown = (dump, p) => {
+        const x = h.objectAt(dump, p);
+        return x && x.active;
+      };
+      for (let question = 1; question <= 8; question++) {
+        await h.waitFor(page, `question ${question} ready`, () => {
+          const d = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+          const find = (list) => {
+            for (const x of list || []) {
+              if (x.path === 'Canvas/RightPanel') return x;
+              const f = find(x.children);
+              if (f) return f;
+            }
+            return null;
+          };
+          const panel = find(d.objects);
+          return panel && !panel.active;
+        });
+        const right = await h.centerOf(page, 'Canvas/Answers/Right');
+        await page.mouse.click(right.x, right.y);
+        if (question < 8) await h.sleep(200);
+      }
+      await h.waitFor(page, 'the quiz at its end', () =>
+        JSON.stringify(JSON.parse(Module.UTF8ToString(Module._askisi_web_state()))).includes('"finished":true'));
+      assert.ok(shown(await h.state(page), 'Canvas/EndPanel'), 'the end panel shows');
+      await h.waitStored(page);
+
+      await page.goto(`${server.url}?start=RC_Progress`);
+      await h.waitForFirstFrame(page);
+      await h.waitForScene(page, 'RC_Progress');
+      let dump = await h.state(page);
+      assert.equal(h.objectAt(dump, 'Canvas/Progress').components.ProgressScreen.rowsShown, 1, 'one result listed');
+      const exercise = h.objectAt(dump, 'Canvas/Progress/List/View/Content/Row/Exercise');
+      assert.equal(exercise.components.TextLabel.text, 'Κουίζ');
+
+      const downloads = path.join(o.work, 'downloads');
+      fs.mkdirSync(downloads, { recursive: true });
+      const cdp = await page.target().createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      const button = await h.centerOf(page, 'Canvas/Progress/Export');
+      await page.mouse.click(button.x, button.y);
+      let file = null;
+      for (let waited = 0; waited < 15000 && !file; waited += 100) {
+        file = fs.readdirSync(downloads).find((f) => f.endsWith('.csv'));
+        if (!file) await h.sleep(100);
+      }
+      assert.ok(file, `no CSV downloaded into ${downloads} (${fs.readdirSync(downloads).join(', ')})`);
+      assert.match(file, /^askisi-apotelesmata-\d{4}-\d{2}-\d{2}\.csv$/);
+      await h.sleep(200);  // the download is renamed to its name once complete
+      const bytes = fs.readFileSync(path.join(downloads, file));
+      await h.canvasShot(page, path.join(o.work, 'progress.png'));
+      dump = await h.state(page);
+      const note = h.objectAt(dump, 'Canvas/Progress/ExportNote').components.TextLabel.text;
+      assert.ok(note.includes(file), `the screen says which file came down: '${note}'`);
+
+      // The spreadsheet's reading: a byte-order mark, CRLF lines, the header and the quiz's row.
+      const text = bytes.toString('utf8');
+      assert.ok(text.startsWith('\ufeff'), 'UTF-8 with a byte-order mark');
+      const lines = text.slice(1).split('\r\n');
+      assert.equal(lines.pop(), '', 'every line ends in CRLF');
+      assert.deepEqual(lines[0].split(','), ['learner', 'exercise', 'started', 'seconds', 'score', 'mistakes',
+        'level', 'finished']);
+      assert.equal(lines.length, 2, `one row:\n${text}`);
+      const row = lines[1].split(',');
+      assert.equal(row[1], 'RC_Quiz');
+      assert.match(row[2], /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$/);
+      assert.deepEqual(row.slice(4), ['8', '0', '1', 'yes']);
+
+      // The same bytes as the desktop's `askisi export` of the page's own database.
+      assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
+      const db = await page.evaluate(() => Array.from(Module.FS.readFile('/data/preferences.sqlite')));
+      const dataDir = path.join(o.work, 'page-data');
+      fs.mkdirSync(dataDir, { recursive: true });
+      fs.writeFileSync(path.join(dataDir, 'preferences.sqlite'), Buffer.from(db));
+      const exported = path.join(o.work, 'exported.csv');
+      execFileSync(o.askisi, ['export', '--csv', exported, '--data', dataDir], { cwd: repo, stdio: 'pipe' });
+      assert.ok(bytes.equals(fs.readFileSync(exported)), 'the download differs from askisi export');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   // A desktop browser: the mouse picks the name field, a Greek keyboard types into it, Return
   // saves, and the arrow keys move the menu's selection.
   async 'keyboard-and-mouse'(o) {
