@@ -58,6 +58,7 @@ void Engine::CreateAndEnable(Component* c) {
   if (c->destroyed_) return;
   bool isPlacement = dynamic_cast<Placement*>(c) != nullptr;
   if (!c->created_) {
+    SceneObject::TreeChanged();
     c->created_ = true;
     c->creationOrder_ = nextCreationOrder_++;
     if (isPlacement) {
@@ -193,6 +194,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
   if (keepWorldPosition) root->GetPlacement().SetWorldPosition(original.GetPlacement().WorldPosition());
   for (auto& [obj, active] : activeFlags)
     obj->active_ = active;
+  SceneObject::TreeChanged();
   if (scene->Live() && root->ActiveInHierarchy()) OnBecameActive(root);
   return root;
 }
@@ -201,6 +203,7 @@ void Engine::Destroy(SceneObject* obj) {
   if (!obj || obj->destroyed_) return;
   for (auto* o : Subtree(obj))
     o->destroyed_ = true;
+  SceneObject::TreeChanged();
   pendingDestroy_.push_back(obj);
 }
 
@@ -256,6 +259,7 @@ void Engine::DestroyPending() {
   auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), gone), updateList_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+  if (!doomedComponents.empty()) SceneObject::TreeChanged();
   for (auto* c : doomedComponents) {
     auto& list = c->owner_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
@@ -305,6 +309,7 @@ void Engine::TearDown(Scene& s) {
 
 void Engine::Activate(Scene& s) {
   s.live_ = true;
+  SceneObject::TreeChanged();
   s.Visit([this](SceneObject* o) {
     if (!o->ActiveSelf()) return false;
     for (size_t i = 0; i < o->components_.size(); ++i)

@@ -9,6 +9,7 @@ Scene::~Scene() = default;
 
 SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
   SceneObject* raw = obj.get();
+  SceneObject::TreeChanged();
   raw->parent_ = parent;
   if (parent)
     parent->children_.push_back(raw);
@@ -20,6 +21,7 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent)
 }
 
 void Scene::Detach(SceneObject* obj) {
+  SceneObject::TreeChanged();
   auto& from = obj->parent_ ? obj->parent_->children_ : roots_;
   from.erase(std::remove(from.begin(), from.end(), obj), from.end());
   obj->parent_ = nullptr;

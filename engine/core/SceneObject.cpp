@@ -36,6 +36,7 @@ UiRect& SceneObject::MakeUiRect() {
   UiRect* raw = r.get();
   components_[0] = std::move(r);
   placement_ = raw;
+  TreeChanged();
   return *raw;
 }
 
@@ -49,6 +50,7 @@ void SceneObject::SetActive(bool active) {
   if (active_ == active) return;
   bool was = ActiveInHierarchy();
   active_ = active;
+  TreeChanged();
   bool now = ActiveInHierarchy();
   Engine* e = Engine::CurrentOrNull();
   if (!e || !scene_ || !scene_->Live() || was == now) return;
@@ -60,6 +62,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
   if (parent == this || (parent && parent->IsDescendantOf(this))) return;
+  TreeChanged();
   Vec3 world = placement_->WorldPosition();
   bool was = ActiveInHierarchy();
   Scene* targetScene = parent ? parent->scene_ : scene_;
@@ -96,6 +99,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
+  TreeChanged();
   list.erase(it);
   size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
   list.insert(list.begin() + static_cast<long>(at), this);
@@ -124,6 +128,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  TreeChanged();
   Engine* e = Engine::CurrentOrNull();
   if (e && scene_ && scene_->Live()) e->OnComponentAdded(raw);
   return raw;

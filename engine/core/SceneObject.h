@@ -88,6 +88,12 @@ class SceneObject : public Object {
   // Replaces the placement with a UiRect (used by the scene loader when an object has a rect).
   UiRect& MakeUiRect();
 
+  // A count that moves whenever any tree changes shape: an object added, moved, reordered,
+  // shown, hidden or deleted, a component added, created or removed. Code that keeps lists drawn
+  // from the tree (the UI layout) rebuilds them when it moves.
+  static uint64_t TreeVersion() { return treeVersion_; }
+  static void TreeChanged() { ++treeVersion_; }
+
  private:
   friend class Scene;
   friend class Engine;
@@ -100,6 +106,7 @@ class SceneObject : public Object {
   Placement* placement_ = nullptr;
   Scene* scene_ = nullptr;
   uint64_t id_ = 0;
+  static inline uint64_t treeVersion_ = 0;
 };
 
 template <class C>

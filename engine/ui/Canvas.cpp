@@ -7,6 +7,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/LayoutState.h"
 
 namespace askisi {
 
@@ -72,6 +73,31 @@ void Canvas::FitToScreen() {
   rect->localScale = {div(worldPerUnit, parentScale.x), div(worldPerUnit, parentScale.y),
                       div(worldPerUnit, parentScale.z)};
   rect->SetWorldPosition(centre);
+}
+
+void Canvas::WriteLayoutState(LayoutState& s) const {
+  UiRect* rect = OwnerPtr() ? Owner().GetUiRect() : nullptr;
+  s << static_cast<int32_t>(renderMode) << rect;
+  if (renderMode == RenderMode::world || !rect) return;
+  bool root = RootOf(Owner()) == this;
+  s << root;
+  if (!root) return;
+  s << ScreenSize() << referenceSize << static_cast<int32_t>(screenMatchMode) << matchWidthOrHeight;
+  Camera* camera = renderMode == RenderMode::camera ? Camera::Main() : nullptr;
+  s << camera;
+  if (camera) s << camera->Position() << camera->UnitsPerPixel() << planeDistance;
+  // The parent's placement is where SetWorldPosition measures from.
+  Placement* parent = rect->Parent();
+  s << parent;
+  if (parent) {
+    s << parent->WorldScale() << parent->WorldPosition();
+    if (UiRect* pr = parent->Owner().GetUiRect()) {
+      Rect2 r = pr->LocalRect();
+      s << r.x << r.y << r.width << r.height;
+    }
+  }
+  s << rect->anchorMin << rect->anchorMax << rect->pivot << rect->sizeDelta << rect->localScale
+    << rect->anchoredPosition << rect->z;
 }
 
 void Canvas::Describe(TypeDescriber<Canvas>& d) {

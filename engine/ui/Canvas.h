@@ -3,10 +3,13 @@
 // a world canvas is placed by its own rectangle.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
+
+class LayoutState;
 
 enum class RenderMode { overlay = 0, camera = 1, world = 2 };
 const EnumNames& DescribeEnum(RenderMode);
@@ -19,7 +22,7 @@ const EnumNames& DescribeEnum(RenderMode);
 enum class ScreenMatchMode { fit = 0, matchWidthOrHeight = 1 };
 const EnumNames& DescribeEnum(ScreenMatchMode);
 
-class Canvas : public Component {
+class Canvas : public Component, public InstanceList<Canvas> {
  public:
   RenderMode renderMode = RenderMode::overlay;
   float planeDistance = 100.0f;
@@ -38,6 +41,8 @@ class Canvas : public Component {
   static float ScaleFor(Vec2 screen, Vec2 reference, ScreenMatchMode mode, float match);
   // Sets a root canvas's rectangle from the screen (or camera); run by the layout and on creation.
   void FitToScreen();
+  // Everything FitToScreen reads and writes (see LayoutState).
+  void WriteLayoutState(LayoutState& s) const;
   void OnCreate() override { FitToScreen(); }
 
   static void Describe(TypeDescriber<Canvas>& d);

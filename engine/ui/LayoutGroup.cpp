@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/LayoutState.h"
 
 namespace askisi {
 namespace {
@@ -38,6 +39,22 @@ void LayoutGroup::Describe(TypeDescriber<LayoutGroup>& d) {
 bool LayoutGroup::ScreenIsPortrait() {
   Engine* e = Engine::CurrentOrNull();
   return e && e->screenSize.y > e->screenSize.x;
+}
+
+void LayoutGroup::WriteLayoutState(LayoutState& s) const {
+  UiRect* own = OwnerPtr() ? Owner().GetUiRect() : nullptr;
+  s << own;
+  if (!own) return;
+  s << own->Size() << own->sizeDelta << cellSize << spacing << columns << centre << ScreenIsPortrait();
+  s << static_cast<int32_t>(padding.size());
+  for (float p : padding)
+    s << p;
+  s << static_cast<int32_t>(Owner().Children().size());
+  for (SceneObject* c : Owner().Children()) {
+    UiRect* r = c->GetUiRect();
+    s << c << c->ActiveSelf() << c->MarkedForDestruction() << r;
+    if (r) s << r->anchorMin << r->anchorMax << r->pivot << r->sizeDelta << r->anchoredPosition;
+  }
 }
 
 static float Pad(const std::vector<float>& p, size_t i) {
@@ -77,6 +94,11 @@ void GridLayout::Arrange() {
   }
 }
 
+void GridLayout::WriteLayoutState(LayoutState& s) const {
+  LayoutGroup::WriteLayoutState(s);
+  s << portraitColumns << portraitCellSize;
+}
+
 void GridLayout::Describe(TypeDescriber<GridLayout>& d) {
   d.Base<LayoutGroup>()
       .Field("portraitColumns", &GridLayout::portraitColumns)
@@ -104,6 +126,11 @@ void VerticalLayout::Arrange() {
     float wanted = y + bottom;
     own->sizeDelta.y += wanted - own->Size().y;
   }
+}
+
+void VerticalLayout::WriteLayoutState(LayoutState& s) const {
+  LayoutGroup::WriteLayoutState(s);
+  s << fitContent;
 }
 
 void VerticalLayout::Describe(TypeDescriber<VerticalLayout>& d) {

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
 
-class LayoutGroup : public Component {
+class LayoutState;
+
+class LayoutGroup : public Component, public InstanceList<LayoutGroup> {
  public:
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
@@ -24,6 +27,9 @@ class LayoutGroup : public Component {
   bool centre = true;  // centre the block of cells in the group
 
   virtual void Arrange() = 0;
+  // Everything Arrange reads and writes (see LayoutState): the settings, the group's own size,
+  // the screen's shape and each child's rectangle.
+  virtual void WriteLayoutState(LayoutState& s) const;
   static void Describe(TypeDescriber<LayoutGroup>& d);
   // Whether the engine's screen is taller than it is wide.
   static bool ScreenIsPortrait();
@@ -39,6 +45,7 @@ class GridLayout : public LayoutGroup {
   Vec2 portraitCellSize{0, 0};
 
   void Arrange() override;
+  void WriteLayoutState(LayoutState& s) const override;
   static void Describe(TypeDescriber<GridLayout>& d);
 };
 
@@ -48,6 +55,7 @@ class VerticalLayout : public LayoutGroup {
   VerticalLayout() { cellSize = {0, 0}; }
   bool fitContent = false;
   void Arrange() override;
+  void WriteLayoutState(LayoutState& s) const override;
   static void Describe(TypeDescriber<VerticalLayout>& d);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/Value.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutState.h"
 
 namespace askisi {
 
@@ -37,6 +38,16 @@ void PortraitRect::Apply() {
     Write(*rect, landscape_);
   }
   portrait_ = portrait;
+}
+
+void PortraitRect::WriteLayoutState(LayoutState& s) const {
+  UiRect* rect = OwnerPtr() ? Owner().GetUiRect() : nullptr;
+  s << rect;
+  if (!rect) return;
+  s << LayoutGroup::ScreenIsPortrait() << portrait_ << pivot << position << size;
+  for (float a : anchors_)
+    s << a;
+  s << rect->anchorMin << rect->anchorMax << rect->pivot << rect->anchoredPosition << rect->sizeDelta;
 }
 
 void PortraitRect::Describe(TypeDescriber<PortraitRect>& d) {

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
 
 class UiRect;
+class LayoutState;
 
-class PortraitRect : public Component {
+class PortraitRect : public Component, public InstanceList<PortraitRect> {
  public:
   // The same four values as a scene file's "rect", for the portrait screen.
   std::vector<float> Anchors() const { return anchors_; }
@@ -24,6 +26,8 @@ class PortraitRect : public Component {
   // Puts the object's rectangle in the placement for the screen's shape; run by the layout,
   // before layout groups arrange, and on creation.
   void Apply();
+  // Everything Apply reads and writes (see LayoutState).
+  void WriteLayoutState(LayoutState& s) const;
   void OnCreate() override { Apply(); }
   static void Describe(TypeDescriber<PortraitRect>& d);
 

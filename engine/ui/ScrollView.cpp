@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/LayoutState.h"
 
 namespace askisi {
 
@@ -34,6 +35,16 @@ void ScrollView::Apply() {
   float over = Overflow();
   scrollPosition = over > 0 ? std::clamp(scrollPosition, 0.0f, 1.0f) : 0.0f;
   c->anchoredPosition.y = scrollPosition * over;
+}
+
+void ScrollView::WriteLayoutState(LayoutState& s) const {
+  UiRect* c = content.get();
+  UiRect* view = OwnerPtr() ? Owner().GetUiRect() : nullptr;
+  s << c << view << scrollPosition;
+  if (!c) return;
+  s << c->anchorMin.y << c->anchorMax.y << c->sizeDelta.y << c->pivot.y << c->anchoredPosition.y
+    << c->Size().y;
+  if (view) s << view->Size().y;
 }
 
 void ScrollView::Describe(TypeDescriber<ScrollView>& d) {

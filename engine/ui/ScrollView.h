@@ -2,14 +2,16 @@
 // scrolls it vertically by pointer drag or wheel.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace askisi {
 
 class UiRect;
+class LayoutState;
 
-class ScrollView : public Component {
+class ScrollView : public Component, public InstanceList<ScrollView> {
  public:
   Ref<UiRect> content;
   float scrollPosition = 0;  // 0 top .. 1 bottom
@@ -21,6 +23,8 @@ class ScrollView : public Component {
   float Overflow() const;
   // Clamps scrollPosition and moves the content to it; run by the layout every frame.
   void Apply();
+  // Everything Apply reads and writes (see LayoutState).
+  void WriteLayoutState(LayoutState& s) const;
   static void Describe(TypeDescriber<ScrollView>& d);
 };
 

@@ -61,30 +61,10 @@ Vec2 ScreenCentre(const UiRect& r) {
 // --- layout
 
 void UiFrameSystem::LayoutPhase(Engine& engine) {
-  std::vector<Canvas*> canvases;
-  std::vector<LayoutGroup*> groups;
-  std::vector<ScrollView*> scrolls;
-  std::vector<PortraitRect*> placements;
-  // Depth first, so a group is arranged before the groups inside it.
-  engine.ForEachObject([&](SceneObject* o) {
-    if (!o->ActiveSelf()) return false;
-    for (auto& c : o->Components()) {
-      if (!c->Created()) continue;
-      if (auto* cv = c->As<Canvas>()) canvases.push_back(cv);
-      if (auto* g = c->As<LayoutGroup>()) groups.push_back(g);
-      if (auto* s = c->As<ScrollView>()) scrolls.push_back(s);
-      if (auto* p = c->As<PortraitRect>()) placements.push_back(p);
-    }
-    return true;
-  });
-  for (Canvas* c : canvases)
-    c->FitToScreen();
-  for (PortraitRect* p : placements)
-    p->Apply();
-  for (LayoutGroup* g : groups)
-    g->Arrange();
-  for (ScrollView* s : scrolls)
-    s->Apply();
+  if (incrementalLayout)
+    layout_.Run(engine);
+  else
+    LayoutPass::RunEverything(engine);
 }
 
 // --- input

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/ui/LayoutPass.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace askisi {
@@ -23,6 +24,11 @@ class UiFrameSystem : public FrameSystem {
 
   void LayoutPhase(Engine& engine) override;
   void InputPhase(Engine& engine) override;
+
+  // Off: every frame walks the whole tree and runs every layout step (the reference the kept,
+  // incremental layout is compared with).
+  bool incrementalLayout = true;
+  const LayoutPass& Layout() const { return layout_; }
 
  private:
   struct Press {
@@ -48,6 +54,7 @@ class UiFrameSystem : public FrameSystem {
   // Every shown selectable's state (disabled, pressed, highlighted, selected) and its fade.
   void Looks(Engine& engine);
 
+  LayoutPass layout_;
   std::map<int, Press> presses_;  // by pointer id
   Vec2 heldDirection_;
   float heldFor_ = 0;
