@@ -66,7 +66,7 @@ struct Column {
 struct Kind {
   const char* name;
   const char* folder;
-  const char* templateScene;
+  const char* shippedScene;  // the shipped exercise of this kind, on the kind's shared screen
   const char* field;
   std::vector<Column> columns;
   Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
@@ -188,23 +188,6 @@ std::string IndentAt(const std::string& s, size_t at) {
   return s.substr(lineStart, e - lineStart);
 }
 
-// One line, with a space after each comma and colon: {"firstText": "1", "secondText": "ένα"}.
-std::string Compact(const Json& j) {
-  if (j.is_object()) {
-    std::string out = "{";
-    for (auto it = j.begin(); it != j.end(); ++it)
-      out += (it == j.begin() ? "" : ", ") + Json(it.key()).dump() + ": " + Compact(it.value());
-    return out + "}";
-  }
-  if (j.is_array()) {
-    std::string out = "[";
-    for (size_t i = 0; i < j.size(); ++i)
-      out += (i ? ", " : "") + Compact(j[i]);
-    return out + "]";
-  }
-  return j.dump();
-}
-
 bool ValidSceneName(const std::string& n) {
   if (n.empty() || n.size() > 64) return false;
   for (char c : n)
@@ -260,11 +243,46 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
 
 using Ordered = nlohmann::ordered_json;
 
-Ordered* Child(Ordered& o, const std::string& name) {
-  if (!o.contains("children")) return nullptr;
-  for (auto& c : o["children"])
+// The rows of a pair list as one kind reads them: every required column filled, cells trimmed,
+// short rows padded with empty cells. The one reader of rows for every kind.
+struct Pair {
+  int line = 0;
+  std::vector<std::string> cells;
+};
+
+// Checks every row of the table for the kind's required columns and keeps it as a Pair. Empty on
+// success, else why not (the file, the row's line, the pair's number and the column).
+std::string ReadPairs(const Kind& kind, const PairTable& table, const std::string& pairsFile,
+                      std::vector<Pair>& rows) {
+  size_t required = 0;
+  for (auto& c : kind.columns)
+    if (c.required) ++required;
+  if (table.header.size() < required)
+    return pairsFile + ":1: the header row has " + std::to_string(table.header.size()) + " column(s); a " +
+           kind.name + " list needs " + std::to_string(required) + ": " + ColumnList(kind);
+  if (table.rows.empty()) return pairsFile + ": only a header row; add one row per pair under it";
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const auto& row = table.rows[i];
+    Pair p{row.line, row.cells};
+    if (p.cells.size() < kind.columns.size()) p.cells.resize(kind.columns.size());
+    for (size_t c = 0; c < kind.columns.size(); ++c)
+      if (kind.columns[c].required && p.cells[c].empty())
+        return pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) + " has no " +
+               kind.columns[c].name + " (column " + std::to_string(c + 1) + " of: " + ColumnList(kind) + ")";
+    rows.push_back(std::move(p));
+  }
+  return "";
+}
+
+Ordered* ChildIn(Ordered& list, const std::string& name) {
+  if (!list.is_array()) return nullptr;
+  for (auto& c : list)
     if (c.value("name", "") == name) return &c;
   return nullptr;
+}
+
+Ordered* Child(Ordered& o, const std::string& name) {
+  return o.contains("children") ? ChildIn(o["children"], name) : nullptr;
 }
 
 Ordered* ComponentOf(Ordered& o, const std::string& type) {
@@ -274,36 +292,46 @@ Ordered* ComponentOf(Ordered& o, const std::string& type) {
   return nullptr;
 }
 
+// What an exercise changes of its shared screen: the template entry's overrides of `path`.
+Ordered* OverrideOf(Ordered& doc, const std::string& path) {
+  if (!doc.contains("objects") || !doc["objects"].is_array()) return nullptr;
+  for (auto& o : doc["objects"])
+    if (o.contains("template") && o.contains("overrides") && o["overrides"].contains(path))
+      return &o["overrides"][path];
+  return nullptr;
+}
+
+Ordered* OverriddenComponent(Ordered& doc, const std::string& path, const std::string& type) {
+  Ordered* o = OverrideOf(doc, path);
+  if (!o || !o->contains("components") || !(*o)["components"].contains(type)) return nullptr;
+  return &(*o)["components"][type];
+}
+
 // The sorting screen from its shipped scene: its two group panels named after the rows' groups,
 // its pieces (as many as the rows, at most as many as the screen has places) showing the rows'
 // pictures and words, each allowed only on its group's panel. Empty on success, else why not.
-std::string BuildSorting(const std::string& templateText, const std::string& templateFile, const PairTable& t,
-                         const std::string& pairsFile, const std::string& scene, std::string& out) {
-  Ordered doc = Ordered::parse(templateText);
-  Ordered* ddm = nullptr;
-  Ordered* canvas = nullptr;
-  for (auto& o : doc["objects"]) {
-    if (o.value("name", "") == "DDM") ddm = &o;
-    if (o.value("name", "") == "Canvas") canvas = &o;
-  }
-  Ordered* manager = ddm ? ComponentOf(*ddm, "DragDropManager") : nullptr;
-  Ordered* pieces = canvas ? Child(*canvas, "Pieces") : nullptr;
+std::string BuildSorting(Ordered& doc, const std::string& templateFile, const std::vector<Pair>& rows,
+                         const std::string& pairsFile) {
+  Ordered* manager = OverriddenComponent(doc, "DDM", "DragDropManager");
+  Ordered* canvas = OverrideOf(doc, "Canvas");
+  Ordered* added = canvas && canvas->contains("addChildren") ? &(*canvas)["addChildren"] : nullptr;
+  Ordered* pieces = added ? ChildIn(*added, "Pieces") : nullptr;
   if (!manager || !pieces || !manager->contains("AllPanels"))
-    return templateFile + ": no DDM with a DragDropManager, or no Canvas/Pieces";
+    return templateFile + ": no DragDropManager of DDM, or no Canvas/Pieces among what it adds to the screen";
   std::vector<std::string> groups;
-  for (auto& row : t.rows)
+  for (auto& row : rows)
     if (std::find(groups.begin(), groups.end(), row.cells[2]) == groups.end()) groups.push_back(row.cells[2]);
   const auto& panels = (*manager)["AllPanels"];
   if (groups.size() != panels.size())
     return pairsFile + ": " + std::to_string(groups.size()) +
            " group(s) in the third column; this screen has " + std::to_string(panels.size());
   const size_t places = (*pieces)["children"].size();
-  if (t.rows.size() > places)
-    return pairsFile + ": " + std::to_string(t.rows.size()) + " rows; this screen has places for " +
+  if (rows.size() > places)
+    return pairsFile + ": " + std::to_string(rows.size()) + " rows; this screen has places for " +
            std::to_string(places) + " pieces";
   for (size_t k = 0; k < panels.size(); ++k) {
     std::string path = panels[k].get<std::string>();
-    Ordered* panel = Child(*canvas, path.substr(path.rfind('/') + 1));
+    Ordered* panel = ChildIn(*added, path.substr(path.rfind('/') + 1));
     Ordered* settings = panel ? ComponentOf(*panel, "PanelSettings") : nullptr;
     Ordered* label = panel ? Child(*panel, "Label") : nullptr;
     if (!settings) return templateFile + ": the panel " + path + " has no PanelSettings";
@@ -311,8 +339,8 @@ std::string BuildSorting(const std::string& templateText, const std::string& tem
     if (label && ComponentOf(*label, "TextLabel")) (*ComponentOf(*label, "TextLabel"))["text"] = groups[k];
   }
   Ordered kept = Ordered::array(), all = Ordered::array();
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    const auto& row = t.rows[i];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
     for (auto& k : kept)
       if (k["name"] == row.cells[1])
         return pairsFile + ":" + std::to_string(row.line) + ": the word '" + row.cells[1] +
@@ -331,28 +359,22 @@ std::string BuildSorting(const std::string& templateText, const std::string& tem
   }
   (*pieces)["children"] = kept;
   (*manager)["AllObjects"] = all;
-  doc["scene"] = scene;
-  out = doc.dump(1) + "\n";
   return "";
 }
 
 // The words-under-pictures screen from its shipped scene, in the same shape: as many picture rows
 // as it has pictures (the first one's word is the example, already in place) and as many rows
 // without a picture as it has words that fit no picture. Empty on success, else why not.
-std::string BuildWordsUnderPictures(const std::string& templateText, const std::string& templateFile,
-                                    const PairTable& t, const std::string& pairsFile,
-                                    const std::string& scene, std::string& out) {
-  Ordered doc = Ordered::parse(templateText);
-  Ordered* manager = nullptr;
-  Ordered* canvas = nullptr;
-  for (auto& o : doc["objects"]) {
-    if (o.value("name", "") == "DDM") manager = ComponentOf(o, "DragDropManager");
-    if (o.value("name", "") == "Canvas") canvas = &o;
-  }
-  Ordered* words = canvas ? Child(*canvas, "Words") : nullptr;
-  if (!manager || !words) return templateFile + ": no DDM with a DragDropManager, or no Canvas/Words";
+std::string BuildWordsUnderPictures(Ordered& doc, const std::string& templateFile,
+                                    const std::vector<Pair>& rows, const std::string& pairsFile) {
+  Ordered* manager = OverriddenComponent(doc, "DDM", "DragDropManager");
+  Ordered* canvas = OverrideOf(doc, "Canvas");
+  Ordered* added = canvas && canvas->contains("addChildren") ? &(*canvas)["addChildren"] : nullptr;
+  Ordered* words = added ? ChildIn(*added, "Words") : nullptr;
+  if (!manager || !words)
+    return templateFile + ": no DragDropManager of DDM, or no Canvas/Words among what it adds to the screen";
   std::vector<std::string> oldPictures;
-  for (auto& c : (*canvas)["children"]) {
+  for (auto& c : *added) {
     std::string n = c.value("name", "");
     if (n.rfind("Picture_", 0) == 0) oldPictures.push_back(n.substr(8));
   }
@@ -371,7 +393,7 @@ std::string BuildWordsUnderPictures(const std::string& templateText, const std::
       }
     }
   std::vector<std::string> pictureWords, pictureFiles, extras;
-  for (auto& row : t.rows) {
+  for (auto& row : rows) {
     if (row.cells[0].empty()) {
       extras.push_back(row.cells[1]);
     } else {
@@ -386,8 +408,8 @@ std::string BuildWordsUnderPictures(const std::string& templateText, const std::
            " word(s) that fit no picture (rows with an empty picture column)";
   std::map<std::string, std::string> paths;  // old object path -> new
   for (size_t i = 0; i < oldPictures.size(); ++i) {
-    Ordered* picture = Child(*canvas, "Picture_" + oldPictures[i]);
-    Ordered* slot = Child(*canvas, "Slot_" + oldPictures[i]);
+    Ordered* picture = ChildIn(*added, "Picture_" + oldPictures[i]);
+    Ordered* slot = ChildIn(*added, "Slot_" + oldPictures[i]);
     if (!picture || !slot) return templateFile + ": no Slot_" + oldPictures[i] + " under Canvas";
     (*picture)["name"] = "Picture_" + pictureWords[i];
     if (Ordered* image = ComponentOf(*picture, "Image")) (*image)["picture"] = pictureFiles[i];
@@ -418,9 +440,58 @@ std::string BuildWordsUnderPictures(const std::string& templateText, const std::
   for (const char* list : {"AllPanels", "AllObjects"})
     for (auto& p : (*manager)[list])
       if (auto it = paths.find(p.get<std::string>()); it != paths.end()) p = it->second;
-  doc["scene"] = scene;
-  out = doc.dump(1) + "\n";
   return "";
+}
+
+// Characters on screen, not bytes: UTF-8 continuation bytes do not count.
+size_t Width(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string OneLine(const Ordered& j) {
+  if (j.is_object()) {
+    std::string out = "{";
+    for (auto it = j.begin(); it != j.end(); ++it)
+      out +=
+          (it == j.begin() ? "" : ", ") + Ordered(it.key()).dump(-1, ' ', false) + ": " + OneLine(it.value());
+    return out + "}";
+  }
+  if (j.is_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < j.size(); ++i)
+      out += (i ? ", " : "") + OneLine(j[i]);
+    return out + "]";
+  }
+  return j.dump(-1, ' ', false);
+}
+
+// JSON as a person would lay it out: a value that fits in the line stays on it (a pair, a rect, a
+// component's few fields), a longer one opens one line per member, `step` spaces deeper.
+void Fit(const Ordered& j, int depth, size_t column, int step, std::string& out) {
+  constexpr size_t kLine = 100;
+  std::string flat = OneLine(j);
+  if ((!j.is_object() && !j.is_array()) || j.empty() || column + Width(flat) <= kLine) {
+    out += flat;
+    return;
+  }
+  const std::string pad(static_cast<size_t>((depth + 1) * step), ' ');
+  out += j.is_object() ? "{\n" : "[\n";
+  size_t i = 0;
+  for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+    out += pad;
+    size_t at = pad.size();
+    if (j.is_object()) {
+      std::string key = Ordered(it.key()).dump(-1, ' ', false) + ": ";
+      out += key;
+      at += Width(key);
+    }
+    Fit(it.value(), depth + 1, at, step, out);
+    out += i + 1 < j.size() ? ",\n" : "\n";
+  }
+  out += std::string(static_cast<size_t>(depth * step), ' ') + (j.is_object() ? "}" : "]");
 }
 
 }  // namespace
@@ -496,7 +567,7 @@ PairTable ReadPairTable(const std::string& input) {
 std::string NewExerciseKinds() {
   std::string out;
   for (auto& k : Kinds())
-    out += std::string("  ") + k.name + " (like " + k.templateScene + "): " + ColumnList(k) + "\n";
+    out += std::string("  ") + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n";
   return out;
 }
 
@@ -526,93 +597,74 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
     r.error = o.pairsFile + (e.line ? ":" + std::to_string(e.line) : "") + ": " + e.message;
     return r;
   }
-  size_t required = 0;
-  for (auto& c : kind->columns)
-    if (c.required) ++required;
-  if (table.header.size() < required) {
-    r.error = o.pairsFile + ":1: the header row has " + std::to_string(table.header.size()) +
-              " column(s); a " + kind->name + " list needs " + std::to_string(required) + ": " +
-              ColumnList(*kind);
+  std::vector<Pair> rows;
+  if (std::string why = ReadPairs(*kind, table, o.pairsFile, rows); !why.empty()) {
+    r.error = why;
     return r;
-  }
-  if (table.rows.empty()) {
-    r.error = o.pairsFile + ": only a header row; add one row per pair under it";
-    return r;
-  }
-  Json items = Json::array();
-  for (size_t i = 0; i < table.rows.size(); ++i) {
-    auto& row = table.rows[i];
-    for (size_t c = 0; c < kind->columns.size(); ++c) {
-      if (!kind->columns[c].required) continue;
-      if (c >= row.cells.size() || row.cells[c].empty()) {
-        r.error = o.pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) +
-                  " has no " + kind->columns[c].name + " (column " + std::to_string(c + 1) +
-                  " of: " + ColumnList(*kind) + ")";
-        return r;
-      }
-    }
-    if (kind->item) items.push_back(kind->item(row.cells, i));
   }
 
   const fs::path dir = fs::path(o.content) / kind->folder;
-  const fs::path templ = dir / (std::string(kind->templateScene) + ".scene.json");
+  const fs::path shipped = dir / (std::string(kind->shippedScene) + ".scene.json");
   const fs::path target = dir / (o.name + ".scene.json");
   if (fs::exists(target)) {
     r.error = target.string() + " already exists; choose another name or remove it first";
     return r;
   }
-  std::string text;
+  // The shipped exercise of the kind is a short file on the shared screen: the new one is that
+  // file with its own name and pairs.
+  Ordered doc;
   try {
-    text = ReadAllText(templ.string(), 16 << 20);
+    doc = Ordered::parse(ReadAllText(shipped.string(), 16 << 20));
   } catch (const TextFileError& e) {
-    r.error = "cannot read the shipped scene " + templ.string() + ": " + e.reason();
+    r.error = "cannot read the shipped scene " + shipped.string() + ": " + e.reason();
+    return r;
+  } catch (const Ordered::parse_error& e) {
+    r.error = shipped.string() + " is not valid JSON (" + e.what() + ")";
     return r;
   }
-  if (!kind->item) {
-    std::string built;
-    std::string why = std::string(kind->name) == "sorting"
-                          ? BuildSorting(text, templ.string(), table, o.pairsFile, o.name, built)
-                          : BuildWordsUnderPictures(text, templ.string(), table, o.pairsFile, o.name, built);
-    if (!why.empty()) {
-      r.error = why;
-      return r;
-    }
-    text = built;
-  }
-  size_t sceneAt = ValueStart(text, "scene");
-  size_t pairsAt = kind->item ? ValueStart(text, kind->field) : sceneAt;
-  size_t pairsEnd = !kind->item ? sceneAt : pairsAt == std::string::npos ? pairsAt : ValueEnd(text, pairsAt);
-  if (sceneAt == std::string::npos || pairsEnd == std::string::npos || text[sceneAt] != '"') {
-    r.error = templ.string() + ": no \"scene\" or no \"" + kind->field + "\" list to replace";
+  if (!doc.is_object() || !doc.contains("objects")) {
+    r.error = shipped.string() + ": no \"objects\" list";
     return r;
   }
+  std::string why;
   if (kind->item) {
-    std::string indent = IndentAt(text, pairsAt);
-    std::string list = "[\n";
-    for (size_t i = 0; i < items.size(); ++i)
-      list += indent + "  " + Compact(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
-    list += indent + "]";
-    text.replace(pairsAt, pairsEnd - pairsAt, list);
+    Ordered* controller = OverriddenComponent(doc, "GameController", "Zorbel.ZRBGameController");
+    if (!controller || !controller->contains(kind->field)) {
+      why = shipped.string() + ": its screen's GameController has no \"" + kind->field + "\" list to replace";
+    } else {
+      Ordered items = Ordered::array();
+      for (size_t i = 0; i < rows.size(); ++i)
+        items.push_back(Ordered::parse(kind->item(rows[i].cells, i).dump()));
+      (*controller)[kind->field] = items;
+    }
+  } else if (std::string(kind->name) == "sorting") {
+    why = BuildSorting(doc, shipped.string(), rows, o.pairsFile);
+  } else {
+    why = BuildWordsUnderPictures(doc, shipped.string(), rows, o.pairsFile);
   }
-  size_t sceneEnd = text.find('"', sceneAt + 1);
-  text.replace(sceneAt, sceneEnd + 1 - sceneAt, Json(o.name).dump());
-  try {
-    Json parsed = Json::parse(text);
-    (void)parsed;
-  } catch (const Json::parse_error& e) {
-    r.error = "the new scene is not valid JSON (" + std::string(e.what()) + ")";
+  if (!why.empty()) {
+    r.error = why;
     return r;
   }
+  // "$schema" and "scene" first, as in every scene file.
+  Ordered out = Ordered::object();
+  out["$schema"] = doc.value("$schema", "../askisi.schema.json");
+  out["scene"] = o.name;
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "$schema" && it.key() != "scene") out[it.key()] = it.value();
+  std::string text;
+  Fit(out, 0, 0, std::string(kind->folder) == "matching" ? 1 : 2, text);
+  text += "\n";
   {
-    std::ofstream out(target, std::ios::binary);
-    out << text;
-    if (!out) {
+    std::ofstream file(target, std::ios::binary);
+    file << text;
+    if (!file) {
       r.error = "cannot write " + target.string();
       return r;
     }
   }
   r.written = target.string();
-  r.pairs = static_cast<int>(table.rows.size());
+  r.pairs = static_cast<int>(rows.size());
   if (o.menu) {
     std::string label = o.title;
     if (label.empty()) {
@@ -621,7 +673,7 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
         if (c == '_') c = ' ';
     }
     std::string why = AddMenuButton((fs::path(o.content) / "menu" / "CS_StartMenu.scene.json").string(),
-                                    kind->templateScene, o.name, label);
+                                    kind->shippedScene, o.name, label);
     if (!why.empty()) {
       r.error = why;
       r.ok = false;

@@ -1,8 +1,9 @@
 // `askisi new`: a new exercise from a pair list saved by a spreadsheet. The list is CSV (commas, or
 // semicolons as some spreadsheets save it) or tab-separated, UTF-8 with or without a byte-order
-// mark, with a header row; each further row is one pair. The new scene file is a copy of the
-// shipped scene of that kind with its own scene name and its pairs replaced, text for text, so
-// the rest of the copy keeps the shipped file's layout.
+// mark, with a header row; each further row is one pair. The new scene file is short: like the
+// shipped exercise of that kind, it places the kind's shared screen (matching/MatchingScreen or
+// dragdrop/DragDropScreen) and says what differs: its name, texts, clock and pairs (for drag and
+// drop, its panels and pieces).
 #pragma once
 #include <string>
 #include <vector>

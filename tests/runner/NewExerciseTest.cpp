@@ -2,6 +2,7 @@
 // button made from them (on a copy of the shipped content, checked as `askisi check` checks it).
 #include "app/runner/NewExercise.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,12 +101,22 @@ class NewExercise : public ::testing::Test {
     std::ifstream in(content_ / rel);
     return Json::parse(in);
   }
-  static const Json* Controller(const Json& scene) {
+  // What the new file says of the shared screen's object at `path` (its template override).
+  static Json Override(const Json& scene, const std::string& path) {
     for (auto& o : scene["objects"])
-      if (o.contains("components"))
-        for (auto& c : o["components"])
-          if (c["type"] == "Zorbel.ZRBGameController") return &c;
-    return nullptr;
+      if (o.contains("template") && o["overrides"].contains(path)) return o["overrides"][path];
+    return Json();
+  }
+  static Json Controller(const Json& scene) {
+    return Override(scene, "GameController")["components"]["Zorbel.ZRBGameController"];
+  }
+  static Json Manager(const Json& scene) { return Override(scene, "DDM")["components"]["DragDropManager"]; }
+  // The objects the exercise adds to the screen's Canvas: its panels and pieces.
+  static Json CanvasAdds(const Json& scene) { return Override(scene, "Canvas")["addChildren"]; }
+  // `askisi check` said "ok: N scenes" (N grows with the content).
+  static bool CheckedOk(const std::string& out) {
+    size_t at = out.find("ok: ");
+    return at != std::string::npos && out.find(" scenes", at) != std::string::npos;
   }
   askisi::testing::TempDir dir_;
   fs::path content_;
@@ -141,12 +152,12 @@ TEST_F(NewExercise, EachKindGetsItsPairsAndPassesTheCheck) {
     SCOPED_TRACE(c.kind);
     const std::string name = std::string("MP_New_") + c.field;
     ASSERT_EQ(Run(c.kind, name, c.pairs), 0) << out_ << err_;
-    EXPECT_NE(out_.find("ok: 13 scenes"), std::string::npos) << out_;
+    EXPECT_TRUE(CheckedOk(out_)) << out_;
     Json scene = Load("matching/" + name + ".scene.json");
     EXPECT_EQ(scene["scene"], name);
-    const Json* controller = Controller(scene);
-    ASSERT_TRUE(controller);
-    EXPECT_EQ((*controller)[c.field], c.expected);
+    EXPECT_EQ(scene["$schema"], "../askisi.schema.json");
+    EXPECT_EQ(scene["objects"][0]["template"], "matching/MatchingScreen.scene.json");
+    EXPECT_EQ(Controller(scene)[c.field], c.expected);
     fs::remove(content_ / "matching" / (name + ".scene.json"));
   }
 }
@@ -191,20 +202,15 @@ TEST_F(NewExercise, SortingGetsItsGroupsAndPieces) {
                 "common/pictures/shapes/αστέρι.png\tαστέρι\tΣχήματα\n"),
             0)
       << out_ << err_;
-  EXPECT_NE(out_.find("ok: 13 scenes"), std::string::npos) << out_;
+  EXPECT_TRUE(CheckedOk(out_)) << out_;
   Json scene = Load("dragdrop/DD_Shapes.scene.json");
   EXPECT_EQ(scene["scene"], "DD_Shapes");
-  Json manager, pieces, panelIds;
-  for (auto& o : scene["objects"]) {
-    if (o["name"] == "DDM")
-      for (auto& c : o["components"])
-        if (c["type"] == "DragDropManager") manager = c;
-    if (o["name"] == "Canvas")
-      for (auto& ch : o["children"]) {
-        if (ch["name"] == "Pieces") pieces = ch["children"];
-        for (auto& c : ch.value("components", Json::array()))
-          if (c["type"] == "PanelSettings") panelIds.push_back(c["Id"]);
-      }
+  EXPECT_EQ(scene["objects"][0]["template"], "dragdrop/DragDropScreen.scene.json");
+  Json manager = Manager(scene), pieces, panelIds;
+  for (auto& ch : CanvasAdds(scene)) {
+    if (ch["name"] == "Pieces") pieces = ch["children"];
+    for (auto& c : ch.value("components", Json::array()))
+      if (c["type"] == "PanelSettings") panelIds.push_back(c["Id"]);
   }
   EXPECT_EQ(manager["AllObjects"],
             Json::parse(R"(["Canvas/Pieces/κύκλος", "Canvas/Pieces/κόκκινο", "Canvas/Pieces/αστέρι"])"));
@@ -227,20 +233,14 @@ TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
             0)
       << out_ << err_;
   Json scene = Load("dragdrop/DD_Things.scene.json");
-  Json manager, allowed = Json::object(), example;
-  for (auto& o : scene["objects"]) {
-    if (o["name"] == "DDM")
-      for (auto& c : o["components"])
-        if (c["type"] == "DragDropManager") manager = c;
-    if (o["name"] == "Canvas")
-      for (auto& ch : o["children"])
-        if (ch["name"] == "Words")
-          for (auto& w : ch["children"]) {
-            if (w["name"] == "Example") example = w["children"][0]["components"][0]["text"];
-            for (auto& c : w["components"])
-              if (c["type"] == "ObjectSettings") allowed[c["Id"].get<std::string>()] = c["AllowedPanels"];
-          }
-  }
+  Json manager = Manager(scene), allowed = Json::object(), example;
+  for (auto& ch : CanvasAdds(scene))
+    if (ch["name"] == "Words")
+      for (auto& w : ch["children"]) {
+        if (w["name"] == "Example") example = w["children"][0]["components"][0]["text"];
+        for (auto& c : w["components"])
+          if (c["type"] == "ObjectSettings") allowed[c["Id"].get<std::string>()] = c["AllowedPanels"];
+      }
   // The first row is the example in its slot; the others are dragged, the word without a picture
   // belongs to the panel of words that fit none.
   EXPECT_EQ(example, "μήλο");
@@ -251,6 +251,40 @@ TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
                                                   "Canvas/Slot_Περισσεύει"])"));
   EXPECT_EQ(manager["AllObjects"], Json::parse(R"(["Canvas/Words/γάτα", "Canvas/Words/μπανάνα",
                                                    "Canvas/Words/τραπέζι", "Canvas/Words/ψάρι"])"));
+}
+
+// A ten-pair exercise is a short file on the shared screen, and it plays: a scenario run on the
+// new scene matches its first pair, and the screen's pause menu, clock and panels are there.
+TEST_F(NewExercise, TenPairsMakeAShortFileThatPlays) {
+  std::string pairs = "Αριθμός,Λέξη\n";
+  const char* words[] = {"ένα", "δύο", "τρία", "τέσσερα", "πέντε", "έξι", "εφτά", "οχτώ", "εννιά", "δέκα"};
+  for (int i = 0; i < 10; ++i)
+    pairs += std::to_string(i + 1) + "," + words[i] + "\n";
+  ASSERT_EQ(Run("text-text", "MP_Numbers", pairs), 0) << out_ << err_;
+  std::string text;
+  {
+    std::ifstream in(content_ / "matching" / "MP_Numbers.scene.json");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 60) << text;
+  EXPECT_NE(text.find(R"({"firstText": "10", "secondText": "δέκα"})"), std::string::npos) << text;
+
+  const fs::path script = dir_.path() / "one-pair.script";
+  std::ofstream(script) << "expect GameController ZRBGameController.pairsLeft > 0\n"
+                           "expect PauseCanvas active == false\n"
+                           "expect Canvas/TimerIcon active == true\n"
+                           "click Canvas/FirstGroup/Pair0\n"
+                           "click Canvas/SecondGroup/Pair0\n"
+                           "expect GameController ZRBGameController.score == 1\n"
+                           "press Cancel\n"
+                           "frame\n"
+                           "expect GameController ZRBGameController.isPaused == true\n"
+                           "expect PauseCanvas active == true\n";
+  std::ostringstream out, err;
+  int code = askisi::RunAskisi({"run", "--content", content_.string(), "--start", "MP_Numbers", "--script",
+                                script.string(), "--data", (dir_.path() / "data").string()},
+                               askisi::Backends{}, out, err);
+  EXPECT_EQ(code, 0) << out.str() << err.str();
 }
 
 TEST_F(NewExercise, AMissingPictureIsReportedByTheCheck) {
