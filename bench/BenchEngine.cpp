@@ -1,5 +1,6 @@
 // Engine figures: the frame step of scenes of 10, 1,000 and 100,000 objects (a tenth with a frame
-// step), scene-file loads of the same sizes, and preference store sets and gets. Prints figures; asserts
+// step), the frame step of a UI of 16 to 10,000 buttons, scene-file loads of the same sizes, a scene
+// switch away from a large scene, and preference store sets and gets. Prints figures; asserts
 // nothing.
 #include <filesystem>
 
@@ -9,6 +10,12 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 using namespace askisi;
@@ -46,6 +53,72 @@ void BM_FrameStep(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FrameStep)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A UI like the peers' load: buttons (an image, a button, a Greek label) in rows under an overlay
+// canvas, with an event system; headless, so the figure is the engine's own work per frame.
+std::unique_ptr<Scene> ButtonScene(int buttons) {
+  auto scene = std::make_unique<Scene>("Buttons");
+  auto es = std::make_unique<SceneObject>("EventSystem");
+  es->AddComponent<EventSystem>();
+  scene->Adopt(std::move(es));
+  auto canvasObject = std::make_unique<SceneObject>("Canvas", true);
+  canvasObject->GetUiRect()->SetAnchors({0, 0, 1, 1});
+  canvasObject->GetUiRect()->sizeDelta = {0, 0};
+  canvasObject->AddComponent<Canvas>()->referenceSize = {1280, 720};
+  SceneObject* canvas = scene->Adopt(std::move(canvasObject));
+  const char* words[] = {"μήλο", "σπίτι", "γάτα", "σκύλος"};
+  for (int i = 0; i < buttons; ++i) {
+    auto b = std::make_unique<SceneObject>("B" + std::to_string(i), true);
+    UiRect* r = b->GetUiRect();
+    r->SetAnchors({0, 1, 0, 1});
+    r->pivot = {0, 1};
+    r->anchoredPosition = {10.0f + static_cast<float>(i % 100) * 12,
+                           -60.0f - static_cast<float>(i / 100) * 6};
+    r->sizeDelta = {10, 5};
+    b->AddComponent<Image>();
+    b->AddComponent<Button>();
+    SceneObject* button = scene->Adopt(std::move(b), canvas);
+    auto t = std::make_unique<SceneObject>("Text", true);
+    t->GetUiRect()->SetAnchors({0, 0, 1, 1});
+    t->GetUiRect()->sizeDelta = {-2, -2};
+    t->AddComponent<TextLabel>()->text = std::string(words[i % 4]) + " " + std::to_string(i + 1);
+    scene->Adopt(std::move(t), button);
+  }
+  return scene;
+}
+
+void BM_ButtonsFrameStep(benchmark::State& state) {
+  RegisterAllTypes();
+  Engine engine;
+  InstallUi(engine);
+  engine.InstallScene(ButtonScene(static_cast<int>(state.range(0))));
+  engine.Step(1.0f / 60);
+  for (auto _ : state)
+    engine.Step(1.0f / 60);
+  state.counters["buttons"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ButtonsFrameStep)->Arg(16)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Leaving a scene of that many buttons for a small one: the switch itself, up to the new scene's
+// start steps (what a player waits for before the new scene's first frame), then one frame.
+void BM_SceneSwitch(benchmark::State& state) {
+  RegisterAllTypes();
+  Engine engine;
+  InstallUi(engine);
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.InstallScene(ButtonScene(static_cast<int>(state.range(0))));
+    engine.Step(1.0f / 60);
+    std::unique_ptr<Scene> next = ButtonScene(16);
+    state.ResumeTiming();
+    engine.InstallScene(std::move(next));
+    state.PauseTiming();
+    engine.Step(1.0f / 60);
+    state.ResumeTiming();
+  }
+  state.counters["old buttons"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SceneSwitch)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The text of a scene file of that many objects: rows of ten under a canvas, a tenth with a
 // label, like a long list.

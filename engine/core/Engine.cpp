@@ -266,7 +266,7 @@ void Engine::DestroyPending() {
   }
   for (auto& ref : doomed)
     if (SceneObject* o = ref.get())
-      if (Scene* s = o->GetScene()) s->Delete(o);
+      if (Scene* s = o->GetScene(); s && s != retiring_) s->Delete(o);
 }
 
 // --- scenes
@@ -300,11 +300,23 @@ bool Engine::LoadSceneNow(const std::string& name, std::string* error) {
   return true;
 }
 
+// The old scene's disable and destroy steps run here, before the new scene's creation steps, as
+// they always have; only freeing its objects waits (see retired_), so that a large scene does not
+// hold up the first frame of the next one.
 void Engine::TearDown(Scene& s) {
   std::vector<SceneObject*> roots = s.Roots();
   for (auto* r : roots)
     Destroy(r);
+  retiring_ = &s;
   DestroyPending();
+  retiring_ = nullptr;
+  s.live_ = false;
+  s.Visit([](SceneObject* o) {
+    o->EndLife();
+    for (auto& c : o->components_)
+      c->EndLife();
+    return true;
+  });
 }
 
 void Engine::Activate(Scene& s) {
@@ -321,6 +333,7 @@ void Engine::Activate(Scene& s) {
 void Engine::InstallScene(std::unique_ptr<Scene> scene) {
   loadRequested_ = false;
   TearDown(*scene_);
+  retired_.push_back(std::move(scene_));
   scene_ = std::move(scene);
   Activate(*scene_);
   RunPendingStarts();
@@ -417,8 +430,10 @@ void Engine::Step(float realDelta) {
   // 3. timed routines and delayed calls whose waits are over
   routines_.ResumeDue(clock.time, clock.frameCount);
   routines_.RunDueCalls(clock.time);
-  // 4. end of frame: destructions, then a requested scene load
+  // 4. end of frame: destructions, the scenes replaced before this frame freed, then a requested
+  // scene load
   DestroyPending();
+  retired_.clear();
   if (loadRequested_) {
     loadRequested_ = false;
     LoadSceneNow(pendingLoad_);

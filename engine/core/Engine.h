@@ -166,6 +166,10 @@ class Engine {
   SceneSource* source_ = nullptr;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> kept_;
+  // Replaced scenes: their steps have run and their references read as empty; their objects are
+  // freed at the end of the next frame, after the new scene has been shown.
+  std::vector<std::unique_ptr<Scene>> retired_;
+  const Scene* retiring_ = nullptr;  // while its teardown runs: destructions leave its objects be
   std::vector<Component*> updateList_;
   std::vector<Component*> pendingStart_;
   uint64_t startsRun_ = 0;  // how many OnStarts have run, so a Step can tell that one ran

@@ -15,6 +15,11 @@ class Object {
   std::weak_ptr<char> LifeToken() const { return life_; }
 
  private:
+  friend class Engine;
+  // Every Ref to this object reads as empty from now on, while its memory stays (the engine frees
+  // a replaced scene a frame later than its objects leave play).
+  void EndLife() { life_.reset(); }
+
   std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 

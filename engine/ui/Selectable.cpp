@@ -28,14 +28,18 @@ std::vector<Selectable*>& Known() {
   static std::vector<Selectable*> known;
   return known;
 }
+// Moves whenever Known() changes, so that All() can tell that its last answer still holds.
+uint64_t knownChanges = 0;
 void Forget(Selectable* s) {
   auto& k = Known();
   k.erase(std::remove(k.begin(), k.end(), s), k.end());
+  ++knownChanges;
 }
 }  // namespace
 
 Selectable::Selectable() {
   Known().push_back(this);
+  ++knownChanges;
 }
 Selectable::Selectable(const Selectable& o)
     : Component(o),
@@ -50,15 +54,24 @@ Selectable::Selectable(const Selectable& o)
       fadeDuration(o.fadeDuration),
       state(o.state) {
   Known().push_back(this);
+  ++knownChanges;
 }
 Selectable::~Selectable() {
   Forget(this);
 }
 
 // The list is replaced only when its members changed, so that code iterating it may call All()
-// again (focusing a field does) without the iteration breaking.
+// again (focusing a field does) without the iteration breaking. What decides membership and order
+// (creation, owner, destruction mark) only changes with the tree's shape or the known list, so
+// the last answer is reused until one of them moves.
 const std::vector<Selectable*>& Selectable::All() {
   static std::vector<Selectable*> live;
+  static uint64_t treeSeen = 0, knownSeen = 0;
+  static bool answered = false;
+  if (answered && treeSeen == SceneObject::TreeVersion() && knownSeen == knownChanges) return live;
+  answered = true;
+  treeSeen = SceneObject::TreeVersion();
+  knownSeen = knownChanges;
   std::vector<Selectable*> now;
   for (Selectable* s : Known())
     if (s->Created() && s->OwnerPtr() && !s->Owner().MarkedForDestruction()) now.push_back(s);

@@ -1,4 +1,5 @@
 // The engine's lifecycle, frame order, routines, delayed calls, messages and clones.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ class Recorder : public Component {
   }
 };
 
+// Notes when its memory goes, which is not when its destroy step runs.
+class Freed : public Recorder {
+ public:
+  ~Freed() override { journal.push_back("freed " + label); }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,6 +109,35 @@ TEST_F(EngineTest, EveryComponentIsCreatedBeforeAnyStartsAndStartPrecedesTheFirs
   engine.Step(1.0f / 60);
   EXPECT_EQ(journal,
             (std::vector<std::string>{"create c", "enable c", "start c", "frame a", "frame b", "frame c"}));
+}
+
+// A switch runs the old scene's disable and destroy steps before the new scene's steps, and its
+// references read as empty at once; only the old objects' memory waits for the end of the next
+// frame, so that the new scene is shown first.
+TEST_F(EngineTest, ASceneSwitchRunsTheOldStepsFirstAndFreesTheOldSceneAfterTheNextFrame) {
+  auto build = [](const char* name, bool freed) {
+    auto scene = std::make_unique<Scene>(name);
+    auto o = std::make_unique<SceneObject>(name);
+    Recorder* r = freed ? o->AddComponent<Freed>() : o->AddComponent<Recorder>();
+    r->label = name;
+    scene->Adopt(std::move(o));
+    return scene;
+  };
+  engine.InstallScene(build("old", true));
+  engine.Step(1.0f / 60);
+  Ref<SceneObject> old(engine.FindByPath("old"));
+  Ref<Recorder> oldRecorder(old->GetComponent<Recorder>());
+  ASSERT_TRUE(old);
+  journal.clear();
+  engine.InstallScene(build("new", false));
+  EXPECT_EQ(journal, (std::vector<std::string>{"disable old", "destroy old", "create new", "enable new",
+                                               "start new"}));
+  EXPECT_FALSE(old);
+  EXPECT_FALSE(oldRecorder);
+  EXPECT_EQ(engine.FindByPath("old"), nullptr);
+  journal.clear();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(journal, (std::vector<std::string>{"frame new", "freed old"}));
 }
 
 TEST_F(EngineTest, HidingStopsFrameStepsAndEndsRoutinesUnlessTheySurviveHiding) {
