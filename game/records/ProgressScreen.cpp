@@ -1,9 +1,12 @@
 // ProgressScreen: rows and charts are copies of the scene's templates, kept and reused when the
-// learner shown changes (surplus copies are hidden), so switching never waits on destruction and a
-// path to a shown row always finds a live one.
+// learner shown changes or the list scrolls (surplus copies are hidden), so switching never waits
+// on destruction and a path to a shown row always finds a live one. The list is windowed: the
+// content is as high as every row, but only the rows in the view have copies, placed at their own
+// row's height and filled again when the scroll moves past a row.
 #include "game/records/ProgressScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -84,27 +87,60 @@ void ProgressScreen::Refresh() {
     for (size_t i = 0; i < learners.size(); ++i)
       if (learners[i] == shown) learnerIndex = static_cast<int32_t>(i);
 
-  std::vector<ResultRow> selected;
+  listed_.clear();
   for (const ResultRow& r : rows_)
-    if (learnerIndex < 0 || r.learner == learners[learnerIndex]) selected.push_back(r);
-  FillList(selected);
-  FillCharts(selected);
+    if (learnerIndex < 0 || r.learner == learners[learnerIndex]) listed_.push_back(r);
+  if (listView) listView->scrollPosition = 0;  // another learner's list starts at its top
+  FillList();
+  FillCharts(listed_);
   ShowLearnerLabel();
-  if (emptyNotice) emptyNotice->SetActive(selected.empty());
+  if (emptyNotice) emptyNotice->SetActive(listed_.empty());
 }
 
-void ProgressScreen::FillList(const std::vector<ResultRow>& newestFirst) {
+void ProgressScreen::FillList() {
   if (!listContent || !rowTemplate) {
     askisi::Log::Error("ProgressScreen on '" + Owner().Path() + "': listContent and rowTemplate must be set");
     return;
   }
+  rowsShown = static_cast<int32_t>(listed_.size());
+  // Pinned to the top, as high as every row: the scroll view scrolls through all of them.
+  listContent->anchorMin.y = listContent->anchorMax.y = 1;
+  listContent->pivot.y = 1;
+  listContent->sizeDelta.y = std::max(rowHeight, 1.0f) * static_cast<float>(listed_.size());
+  if (listView) listView->Apply();
+  BindRows(FirstInSight());
+}
+
+int32_t ProgressScreen::FirstInSight() const {
+  if (!listView || !listContent) return 0;
+  return static_cast<int32_t>(std::max(0.0f, listContent->anchoredPosition.y) / std::max(rowHeight, 1.0f));
+}
+
+void ProgressScreen::BindRows(int32_t first) {
+  const int32_t n = static_cast<int32_t>(listed_.size());
+  const float height = std::max(rowHeight, 1.0f);
+  // Copies for the rows in sight (one more for a row cut at both edges), or for all without a view.
+  int32_t wanted = n;
+  if (listView) {
+    const float viewHeight = listView->Owner().GetUiRect() ? listView->Owner().GetUiRect()->Size().y : 0;
+    wanted = std::min(n, static_cast<int32_t>(std::ceil(viewHeight / height)) + 1);
+  }
+  first = std::clamp(first, 0, std::max(0, n - wanted));
+  firstRow = first;
   askisi::Engine& engine = askisi::Engine::Current();
   std::vector<SceneObject*> copies = CopiesUnder(*listContent, rowTemplate->name);
-  for (size_t i = 0; i < newestFirst.size(); ++i) {
-    const ResultRow& r = newestFirst[i];
-    SceneObject* row =
-        i < copies.size() ? copies[i] : engine.Instantiate(*rowTemplate, &listContent->Owner());
+  for (int32_t k = 0; k < wanted; ++k) {
+    const int32_t index = first + k;
+    const ResultRow& r = listed_[index];
+    SceneObject* row = k < static_cast<int32_t>(copies.size())
+                           ? copies[k]
+                           : engine.Instantiate(*rowTemplate, &listContent->Owner());
     row->SetActive(true);
+    askisi::UiRect* rect = row->GetUiRect();
+    rect->SetAnchors({0, 1, 1, 1});
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {0, height};
+    rect->anchoredPosition = {0, -height * static_cast<float>(index)};
     SetLabel(*row, "Learner", NameOf(r.learner));
     SetLabel(*row, "Exercise", TitleOf(r.exercise));
     SetLabel(*row, "Date", ShownDate(r.started));
@@ -113,11 +149,17 @@ void ProgressScreen::FillList(const std::vector<ResultRow>& newestFirst) {
     SetLabel(*row, "Level", std::to_string(r.level));
     SetLabel(*row, "Finished", r.finished ? yesText : noText);
     if (!rowColors.empty())
-      if (auto* image = row->GetComponent<askisi::Image>()) image->color = rowColors[i % rowColors.size()];
+      if (auto* image = row->GetComponent<askisi::Image>())
+        image->color = rowColors[static_cast<size_t>(index) % rowColors.size()];
   }
-  for (size_t i = newestFirst.size(); i < copies.size(); ++i)
-    copies[i]->SetActive(false);
-  rowsShown = static_cast<int32_t>(newestFirst.size());
+  for (size_t k = static_cast<size_t>(wanted); k < copies.size(); ++k)
+    copies[k]->SetActive(false);
+}
+
+void ProgressScreen::OnUpdate() {
+  if (!listView || !listContent || !rowTemplate) return;
+  const int32_t first = FirstInSight();
+  if (first != firstRow) BindRows(first);
 }
 
 void ProgressScreen::FillCharts(const std::vector<ResultRow>& newestFirst) {
@@ -204,11 +246,16 @@ void ProgressScreen::Describe(askisi::TypeDescriber<ProgressScreen>& d) {
       .Field("titles", &ProgressScreen::titles)
       .Help("the title shown for each exercise scene; a scene not listed shows by its name")
       .Field("listContent", &ProgressScreen::listContent)
-      .Help("where the rows go: a vertical layout inside a scroll view")
+      .Help("where the rows go: the content of a scroll view, made as high as all rows")
       .Field("rowTemplate", &ProgressScreen::rowTemplate)
       .Help(
           "copied for each result; its child labels Learner, Exercise, Date, Score, Mistakes, Level, "
           "Finished get the values")
+      .Field("rowHeight", &ProgressScreen::rowHeight)
+      .Help("the height of a row; rows are placed this far apart")
+      .Range(1, 1000)
+      .Field("listView", &ProgressScreen::listView)
+      .Help("the scroll view of the list: only the rows in sight are made, so long lists stay quick")
       .Field("rowColors", &ProgressScreen::rowColors)
       .Help("the rows' background colours in turn (the Image on a row)")
       .Field("emptyNotice", &ProgressScreen::emptyNotice)
@@ -242,6 +289,7 @@ void ProgressScreen::Describe(askisi::TypeDescriber<ProgressScreen>& d) {
       .State("learners", &ProgressScreen::learners)
       .State("learnerIndex", &ProgressScreen::learnerIndex)
       .State("rowsShown", &ProgressScreen::rowsShown)
+      .State("firstRow", &ProgressScreen::firstRow)
       .State("chartsShown", &ProgressScreen::chartsShown)
       .State("exported", &ProgressScreen::exported)
       .Operation("Refresh", &ProgressScreen::Refresh)

@@ -15,6 +15,7 @@
 #include "engine/core/Placement.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextLabel.h"
 #include "game/records/ResultsTable.h"
 
@@ -31,11 +32,15 @@ class ProgressScreen : public askisi::Component {
  public:
   // The list shows an exercise by its title here; a scene not listed shows by its name.
   std::vector<ExerciseTitle> titles;
-  // The rows go under listContent (a vertical layout inside a scroll view), each a copy of
-  // rowTemplate; the copy's child text labels named Learner, Exercise, Date, Score, Mistakes,
-  // Level and Finished get the row's values (a missing one is left out).
+  // The rows go under listContent, rowHeight apart from its top, each a copy of rowTemplate; the
+  // copy's child text labels named Learner, Exercise, Date, Score, Mistakes, Level and Finished
+  // get the row's values (a missing one is left out). listContent is made as high as every row.
   askisi::Ref<askisi::UiRect> listContent;
   askisi::Ref<askisi::SceneObject> rowTemplate;
+  float rowHeight = 34;
+  // The scroll view showing listContent: with it only the rows in sight have copies, filled
+  // again as the list scrolls, so a list of thousands costs what a screenful does.
+  askisi::Ref<askisi::ScrollView> listView;
   // The rows' background colours in turn (an Image on the row), for reading across a line.
   std::vector<askisi::Color> rowColors;
   // Shown when there is nothing to list, hidden otherwise.
@@ -61,11 +66,14 @@ class ProgressScreen : public askisi::Component {
 
   std::vector<std::string> learners;  // every learner with a result, in name order
   int32_t learnerIndex = -1;          // the learner shown (-1: all)
-  int32_t rowsShown = 0;
+  int32_t rowsShown = 0;              // the results listed (scrolled through)
+  int32_t firstRow = 0;               // the result the first copy shows
   int32_t chartsShown = 0;
   std::string exported;  // where the last export went ("" before one)
 
   void OnStart() override;
+  // Fills the copies again when the list has scrolled to other rows.
+  void OnUpdate() override;
   // Reads the results again and fills the list and the charts for the learner shown.
   void Refresh();
   // The next learner (after the last: all of them again), and the one before.
@@ -81,10 +89,14 @@ class ProgressScreen : public askisi::Component {
  private:
   std::string TitleOf(const std::string& scene) const;
   std::string NameOf(const std::string& learner) const;
-  void FillList(const std::vector<askisi::ResultRow>& newestFirst);
+  void FillList();
+  // The copies shown for the list scrolled to `first`.
+  void BindRows(int32_t first);
+  int32_t FirstInSight() const;
   void FillCharts(const std::vector<askisi::ResultRow>& newestFirst);
   void ShowLearnerLabel();
   // The children of `parent` that are copies this screen made (named as the template).
   static std::vector<askisi::SceneObject*> CopiesUnder(const askisi::UiRect& parent, const std::string& name);
-  std::vector<askisi::ResultRow> rows_;  // every result, newest first
+  std::vector<askisi::ResultRow> rows_;    // every result, newest first
+  std::vector<askisi::ResultRow> listed_;  // those of the learner shown
 };

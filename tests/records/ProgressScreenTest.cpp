@@ -3,11 +3,13 @@
 // empty table, and the export offered through the file offer with the table's own CSV bytes.
 #include "game/records/ProgressScreen.h"
 
+#include <cstdio>
 #include <regex>
 
 #include "engine/storage/FileOffer.h"
 #include "engine/ui/BarChart.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/records/RecordsFixture.h"
 
 namespace {
@@ -193,6 +195,62 @@ TEST_F(ProgressScreenTest, TheFilterStepsThroughTheLearnersAndBackToAll) {
   EXPECT_EQ(screen->rowsShown, 5);
   screen->PreviousLearner();
   EXPECT_EQ(learnerLabel->text, "Άννα");
+}
+
+// With its scroll view the list makes copies for the rows in sight only, and fills them again as
+// the list scrolls: a thousand results cost a screenful of rows.
+TEST_F(ProgressScreenTest, AScrolledListFillsTheRowsInSightOnly) {
+  // One a minute from 00:00: the newest, number 999, comes first, so row j shows score 999 - j.
+  for (int i = 0; i < 1000; ++i) {
+    char started[32];
+    std::snprintf(started, sizeof started, "2026-12-01T%02d:%02d:00", i / 60, i % 60);
+    ResultsTable::Kept().push_back(Row("Άννα", "RC_Quiz", started, i, true));
+  }
+  askisi::ScrollView* view = nullptr;
+  Install([&](askisi::Scene& s) {
+    SceneObject* canvas = Add(s, "Canvas");
+    SceneObject* viewObject = Add(s, "View", canvas);
+    viewObject->GetUiRect()->sizeDelta = {600, 100};  // room for three rows of 34 and a bit
+    view = viewObject->AddComponent<askisi::ScrollView>();
+    list = Add(s, "List", viewObject);
+    view->content = list->GetUiRect();
+    SceneObject* templates = Add(s, "Templates", canvas);
+    templates->SetActive(false);
+    SceneObject* row = Add(s, "Row", templates);
+    Add(s, "Score", row)->AddComponent<askisi::TextLabel>();
+    screen = Add(s, "Screen", canvas)->AddComponent<ProgressScreen>();
+    screen->listContent = list->GetUiRect();
+    screen->listView = view;
+    screen->rowTemplate = row;
+    screen->rowHeight = 34;
+  });
+  engine.Step(0.05f);
+  EXPECT_EQ(screen->rowsShown, 1000);
+  EXPECT_NEAR(list->GetUiRect()->Size().y, 34000, 0.01);  // the scroll runs through every row
+  ASSERT_EQ(ActiveChildren(list), 4);
+  EXPECT_EQ(list->Children().size(), 4u);
+  auto score = [&](int k) {
+    return engine.FindByPath("Canvas/View/List/Row[" + std::to_string(k) + "]/Score")
+        ->GetComponent<askisi::TextLabel>()
+        ->text;
+  };
+  EXPECT_EQ(score(0), "999");
+  EXPECT_EQ(score(3), "996");
+
+  view->ScrollBy(34 * 500 + 10);  // row 500 at the top, cut by 10 pixels
+  engine.Step(0.05f);
+  EXPECT_EQ(screen->firstRow, 500);
+  EXPECT_EQ(list->Children().size(), 4u);  // the same copies, filled again
+  SceneObject* first = engine.FindByPath("Canvas/View/List/Row[0]");
+  EXPECT_NEAR(first->GetUiRect()->anchoredPosition.y, -34 * 500, 0.01);
+  EXPECT_EQ(score(0), "499");
+  EXPECT_EQ(score(3), "496");
+
+  view->ScrollBy(1e9f);  // to the end: the last rows, none past them
+  engine.Step(0.05f);
+  EXPECT_EQ(screen->firstRow, 996);
+  EXPECT_NEAR(engine.FindByPath("Canvas/View/List/Row[3]")->GetUiRect()->anchoredPosition.y, -34 * 999, 0.01);
+  EXPECT_EQ(score(3), "0");
 }
 
 TEST_F(ProgressScreenTest, AnEmptyTableShowsTheNoticeAlone) {
