@@ -6,6 +6,7 @@
 
 #include "app/runner/Describe.h"
 #include "app/runner/NewExercise.h"
+#include "app/runner/RescanningSceneSource.h"
 #include "app/runner/RunnerSession.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -25,18 +26,31 @@ namespace {
 
 constexpr int kError = 2;
 
-// Opens the session and loads the start scene; prints why not and returns false on failure.
-bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err) {
+// Shows on screen every scene that loads with warnings (from the start scene on), as a scene that
+// fails to load is shown: a teacher trying a new exercise sees what `askisi check` would say.
+void ShowLoadWarnings(RunnerSession& session) {
+  Engine& engine = session.GetEngine();
+  if (auto* scenes = dynamic_cast<RescanningSceneSource*>(engine.GetSceneSource()))
+    scenes->onWarnings = [&engine](const std::string& scene, const std::string& warnings) {
+      MessageOverlay::Show(engine, "Η σκηνή «" + scene + "» έχει προειδοποιήσεις", warnings);
+    };
+}
+
+// Opens the session and loads the start scene; prints why not and returns false on failure. With
+// `onScreen`, load failures and warnings are shown over the screen as the player shows them.
+bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err, bool onScreen = false) {
   std::string error;
   if (!session.Open(OptionsOf(cl), error)) {
     err << "askisi " << cl.command << ": " << error << "\n";
     return false;
   }
+  if (onScreen) ShowLoadWarnings(session);
   if (!session.LoadStart(error)) {
     err << "askisi " << cl.command << ": cannot load the start scene '" << cl.start << "':\n"
         << error << "\n";
     return false;
   }
+  if (onScreen) ShowLoadFailures(session.GetEngine());
   return true;
 }
 
@@ -103,9 +117,8 @@ int Play(const CommandLine& cl, const Backends& backends, std::ostream& err) {
     return 1;
   }
   RunnerSession session;
-  if (!Start(session, cl, err)) return kError;
   // A scene that fails to load later (a broken file, a button naming no scene) is shown on screen.
-  ShowLoadFailures(session.GetEngine());
+  if (!Start(session, cl, err, true)) return kError;
   ShowStartupWarning(session, err);
   Log::SetEcho(true);
   std::string error;
@@ -122,8 +135,7 @@ int Shot(const CommandLine& cl, const Backends& backends, std::ostream& out, std
   std::vector<ScriptCommand> commands;
   if (!cl.script.empty() && !LoadScript(cl, commands, err)) return kError;
   RunnerSession session;
-  if (!Start(session, cl, err)) return kError;
-  ShowLoadFailures(session.GetEngine());  // as the player shows them
+  if (!Start(session, cl, err, true)) return kError;  // failures and warnings as the player shows them
   ShowStartupWarning(session, err);
   if (!cl.script.empty()) {
     int code = RunScript(session, commands, cl, out, err);

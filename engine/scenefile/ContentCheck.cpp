@@ -68,8 +68,8 @@ bool NamesAScene(const FieldDesc& f) {
 }
 
 // Every scene-name setting names a scene of the folder (an empty one opens nothing).
-void FindUnknownSceneNames(const Scene& scene, const std::string& file,
-                           const std::vector<std::string>& scenes, std::vector<ContentProblem>& problems) {
+void FindUnknownSceneNames(const Scene& scene, const std::string& file, const SceneNameIndex& scenes,
+                           std::vector<ContentProblem>& problems) {
   scene.Visit([&](SceneObject* o) {
     for (const auto& component : o->Components()) {
       const TypeDesc* type = component->Type();
@@ -79,10 +79,10 @@ void FindUnknownSceneNames(const Scene& scene, const std::string& file,
         Json v = f.get(*component, DefaultValueContext());
         if (!v.is_string() || v.get<std::string>().empty()) return;
         const std::string name = v.get<std::string>();
-        if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) return;
+        if (scenes.has(name)) return;
         problems.push_back(
             {file, "object '" + o->Path() + "', component " + type->name + ", field '" + f.name + "'",
-             "'" + name + "' names no scene of the content folder" + DidYouMean(name, scenes)});
+             "'" + name + "' names no scene of the content folder" + DidYouMean(name, scenes.names())});
       });
     }
     return true;
@@ -90,6 +90,13 @@ void FindUnknownSceneNames(const Scene& scene, const std::string& file,
 }
 
 }  // namespace
+
+void CheckLoadedScene(const Scene& scene, const std::string& file, const std::filesystem::path& root,
+                      const SceneNameIndex& scenes, std::vector<ContentProblem>& problems) {
+  FindSelfWiring(scene, file, problems);
+  FindUnknownSceneNames(scene, file, scenes, problems);
+  RunSceneChecks(scene, file, root, problems);
+}
 
 void SetAssetDecoderMaker(std::function<AssetDecoder()> make) {
   DecoderMaker() = std::move(make);
@@ -109,7 +116,10 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const
     if (files.empty())
       problems.push_back({dir.generic_string(), "", "there are no scene files (*.scene.json) here"});
 
-    const std::vector<std::string> scenes = folder.SceneNames();
+    const std::vector<std::string> names = folder.SceneNames();
+    const SceneNameIndex scenes{
+        [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); },
+        [&] { return names; }};
     AssetResolver* previous = AssetResolver::Current();
     AssetResolver::SetCurrent(&folder);
     for (const auto& file : files) {
@@ -121,11 +131,7 @@ std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const
       for (const auto& a : r.assetErrors)
         problems.push_back(a.AsProblem());
       problems.insert(problems.end(), r.warnings.begin(), r.warnings.end());
-      if (r.scene) {
-        FindSelfWiring(*r.scene, label, problems);
-        FindUnknownSceneNames(*r.scene, label, scenes, problems);
-      }
-      if (r.scene) RunSceneChecks(*r.scene, label, dir, problems);
+      if (r.scene) CheckLoadedScene(*r.scene, label, dir, scenes, problems);
     }
     AssetResolver::SetCurrent(previous);
   }

@@ -2,8 +2,10 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/scenefile/AssetHeaders.h"
 #include "engine/scenefile/ContentProblem.h"
 
@@ -19,6 +21,19 @@ namespace askisi {
 std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir, const AssetDecoder& decoder);
 // The same with the decoder the program installed (none: structure only).
 std::vector<ContentProblem> CheckContent(const std::filesystem::path& dir);
+
+// The scene names a check may accept: `has` answers for one name (it may look on disk again), and
+// `names` lists them all, for a suggestion when one is not found.
+struct SceneNameIndex {
+  std::function<bool(const std::string&)> has;
+  std::function<std::vector<std::string>()> names;
+};
+
+// The checks of a scene that loaded, beyond what the loader refuses: a button wired to click
+// itself, a scene-name setting (levelName and the like) that names no scene of `scenes`, and the
+// checks the game added (AddSceneCheck). The content checker and the player both run them.
+void CheckLoadedScene(const Scene& scene, const std::string& file, const std::filesystem::path& root,
+                      const SceneNameIndex& scenes, std::vector<ContentProblem>& problems);
 
 // The program's decoder for CheckContent, made afresh for each check (it may hold a device open
 // while it lives); the SDL backend provides one.

@@ -16,7 +16,8 @@ using SceneCheck = std::function<void(const Scene&, const std::string&, const st
                                       std::vector<ContentProblem>&)>;
 
 void AddSceneCheck(SceneCheck check);
-// Runs every check added, in the order added.
+// Runs every check added, in the order added. A problem whose message starts with "warning: " is
+// a warning (the scene still loads).
 void RunSceneChecks(const Scene& scene, const std::string& file, const std::filesystem::path& root,
                     std::vector<ContentProblem>& problems);
 
