@@ -238,31 +238,27 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     try {
       let page = await h.openGame(browser, `${server.url}?start=RC_Quiz`);
-      const shown = (dump, p) => {
-        const x = h.objectAt(dump, p);
-        return x && x.active;
+      // Each question answered right once its feedback from the last one is gone.
+      const quiz = async () => {
+        const dump = await h.state(page);
+        const round = h.objectAt(dump, 'Quiz').components.QuizRound;
+        return { current: round.current, finished: round.finished, feedback: h.objectAt(dump, 'Canvas/RightPanel').active };
       };
-      for (let question = 1; question <= 8; question++) {
-        await h.waitFor(page, `question ${question} ready`, () => {
-          const d = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
-          const find = (list) => {
-            for (const x of list || []) {
-              if (x.path === 'Canvas/RightPanel') return x;
-              const f = find(x.children);
-              if (f) return f;
-            }
-            return null;
-          };
-          const panel = find(d.objects);
-          return panel && !panel.active;
-        });
+      const until = async (what, test) => {
+        for (let waited = 0; waited < 15000; waited += 50) {
+          if (test(await quiz())) return;
+          await h.sleep(50);
+        }
+        throw new Error(`${what}: not within 15 s (${JSON.stringify(await quiz())})`);
+      };
+      for (let question = 0; question < 8; question++) {
+        await until(`question ${question + 1} ready`, (q) => q.current === question && !q.feedback);
         const right = await h.centerOf(page, 'Canvas/Answers/Right');
         await page.mouse.click(right.x, right.y);
-        if (question < 8) await h.sleep(200);
+        await until(`question ${question + 1} answered`, (q) => q.current > question || q.finished);
       }
-      await h.waitFor(page, 'the quiz at its end', () =>
-        JSON.stringify(JSON.parse(Module.UTF8ToString(Module._askisi_web_state()))).includes('"finished":true'));
-      assert.ok(shown(await h.state(page), 'Canvas/EndPanel'), 'the end panel shows');
+      await until('the quiz at its end', (q) => q.finished);
+      assert.ok(h.objectAt(await h.state(page), 'Canvas/EndPanel').active, 'the end panel shows');
       await h.waitStored(page);
 
       await page.goto(`${server.url}?start=RC_Progress`);
