@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/runner/AskisiApp.h"
+#include "app/runner/SceneFileWatcher.h"
 #if ASKISI_HAVE_SDL
 #include "engine/backend/sdl/SdlAssetDecoder.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
     options.vsync = options.pace = !cl.noVsync;
     options.printTimings = cl.timings;
     options.started = g_started;
+    // A scene file or a template of the scene in play saved in an editor shows at once.
+    options.afterStep = askisi::ReloadWhenSaved;
     return askisi::RunSdlPlayer(engine, options, &error);
   };
   backends.shot = [](askisi::Engine& engine, const askisi::CommandLine& cl, const std::string& path) {
