@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TextLabel.h"
 
 namespace askisi::Appearance {
@@ -66,9 +67,34 @@ Color FromHsl(Hsl x, float alpha) {
   return {HueChannel(p, q, x.h + 1.0f / 3), HueChannel(p, q, x.h), HueChannel(p, q, x.h - 1.0f / 3), alpha};
 }
 
-// An image that text can be judged against: shown, and mostly opaque.
-bool IsBackground(const Image* image) {
-  return image && image->enabled && image->color.a >= 0.5f && image->Owner().ActiveInHierarchy();
+bool IsAncestorOf(const SceneObject* a, const SceneObject* o) {
+  for (const SceneObject* p = o; p; p = p->Parent())
+    if (p == a) return true;
+  return false;
+}
+
+// An image that text can be judged against: mostly opaque, and shown whenever the label is (a
+// hidden end panel is judged as it looks when shown: what hides it hides its text too).
+bool IsBackground(const Image* image, const SceneObject* label) {
+  if (!image || !image->enabled || image->color.a < 0.5f) return false;
+  for (const SceneObject* p = &image->Owner(); p; p = p->Parent())
+    if (!p->ActiveSelf() && !IsAncestorOf(p, label)) return false;
+  return true;
+}
+
+// The colour an image is drawn in (before a button's state tints it).
+Color Drawn(const Image& image) {
+  return {image.color.r * image.materialColor.r, image.color.g * image.materialColor.g,
+          image.color.b * image.materialColor.b, image.color.a};
+}
+
+// Whether a button with text on it tints this image by its state (pressed, highlighted, disabled:
+// all darker). An icon button without text keeps its own side.
+bool IsButtonFace(const Image& image) {
+  if (!image.Owner().GetComponentInChildren<TextLabel>(true)) return false;
+  for (const Selectable* s : image.Owner().GetComponents<Selectable>())
+    if (s->transition == SelectableTransition::ColorTint && s->TintedGraphic() == &image) return true;
+  return false;
 }
 
 Vec2 CentreOf(const SceneObject& o) {
@@ -112,10 +138,10 @@ float Contrast(Color a, Color b) {
 
 // Luminance rises with HSL lightness at a fixed hue and saturation, so the lightness that meets
 // the aim is found by halving the interval between the colour's own and the extreme.
-Color CalmBackground(Color c) {
+Color CalmBackground(Color c, bool dark) {
   Hsl x = ToHsl(c);
   x.s *= kCalmSaturation;
-  bool light = Luminance(c) >= kCrossover;
+  bool light = !dark && Luminance(c) >= kCrossover;
   Color calm = FromHsl(x, c.a);
   if (light ? Luminance(calm) >= kLightAtLeast : Luminance(calm) <= kDarkAtMost) return calm;
   float lo = light ? x.l : 0.0f, hi = light ? 1.0f : x.l;
@@ -141,8 +167,9 @@ Color TextColourOn(Color background) {
 }
 
 Color BackgroundOf(const TextLabel& label, Color backdrop) {
-  const SceneObject* o = &label.Owner();
-  if (const Image* own = o->GetComponent<Image>(); IsBackground(own)) return own->color;
+  const SceneObject* self = &label.Owner();
+  const SceneObject* o = self;
+  if (const Image* own = o->GetComponent<Image>(); IsBackground(own, self)) return Drawn(*own);
   Vec2 centre = CentreOf(*o);
   for (const SceneObject* p = o->Parent(); p; o = p, p = p->Parent()) {
     // Earlier siblings are drawn before `o`: the nearest one under the label's centre wins.
@@ -150,10 +177,12 @@ Color BackgroundOf(const TextLabel& label, Color backdrop) {
     auto at = std::find(siblings.begin(), siblings.end(), o);
     while (at != siblings.begin()) {
       const SceneObject* s = *--at;
-      if (!s->ActiveSelf() || !Covers(*s, centre)) continue;
-      if (const Image* im = s->GetComponent<Image>(); IsBackground(im)) return im->color;
+      if (!Covers(*s, centre)) continue;
+      if (const Image* im = s->GetComponent<Image>(); IsBackground(im, self)) return Drawn(*im);
     }
-    if (const Image* im = p->GetComponent<Image>(); IsBackground(im)) return im->color;
+    // An ancestor is below the label only where it covers it (a caption under an icon is not on it).
+    if (!Covers(*p, centre)) continue;
+    if (const Image* im = p->GetComponent<Image>(); IsBackground(im, self)) return Drawn(*im);
   }
   return backdrop;
 }
@@ -197,9 +226,12 @@ void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background) {
 
 void ApplyTo(Image& image, const AppearanceSettings& s) {
   Image::Look& look = image.look;
+  if (look.captured && image.color == look.applied && look.highContrast == s.highContrast) return;
   if (!look.captured || !(image.color == look.applied)) look.authored = image.color;
   look.captured = true;
-  image.color = s.highContrast ? CalmBackground(look.authored) : look.authored;
+  look.highContrast = s.highContrast;
+  // A button's face goes dark: its state tints only darken it, and white text only gains by that.
+  image.color = s.highContrast ? CalmBackground(look.authored, IsButtonFace(image)) : look.authored;
   look.applied = image.color;
 }
 

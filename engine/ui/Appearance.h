@@ -46,12 +46,14 @@ float Luminance(Color c);
 float Contrast(Color a, Color b);
 // The high-contrast form of a colour that text may sit on: less saturated, and either light
 // enough for black text or dark enough for white text, both at well over kHighContrast. Hue and
-// alpha are kept, so a scene keeps its look, only calmer.
-Color CalmBackground(Color c);
+// alpha are kept, so a scene keeps its look, only calmer. With `dark` the colour always takes the
+// dark side (the face of a button with text, which its pressed and disabled looks only darken).
+Color CalmBackground(Color c, bool dark = false);
 // Black or white (alpha 1), whichever reads better on `background`.
 Color TextColourOn(Color background);
-// What a label is drawn on: the nearest shown image below it (on its own object, an earlier
-// sibling's on its path that covers the label's centre, or an ancestor's), else `backdrop`.
+// What a label is drawn on: the nearest image below its centre that shows whenever it does (on its
+// own object, on an earlier sibling of it or of an ancestor, or on an ancestor), in the colour it
+// is drawn in (its material's included), else `backdrop`.
 Color BackgroundOf(const TextLabel& label, Color backdrop);
 
 // Adjusts one label or image to the settings, starting from its authored values (remembered by

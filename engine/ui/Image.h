@@ -20,6 +20,7 @@ class Image : public Graphic, public InstanceList<Image> {
   // The colour as authored and as the appearance (engine/ui/Appearance.h) last wrote it.
   struct Look {
     bool captured = false;
+    bool highContrast = false;  // the palette `applied` was worked out for
     Color authored, applied;
   };
   Look look;

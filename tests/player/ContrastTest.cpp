@@ -18,6 +18,8 @@
 #include "engine/core/Placement.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Appearance.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -273,6 +275,30 @@ TEST_P(ShippedScene, EveryTextIsReadableOnWhatIsBehindIt) {
     }
   }
   EXPECT_GT(checked, 0) << "no text on the screen";
+}
+
+// With the high-contrast palette chosen, the same measure reaches 7:1, the WCAG AAA contrast, in
+// every look of every button: the palette works from each scene's own colours, whatever they are.
+TEST_P(ShippedScene, EveryTextReachesSevenToOneInHighContrast) {
+  TempDir dir;
+  Started s(GetParam(), dir.path() / "data");
+  ASSERT_TRUE(s.ok()) << s.error();
+  Engine& engine = s.engine();
+  PreferenceStore::Current().SetString(Appearance::kPaletteKey, "highContrast");
+  engine.Step(1.0f / 60);
+  engine.RunLayout();
+  std::vector<SceneObject*> order = DrawingOrder(engine);
+  for (SceneObject* o : order) {
+    TextLabel* label = o->GetComponent<TextLabel>();
+    if (!label || !label->enabled || label->text.empty() || !o->GetUiRect()) continue;
+    for (auto& [look, background] : Backgrounds(*o, order, engine)) {
+      Color ink = Over(label->color, background);
+      double ratio = Contrast(ink, background);
+      EXPECT_GE(ratio, 7.0) << o->Path() << " «" << label->text << "»: " << Hex(ink) << " on "
+                            << Hex(background) << (look.empty() ? "" : " (" + look + ")") << " is " << ratio
+                            << ":1";
+    }
+  }
 }
 
 // A piece is put at the centre of a panel that takes it: it must not stick out of the panel.

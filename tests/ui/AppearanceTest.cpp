@@ -191,12 +191,38 @@ TEST_F(AppearanceTest, HighContrastGivesEveryLabelSevenToOneOnWhatItSitsOn) {
   EXPECT_EQ(caption->color, Hex("#9A9A9A"));
 }
 
+// A button darkens its face when highlighted, pressed or disabled: a light face would lose its black
+// text's contrast there, so in high contrast every button face takes the dark side.
+TEST_F(AppearanceTest, AButtonFaceGoesDarkSoEveryLookOfItKeepsSevenToOne) {
+  askisi::Button* b = AddButton("Button", {640, 360}, {300, 100});
+  Image* face = b->Owner().GetComponent<Image>();
+  face->color = Hex("#FFD54F");
+  TextLabel* l = Label(&b->Owner(), 30);
+  l->color = Hex("#222222");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  EXPECT_LT(Appearance::Luminance(face->color), 0.179f);
+  EXPECT_EQ(l->color, Hex("#FFFFFF"));
+  for (Color tint : {b->normalColor, b->highlightedColor, b->pressedColor, b->selectedColor}) {
+    Color drawn{face->color.r * tint.r, face->color.g * tint.g, face->color.b * tint.b, 1};
+    EXPECT_GE(Appearance::Contrast(l->color, drawn), Appearance::kHighContrast);
+  }
+  // The same yellow as a plain panel stays light, with black text.
+  auto* panel = Element("Panel", {640, 100}, {300, 100});
+  panel->AddComponent<Image>()->color = Hex("#FFD54F");
+  TextLabel* onPanel = Label(panel, 30);
+  Frame();
+  EXPECT_GE(Appearance::Luminance(panel->GetComponent<Image>()->color), 0.179f);
+  EXPECT_EQ(onPanel->color, Hex("#000000"));
+}
+
 TEST_F(AppearanceTest, AHiddenOrSeeThroughImageIsNotWhatALabelSitsOn) {
   auto* panel = Element("Panel", {640, 360}, {600, 400});
   panel->AddComponent<Image>()->color = Hex("#1F242E");
-  auto* glass = Element("Glass", {640, 360}, {300, 100}, panel);
+  // Children are placed from their parent's bottom-left corner: both at the panel's middle.
+  auto* glass = Element("Glass", {300, 200}, {300, 100}, panel);
   glass->AddComponent<Image>()->color = Color{1, 1, 1, 0.1f};
-  auto* hidden = Element("Hidden", {640, 360}, {300, 100}, panel);
+  auto* hidden = Element("Hidden", {300, 200}, {300, 100}, panel);
   hidden->AddComponent<Image>()->color = Hex("#FFFFFF");
   hidden->SetActive(false);
   TextLabel* l = Label(glass, 30);
