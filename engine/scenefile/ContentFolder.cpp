@@ -220,6 +220,8 @@ std::vector<fs::path> ContentFolder::SceneFiles(std::vector<fs::path>* outside) 
 }
 
 void ContentFolder::Rescan() {
+  // A link inside the folder may have changed where it leads.
+  checkedPaths_.clear();
   scenes_.clear();
   duplicates_.clear();
   indexProblems_.clear();
@@ -332,6 +334,7 @@ std::unique_ptr<Scene> ContentFolder::Build(const std::string& name, std::string
 // --- assets
 
 std::string ContentFolder::CheckPath(const std::string& path, const char* what) const {
+  if (auto known = checkedPaths_.find(path); known != checkedPaths_.end()) return known->second;
   std::string w = what;
   if (path.empty()) throw ValueError("expected a " + w + " path, got an empty text");
   if (path.find('\0') != std::string::npos) throw ValueError("the " + w + " path contains a NUL character");
@@ -352,7 +355,7 @@ std::string ContentFolder::CheckPath(const std::string& path, const char* what) 
   if (!ec && !IsInside(real, canonical_))
     throw ValueError("the " + w + " path '" + path +
                      "' leads outside the content folder (through a symbolic link)");
-  return rel.generic_string();
+  return checkedPaths_.emplace(path, rel.generic_string()).first->second;
 }
 
 void ContentFolder::CheckAssetsFully(AssetDecoder decoder) {

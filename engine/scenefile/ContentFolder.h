@@ -59,6 +59,8 @@ class ContentFolder : public SceneSource, public AssetResolver {
   void CheckAssetsFully(AssetDecoder decoder);
 
   // Checks a content-relative path; returns it normalised or throws ValueError naming `what`.
+  // A path that passed is remembered until the next Rescan, so a picture named by ten thousand
+  // buttons has its symbolic links looked at once.
   std::string CheckPath(const std::string& path, const char* what) const;
 
  private:
@@ -84,6 +86,8 @@ class ContentFolder : public SceneSource, public AssetResolver {
   std::vector<std::filesystem::path> unnamed_;
   std::unordered_map<std::string, PictureEntry> pictures_;
   std::unordered_map<std::string, SoundEntry> sounds_;
+  // Paths as written -> normalised, for the paths that passed CheckPath since the last Rescan.
+  mutable std::unordered_map<std::string, std::string> checkedPaths_;
   std::vector<std::string>* sink_ = nullptr;
   bool fullCheck_ = false;
   AssetDecoder decoder_;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -245,8 +247,14 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   int depth = 0;
   bool inString = false;
   size_t stringStart = 0;
+  // The text has no NUL, so the C string search (a vector loop in the C library) can jump to
+  // the next character that matters: a quote or backslash in a text, a quote or bracket outside.
+  const char* const begin = text.c_str();
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+    const char* next = std::strpbrk(begin + i, inString ? "\"\\" : "\"[]{}");
+    if (!next) break;
+    i = static_cast<size_t>(next - begin);
+    char c = *next;
     if (inString) {
       if (c == '\\') {
         ++i;
@@ -254,8 +262,8 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
         inString = false;
         // A text followed by ':' is a key.
         if (keyOffsets) {
-          size_t next = text.find_first_not_of(" \t\r\n", i + 1);
-          if (next != std::string::npos && text[next] == ':') keyOffsets->push_back(stringStart);
+          size_t after = text.find_first_not_of(" \t\r\n", i + 1);
+          if (after != std::string::npos && text[after] == ':') keyOffsets->push_back(stringStart);
         }
       }
     } else if (c == '"') {
@@ -353,7 +361,8 @@ bool Parse(const std::string& text, const std::string& file, Json& doc, std::vec
   if (!parser.failed) {
     if (KeysIn(doc) == parser.keys) return true;
     ReportDuplicates(text, file, errors);
-    if (errors.empty()) errors.push_back({file, "", "a key is given twice in one object (a key may appear once)"});
+    if (errors.empty())
+      errors.push_back({file, "", "a key is given twice in one object (a key may appear once)"});
     return false;
   }
   // The parser's position counts from 1 and points at the last character it read.
@@ -499,6 +508,7 @@ class Builder : public ValueContext {
   void FlushErrors();
 
   std::string file_;
+  ContentFolder* folder_ = dynamic_cast<ContentFolder*>(AssetResolver::Current());
   std::vector<Source> sources_;
   // Each template's text and places, kept while the scene is built.
   std::vector<std::unique_ptr<std::string>> templateTexts_;
@@ -663,18 +673,28 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
   int record = static_cast<int>(objects_.size());
   SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
   objects_.push_back({obj, parentRecord, jsonPlace, pointer, false, 0, ""});
-  recordOf_[obj] = record;
-  ObjectBuild o{obj, record, j.contains("rect"), jsonPlace};
+  recordOf_.emplace(obj, record);
 
-  if (!j.contains("name")) Error(record, "", "an object needs a \"name\"");
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (!FindKey(ObjectKeys(), it.key()))
-      Error(record, "",
-            "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(ObjectKeys())) + " (expected " +
-                KeyNames(ObjectKeys()) + ")",
-            pointer + "/" + it.key());
-  for (const ObjectKey& key : ObjectKeys())
-    if (auto it = j.find(key.name); it != j.end()) (this->*key.apply)(*it, o);
+  // One pass over the object's keys finds each row's value; the rows then apply in table order.
+  const std::vector<ObjectKey>& rows = ObjectKeys();
+  constexpr size_t kMaxRows = 16;
+  const Json* given[kMaxRows] = {};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const ObjectKey* row = FindKey(rows, it.key());
+    if (row && static_cast<size_t>(row - rows.data()) < kMaxRows) {
+      given[row - rows.data()] = &it.value();
+      continue;
+    }
+    Error(record, "",
+          "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(rows)) + " (expected " +
+              KeyNames(rows) + ")",
+          pointer + "/" + it.key());
+  }
+  auto value = [&](const char* name) { return given[FindKey(rows, name) - rows.data()]; };
+  ObjectBuild o{obj, record, value("rect") != nullptr, jsonPlace};
+  if (!value("name")) Error(record, "", "an object needs a \"name\"");
+  for (size_t r = 0; r < rows.size() && r < kMaxRows; ++r)
+    if (given[r]) (this->*rows[r].apply)(*given[r], o);
 }
 
 // The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
@@ -1050,34 +1070,35 @@ void Builder::IndexChildren() {
 }
 
 void Builder::ApplyFields(const ComponentRecord& c) {
-  auto* folder = dynamic_cast<ContentFolder*>(AssetResolver::Current());
+  if (c.json->size() <= 1) return;  // only its "type"
+  ContentFolder* folder = folder_;
   // Base fields first, in declaration order; a field a derived class redeclares is set once.
   c.type->ForEachField([&](const FieldDesc& f) {
-    if (c.type->FindField(f.name) != &f) return;
     auto it = c.json->find(f.name);
-    if (it == c.json->end()) return;
-    const std::string where = "component " + c.type->name + ", field '" + f.name + "'";
-    const std::string pointer = c.pointer + "/" + f.name;
+    if (it == c.json->end() || c.type->FindField(f.name) != &f) return;
+    // The field's place in problems, made only for a problem.
+    auto where = [&] { return "component " + c.type->name + ", field '" + f.name + "'"; };
+    auto pointer = [&] { return c.pointer + "/" + f.name; };
     std::vector<std::string> assetProblems;
     if (folder) folder->SetAssetProblemSink(&assetProblems);
     try {
       f.set(*c.component, *it, *this);
     } catch (const std::exception& e) {
-      Error(c.object, where, std::string(e.what()) + " (the field is " + f.typeName + ")", pointer);
+      Error(c.object, where(), std::string(e.what()) + " (the field is " + f.typeName + ")", pointer());
     }
     if (folder) folder->SetAssetProblemSink(nullptr);
     for (auto& m : assetProblems) {
       // An asset found under another Unicode form of its name loads; the folder says so.
       if (m.rfind("warning: ", 0) == 0)
-        Warning(c.object, where, m.substr(9), pointer);
+        Warning(c.object, where(), m.substr(9), pointer());
       else
-        result_.assetErrors.push_back({file_, RecordPath(c.object), c.type->name, f.name, m, At(pointer)});
+        result_.assetErrors.push_back({file_, RecordPath(c.object), c.type->name, f.name, m, At(pointer())});
     }
     if (!f.IsSetting())
-      Warning(c.object, where,
+      Warning(c.object, where(),
               "'" + f.name + "' is internal state of " + c.type->shortName +
                   ", which the game sets as it runs; a scene file is not meant to set it",
-              pointer);
+              pointer());
     if ((f.min || f.max) && it->is_number()) {
       double v = it->get<double>();
       if ((f.min && v < *f.min) || (f.max && v > *f.max)) {
@@ -1089,8 +1110,8 @@ void Builder::ApplyFields(const ComponentRecord& c) {
         std::string range = f.min && f.max ? number(*f.min) + " to " + number(*f.max)
                             : f.min        ? "at least " + number(*f.min)
                                            : "at most " + number(*f.max);
-        Warning(c.object, where, EchoValue(*it) + " is outside the range of '" + f.name + "' (" + range + ")",
-                pointer);
+        Warning(c.object, where(),
+                EchoValue(*it) + " is outside the range of '" + f.name + "' (" + range + ")", pointer());
       }
     }
   });
@@ -1137,6 +1158,25 @@ std::string Builder::PathOfObject(const SceneObject* o) {
   return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
 }
 
+// A document of a large file takes about as long to free as to parse; the scene built from it
+// does not wait for that (nothing of the scene points into it). A page has no threads to spare.
+void DisposeLater(Json&& doc, size_t textBytes) {
+#if !defined(__EMSCRIPTEN__)
+  constexpr size_t kFreeAsideBytes = size_t{1} << 20;
+  if (textBytes >= kFreeAsideBytes) {
+    try {
+      std::thread([aside = std::move(doc)]() mutable { aside = Json(); }).detach();
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: freed here, as a small one is.
+    }
+  }
+#else
+  (void)textBytes;
+#endif
+  doc = Json();
+}
+
 }  // namespace
 
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
@@ -1146,8 +1186,11 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
     Json doc;
     if (!Parse(text, fileLabel, doc, result.errors)) return result;
     Places places(text);
-    Builder builder(fileLabel, places, result);
-    builder.Run(doc);
+    {
+      Builder builder(fileLabel, places, result);
+      builder.Run(doc);
+    }
+    DisposeLater(std::move(doc), text.size());
     if (!result.scene && result.errors.empty())
       result.errors.push_back({fileLabel, "", "the scene cannot be built"});
   } catch (const std::exception& e) {

@@ -167,6 +167,25 @@ TEST_F(ContentFolderTest, AssetPathsMustStayInsideTheFolder) {
   EXPECT_THROW(folder.LoadPicture(Json(3)), ValueError);
 }
 
+TEST_F(ContentFolderTest, ALinkThatNowLeadsOutIsRefusedAfterTheRescan) {
+  // Checked paths are remembered; a rescan (as the player makes when a teacher's edit shows)
+  // looks at the links again.
+  testing::TempDir dir;
+  testing::TempDir outside;
+  Write(dir.path() / "inside/pic.png", "x");
+  Write(outside.path() / "pic.png", "x");
+  fs::create_directory_symlink(dir.path() / "inside", dir.path() / "pics");
+  ContentFolder folder(dir.path());
+  EXPECT_EQ(folder.CheckPath("pics/pic.png", "picture"), "pics/pic.png");
+  EXPECT_EQ(folder.CheckPath("./pics/pic.png", "picture"), "pics/pic.png");
+
+  fs::remove(dir.path() / "pics");
+  fs::create_directory_symlink(outside.path(), dir.path() / "pics");
+  folder.Rescan();
+  for (const char* path : {"pics/pic.png", "./pics/pic.png"})
+    EXPECT_THROW(folder.CheckPath(path, "picture"), ValueError) << path;
+}
+
 TEST_F(ContentFolderTest, AssetsAreCachedAndMissingOnesGivePlaceholders) {
   ContentFolder folder(DataDir() / "good");
   PictureRef a = folder.LoadPicture(Json("pictures/apple.png"));
