@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/backend/sdl/AnimationLook.h"
 #include "engine/core/Camera.h"
@@ -62,14 +64,22 @@ SDL_Surface* Resample(SDL_Surface* src, int w, int h) {
   return out;
 }
 
+// The path for a renderer: as asked, or by the environment's ASKISI_DRAW ("direct" or "batched",
+// for comparing the two on one machine), or by the kind of renderer.
+SdlRenderer::Path Chosen(SdlRenderer::Path asked, bool software) {
+  if (asked != SdlRenderer::Path::automatic) return asked;
+  const char* env = std::getenv("ASKISI_DRAW");
+  if (env && std::strcmp(env, "direct") == 0) return SdlRenderer::Path::direct;
+  if (env && std::strcmp(env, "batched") == 0) return SdlRenderer::Path::batched;
+  return software ? SdlRenderer::Path::direct : SdlRenderer::Path::batched;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path)
     : target_(target),
       software_(IsSoftware(target)),
-      atlas_(path == Path::batched || (path == Path::automatic && !software_)
-                 ? std::make_unique<TextureAtlas>(target)
-                 : nullptr),
+      atlas_(Chosen(path, software_) == Path::batched ? std::make_unique<TextureAtlas>(target) : nullptr),
       texts_(target, std::move(fontDirectories), {}, atlas_.get()),
       pictures_(target, software_, atlas_.get()) {
   // Without a first page (logged by the atlas) pictures and texts get textures of their own and
@@ -172,8 +182,13 @@ float SdlRenderer::UnitPixels(const UiRect& rect) const {
 SdlRenderer::Kind SdlRenderer::KindOf(const Component* c) {
   // A class's kind is found once, by casts; after that it is one lookup by the class's identity.
   const std::type_info* type = &typeid(*c);
+  KindSlot& slot = recentKinds_[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+  if (slot.type == type) return slot.kind;
   auto it = kinds_.find(type);
-  if (it != kinds_.end()) return it->second;
+  if (it != kinds_.end()) {
+    slot = {type, it->second};
+    return it->second;
+  }
   Kind k = Kind::other;
   if (dynamic_cast<const Image*>(c))
     k = Kind::image;
@@ -188,6 +203,7 @@ SdlRenderer::Kind SdlRenderer::KindOf(const Component* c) {
   else if (dynamic_cast<const TextInputField*>(c))
     k = Kind::field;
   kinds_.emplace(type, k);
+  slot = {type, k};
   return k;
 }
 
@@ -411,6 +427,7 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   req.owner = &label;
   req.rich = label.richText;
   req.bold = label.bold;
+  if (!label.font.empty()) req.family = texts_.Family(label.font, label.text);
   req.pixelSize = px;
   req.scale = unit;
   // The wrap width is the unanimated one, so a pulsing label keeps its texture.
@@ -450,8 +467,9 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
     y = std::round(y);
   }
   if (e->texture && c.a > 0) {
-    SDL_FRect dst{x, y, tw, th};
-    Copy(e->region, e->region.src, dst, mod);
+    const AtlasRegion& rg = e->region;
+    SDL_FRect dst{x + rg.offsetX * t.k, y + rg.offsetY * t.k, rg.src.w * t.k, rg.src.h * t.k};
+    Copy(rg, rg.src, dst, mod);
   }
   if (caret && caretOn_) {
     SDL_FRect bar{x + e->caretX * t.k, y + e->caretY * t.k, std::max(2.0f, px / 14.0f) * t.k,

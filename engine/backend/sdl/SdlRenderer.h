@@ -106,6 +106,12 @@ class SdlRenderer {
   DrawBatch batch_;
   int batches_ = 0, lastBatches_ = 0;
   long long lastQuads_ = 0;
+  // Kinds by class: a small direct-mapped table in front of the map, so most lookups are one load.
+  struct KindSlot {
+    const std::type_info* type = nullptr;
+    Kind kind = Kind::other;
+  };
+  KindSlot recentKinds_[64];
   std::unordered_map<const std::type_info*, Kind> kinds_;
   TextCache texts_;
   PictureCache pictures_;

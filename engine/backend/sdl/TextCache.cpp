@@ -297,7 +297,8 @@ class Typesetter {
     out.caretY = static_cast<float>(height_ - last.height);
     out.caretHeight = static_cast<float>(last.height);
     if (drewSomething && atlas) {
-      out.region = atlas->Add(target);
+      // At its own size a text's clear border draws nothing: it is left out of the page.
+      out.region = atlas->Add(target, true);
       out.texture = out.region.texture;
     } else if (drewSomething) {
       out.texture = SDL_CreateTextureFromSurface(renderer, target);

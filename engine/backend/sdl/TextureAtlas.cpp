@@ -141,8 +141,38 @@ AtlasRegion TextureAtlas::Place(const AtlasPacker::Slot& slot, SDL_Surface* pixe
   return r;
 }
 
-AtlasRegion TextureAtlas::Add(SDL_Surface* pixels) {
+AtlasRegion TextureAtlas::Add(SDL_Surface* pixels, bool trim) {
   if (!pixels || pixels->w <= 0 || pixels->h <= 0) return {};
+  if (trim && pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    // The smallest box holding every pixel with any alpha; the rest stays out of the page.
+    int x0 = pixels->w, y0 = pixels->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(pixels);
+    for (int y = 0; y < pixels->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+      for (int x = 0; x < pixels->w; ++x)
+        if (row[x] >> 24) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = y;
+        }
+    }
+    SDL_UnlockSurface(pixels);
+    if (x1 < 0) return {};  // nothing shows
+    if (x0 > 0 || y0 > 0 || x1 < pixels->w - 1 || y1 < pixels->h - 1) {
+      SDL_Surface* inner = SDL_CreateRGBSurfaceWithFormatFrom(
+          static_cast<Uint8*>(pixels->pixels) + y0 * pixels->pitch + x0 * 4, x1 - x0 + 1, y1 - y0 + 1, 32,
+          pixels->pitch, SDL_PIXELFORMAT_ARGB8888);
+      if (inner) {
+        AtlasRegion r = Add(inner);
+        SDL_FreeSurface(inner);
+        r.offsetX = x0;
+        r.offsetY = y0;
+        return r;
+      }
+    }
+  }
   if (packer_.Fits(pixels->w, pixels->h)) {
     AtlasPacker::Slot slot = packer_.Allocate(pixels->w, pixels->h);
     if (slot.Placed()) {

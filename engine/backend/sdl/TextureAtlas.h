@@ -17,6 +17,8 @@ struct AtlasRegion {
   SDL_Rect src{};
   int textureW = 0, textureH = 0;  // the texture's size, for texture coordinates
   AtlasPacker::Slot slot;          // placed: on the atlas page slot.page; else its own texture
+  // Where `src` begins in the picture that was added (not 0 when its clear border was left out).
+  int offsetX = 0, offsetY = 0;
 
   bool OnPage() const { return slot.Placed(); }
 };
@@ -32,7 +34,9 @@ class TextureAtlas {
   // Copies the pixels of a surface onto a page (any format; converted). A surface too large for a
   // page, or one that cannot go on a page, gets a texture of its own, which Remove destroys.
   // An empty region (no texture) when not even that could be made (logged).
-  AtlasRegion Add(SDL_Surface* pixels);
+  // With `trim` a border of fully transparent pixels is left out (offsetX/Y say how much): for
+  // pictures drawn at their own size, where those pixels would change nothing on screen.
+  AtlasRegion Add(SDL_Surface* pixels, bool trim = false);
   // Copies the surface onto that page only; an empty region when the page has no room.
   AtlasRegion AddOn(int page, SDL_Surface* pixels);
   void Remove(AtlasRegion& region);
