@@ -413,7 +413,7 @@ class Builder : public ValueContext {
     sources_.push_back({file, "", &places});
   }
 
-  void Run(const Json& doc);
+  void Run(Json& doc);
 
   // Resolves object paths in the scene being built: names joined by '/', "Name[k]" for the k-th
   // child of that name. One table lookup per segment, so a large scene stays linear.
@@ -451,16 +451,16 @@ class Builder : public ValueContext {
   static const std::vector<ObjectKey>& ObjectKeys();
   static const std::vector<RectKey>& RectKeys();
 
-  void BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+  void BuildObject(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
                    const std::string& pointer);
-  void ApplyName(const Json& v, ObjectBuild& o);
-  void ApplyTag(const Json& v, ObjectBuild& o);
-  void ApplyActive(const Json& v, ObjectBuild& o);
-  void ApplyPosition(const Json& v, ObjectBuild& o);
-  void ApplyScale(const Json& v, ObjectBuild& o);
-  void ApplyRect(const Json& rect, ObjectBuild& o);
-  void ApplyComponents(const Json& comps, ObjectBuild& o);
-  void ApplyChildren(const Json& kids, ObjectBuild& o);
+  void ApplyName(Json& v, ObjectBuild& o);
+  void ApplyTag(Json& v, ObjectBuild& o);
+  void ApplyActive(Json& v, ObjectBuild& o);
+  void ApplyPosition(Json& v, ObjectBuild& o);
+  void ApplyScale(Json& v, ObjectBuild& o);
+  void ApplyRect(Json& rect, ObjectBuild& o);
+  void ApplyComponents(Json& comps, ObjectBuild& o);
+  void ApplyChildren(Json& kids, ObjectBuild& o);
   void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace,
                       const std::string& pointer);
   void IndexChildren();
@@ -503,7 +503,7 @@ class Builder : public ValueContext {
     std::string placedBy;  // "FILE at line:column" for a template
     Places* places;        // with the file's text
   };
-  void PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+  void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
                      const std::string& pointer);
   void FlushErrors();
 
@@ -545,7 +545,7 @@ void Builder::FlushErrors() {
   pending_.clear();
 }
 
-void Builder::Run(const Json& doc) {
+void Builder::Run(Json& doc) {
   if (!doc.is_object()) {
     Error(-1, "", "expected a JSON object {\"scene\": NAME, \"objects\": [...]}, got " + JsonKind(doc));
     FlushErrors();
@@ -573,7 +573,7 @@ void Builder::Run(const Json& doc) {
   } else if (!doc["objects"].is_array()) {
     Error(-1, "", "\"objects\" must be a list of objects, got " + JsonKind(doc["objects"]));
   } else {
-    const Json& roots = doc["objects"];
+    Json& roots = doc["objects"];
     for (size_t i = 0; i < roots.size(); ++i)
       BuildObject(roots[i], nullptr, -1, "objects[" + std::to_string(i) + "]",
                   "/objects/" + std::to_string(i));
@@ -593,7 +593,7 @@ void Builder::Run(const Json& doc) {
 
 struct Builder::ObjectKey {
   const char* name;
-  void (Builder::*apply)(const Json& value, ObjectBuild& o);
+  void (Builder::*apply)(Json& value, ObjectBuild& o);
 };
 
 const std::vector<Builder::ObjectKey>& Builder::ObjectKeys() {
@@ -659,7 +659,7 @@ const Row* FindKey(const std::vector<Row>& rows, const std::string& name) {
   return nullptr;
 }
 
-void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
                           const std::string& pointer) {
   if (!j.is_object()) {
     std::string where = parentRecord >= 0 ? jsonPlace.substr(jsonPlace.rfind('.') + 1) : jsonPlace;
@@ -678,7 +678,7 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
   // One pass over the object's keys finds each row's value; the rows then apply in table order.
   const std::vector<ObjectKey>& rows = ObjectKeys();
   constexpr size_t kMaxRows = 16;
-  const Json* given[kMaxRows] = {};
+  Json* given[kMaxRows] = {};
   for (auto it = j.begin(); it != j.end(); ++it) {
     const ObjectKey* row = FindKey(rows, it.key());
     if (row && static_cast<size_t>(row - rows.data()) < kMaxRows) {
@@ -700,7 +700,8 @@ void Builder::BuildObject(const Json& j, SceneObject* parent, int parentRecord, 
 // The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
 // into a template the template places is handed on to it: the rest of the path becomes an override
 // of that entry (merged over its own, so the outer file's values win), and `handedOn` is set.
-Json* FindTemplateObject(Json& roots, const std::string& path, const Json& override, bool& handedOn) {
+// The override is taken (moved) when it is handed on.
+Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, bool& handedOn) {
   Json* list = &roots;
   Json* found = nullptr;
   size_t start = 0;
@@ -723,14 +724,14 @@ Json* FindTemplateObject(Json& roots, const std::string& path, const Json& overr
           if (!inner.is_object()) return nullptr;
           // Components named by full type name on both sides, so that the outer value wins
           // whichever name each file used.
-          Json outer = override;
+          Json outer = std::move(override);
           Json& own = inner[path.substr(start)];
           for (Json* o : {&outer, &own})
             if (o->is_object() && o->contains("components") && (*o)["components"].is_object()) {
               Json named = Json::object();
               for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c) {
                 const TypeDesc* t = TypeRegistry::Get().Find(c.key());
-                named[t ? t->name : c.key()] = c.value();
+                named[t ? t->name : c.key()] = std::move(c.value());
               }
               (*o)["components"] = std::move(named);
             }
@@ -749,8 +750,8 @@ Json* FindTemplateObject(Json& roots, const std::string& path, const Json& overr
 // A template entry: {"template": "folder/File.scene.json", "overrides": {"Path/To/Object": {
 // "active": false, "tag": ..., "rect": {...}, "components": {"Type": {"field": value}}}}}. The
 // template file's root objects take the entry's place; an override changes one object of them.
-void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord,
-                            const std::string& jsonPlace, const std::string& pointer) {
+void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
+                            const std::string& pointer) {
   const std::string at = pointer + "/template";
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "template" && it.key() != "overrides")
@@ -823,7 +824,7 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
         if (k.key() == "rect" && k->is_object() && target->contains("rect") &&
             (*target)["rect"].is_object()) {
           for (auto r = k->begin(); r != k->end(); ++r)
-            (*target)["rect"][r.key()] = *r;
+            (*target)["rect"][r.key()] = std::move(*r);
         } else if (k.key() == "components") {
           if (!k->is_object()) {
             Error(parentRecord, jsonPlace, "\"components\" of an override is {\"Type\": {\"field\": value}}",
@@ -849,7 +850,7 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
               continue;
             }
             for (auto f = c->begin(); f != c->end(); ++f)
-              (*comp)[f.key()] = *f;
+              (*comp)[f.key()] = std::move(*f);
           }
         } else if (k.key() == "addComponents" || k.key() == "addChildren") {
           // Components or child objects the template's object does not have, after its own.
@@ -863,10 +864,10 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
                   where + "/" + k.key());
             continue;
           }
-          for (const Json& x : *k)
-            own.push_back(x);
+          for (Json& x : *k)
+            own.push_back(std::move(x));
         } else {
-          (*target)[k.key()] = *k;
+          (*target)[k.key()] = std::move(*k);
         }
       }
     }
@@ -888,7 +889,7 @@ void Builder::PlaceTemplate(const Json& j, SceneObject* parent, int parentRecord
   templateDocs_.push_back(std::move(doc));  // components point at their JSON until values are set
 }
 
-void Builder::ApplyName(const Json& v, ObjectBuild& o) {
+void Builder::ApplyName(Json& v, ObjectBuild& o) {
   if (!v.is_string()) {
     Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v));
     return;
@@ -904,21 +905,21 @@ void Builder::ApplyName(const Json& v, ObjectBuild& o) {
   }
 }
 
-void Builder::ApplyTag(const Json& v, ObjectBuild& o) {
+void Builder::ApplyTag(Json& v, ObjectBuild& o) {
   if (v.is_string())
     o.obj->tag = v.get<std::string>();
   else
     Error(o.record, "", "\"tag\" must be a text, got " + JsonKind(v));
 }
 
-void Builder::ApplyActive(const Json& v, ObjectBuild& o) {
+void Builder::ApplyActive(Json& v, ObjectBuild& o) {
   if (v.is_boolean())
     o.obj->SetActive(v.get<bool>());
   else
     Error(o.record, "", "\"active\" must be true or false, got " + JsonKind(v));
 }
 
-void Builder::ApplyPosition(const Json& v, ObjectBuild& o) {
+void Builder::ApplyPosition(Json& v, ObjectBuild& o) {
   if (o.hasRect) {
     Error(o.record, "", "an object with a \"rect\" gives its position inside the rect");
     return;
@@ -932,7 +933,7 @@ void Builder::ApplyPosition(const Json& v, ObjectBuild& o) {
   }
 }
 
-void Builder::ApplyScale(const Json& v, ObjectBuild& o) {
+void Builder::ApplyScale(Json& v, ObjectBuild& o) {
   try {
     // A flat scale [x, y] keeps depth at 1, unlike a position's z of 0.
     Vec3 s{1, 1, 1};
@@ -949,7 +950,7 @@ void Builder::ApplyScale(const Json& v, ObjectBuild& o) {
   }
 }
 
-void Builder::ApplyComponents(const Json& comps, ObjectBuild& o) {
+void Builder::ApplyComponents(Json& comps, ObjectBuild& o) {
   if (!comps.is_array()) {
     Error(o.record, "", "\"components\" must be a list, got " + JsonKind(comps));
     return;
@@ -959,7 +960,7 @@ void Builder::ApplyComponents(const Json& comps, ObjectBuild& o) {
                    objects_[o.record].pointer + "/components/" + std::to_string(i));
 }
 
-void Builder::ApplyChildren(const Json& kids, ObjectBuild& o) {
+void Builder::ApplyChildren(Json& kids, ObjectBuild& o) {
   if (!kids.is_array()) {
     Error(o.record, "", "\"children\" must be a list of objects, got " + JsonKind(kids));
     return;
@@ -969,7 +970,7 @@ void Builder::ApplyChildren(const Json& kids, ObjectBuild& o) {
                 objects_[o.record].pointer + "/children/" + std::to_string(i));
 }
 
-void Builder::ApplyRect(const Json& rect, ObjectBuild& o) {
+void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
   const std::string place = "rect";
   if (!rect.is_object()) {
     Error(o.record, place,
