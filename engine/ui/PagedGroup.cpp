@@ -136,7 +136,7 @@ void PagedGroup::Apply() {
   page = std::clamp(page, 1, pageCount);
   for (size_t i = 0; i < items.size(); ++i) {
     bool shown = static_cast<int32_t>(i) / size == page - 1;
-    hidden_.Set(items[i], !shown);
+    if (shown == hidden_.Has(items[i])) hidden_.Set(items[i], !shown);
     Show(items[i], shown);
   }
   hidden_.adoptInactive = false;
@@ -163,8 +163,9 @@ void PagedGroup::UpdateControls() {
   Show(nextButton.get(), controls && turns && (page < pageCount || wrap));
   if (TextLabel* label = pageLabel.get()) {
     Show(label->OwnerPtr(), controls);
-    label->text = ReplaceAll(ReplaceAll(pageText, "{pages}", std::to_string(pageCount)), "{page}",
-                             std::to_string(page));
+    std::string text = ReplaceAll(ReplaceAll(pageText, "{pages}", std::to_string(pageCount)), "{page}",
+                                  std::to_string(page));
+    if (label->text != text) label->text = std::move(text);
   }
 }
 
