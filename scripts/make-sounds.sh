@@ -252,10 +252,54 @@ def find(roots, path):
         level = found.get("children", [])
     return found
 
+content = pathlib.Path(sys.argv[1])
+
+def same_type(written, key):
+    return written == key or written.split(".")[-1] == key.split(".")[-1]
+
+def expand(objs, chain=()):
+    """The objects with every template entry replaced by the template's objects, overrides applied
+    (as the game loads them), so that a label placed by a shared screen is found."""
+    out = []
+    for o in objs:
+        if "template" not in o:
+            o = dict(o)
+            o["children"] = expand(o.get("children", []), chain)
+            out.append(o)
+            continue
+        path = o["template"]
+        if path in chain:
+            continue
+        try:
+            placed = json.loads((content / path).read_text(encoding="utf-8")).get("objects", [])
+        except (ValueError, OSError):
+            continue
+        placed = expand(placed, chain + (path,))
+        for where, change in (o.get("overrides") or {}).items():
+            target = find(placed, where)
+            if target is None or not isinstance(change, dict):
+                continue
+            for key, value in change.items():
+                if key == "components":
+                    for ctype, fields in value.items():
+                        for c in target.get("components", []):
+                            if same_type(c.get("type", ""), ctype):
+                                c.update(fields)
+                elif key == "addComponents":
+                    target.setdefault("components", []).extend(value)
+                elif key == "addChildren":
+                    target.setdefault("children", []).extend(value)
+                elif key == "rect":
+                    target.setdefault("rect", {}).update(value)
+                else:
+                    target[key] = value
+        out.extend(expand(placed, chain + (path,)))  # what the overrides added
+    return out
+
 seen = {}
-for f in sorted(pathlib.Path(sys.argv[1]).rglob("*.scene.json")):
+for f in sorted(content.rglob("*.scene.json")):
     try:
-        roots = json.loads(f.read_text(encoding="utf-8")).get("objects", [])
+        roots = expand(json.loads(f.read_text(encoding="utf-8")).get("objects", []))
     except (ValueError, OSError) as e:
         print(f"make-sounds: {f}: skipped, not readable JSON ({e})", file=sys.stderr)
         continue
