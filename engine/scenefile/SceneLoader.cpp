@@ -410,7 +410,7 @@ struct ChildKeyHash {
 class Builder : public ValueContext {
  public:
   Builder(const std::string& file, Places& places, SceneLoadResult& result) : file_(file), result_(result) {
-    sources_.push_back({file, "", &places});
+    sources_.push_back({file, "", "", &places});
   }
 
   void Run(Json& doc);
@@ -495,12 +495,14 @@ class Builder : public ValueContext {
     if (pointer.empty() || pointer[0] != '#') return "";
     const Source& src = sources_[std::stoul(pointer.substr(1))];
     std::string at = At(pointer);
+    std::string placedAt = At(src.placedAt);
     return " (in the template " + src.file + (at.empty() ? "" : " at " + at) + ", placed by " + src.placedBy +
-           ")";
+           (placedAt.empty() ? "" : " at " + placedAt) + ")";
   }
   struct Source {
     std::string file;      // the label of the file
-    std::string placedBy;  // "FILE at line:column" for a template
+    std::string placedBy;  // for a template: the file that placed it
+    std::string placedAt;  // and the pointer of its entry there (its line:column is made on demand)
     Places* places;        // with the file's text
   };
   void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
@@ -873,11 +875,7 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, cons
     }
   }
   const size_t source = sources_.size();
-  std::string placedAt = At(at);
-  sources_.push_back(
-      {label,
-       (templateChain_.empty() ? file_ : templateChain_.back()) + (placedAt.empty() ? "" : " at " + placedAt),
-       nullptr});
+  sources_.push_back({label, templateChain_.empty() ? file_ : templateChain_.back(), at, nullptr});
   templateTexts_.push_back(std::make_unique<std::string>(std::move(text)));
   templatePlaces_.push_back(std::make_unique<Places>(*templateTexts_.back()));
   sources_[source].places = templatePlaces_.back().get();
