@@ -71,7 +71,13 @@ void BarChart::OnStart() {
 }
 
 void BarChart::OnUpdate() {
-  if (!built_ || !(Wanted() == last_)) Refresh();
+  // Compared field by field: no copy of the lists every frame.
+  const Built& b = last_;
+  if (!built_ || values != b.values || labels != b.labels || colors != b.colors || minSlots != b.minSlots ||
+      maxValue != b.maxValue || barGap != b.barGap || valueFontSize != b.valueFontSize ||
+      labelFontSize != b.labelFontSize || valueHeight != b.valueHeight || labelHeight != b.labelHeight ||
+      showValues != b.showValues || decimals != b.decimals || !(textColor == b.textColor))
+    Refresh();
 }
 
 std::string BarChart::ValueText(float value) const {

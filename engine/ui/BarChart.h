@@ -52,7 +52,6 @@ class BarChart : public Component {
     bool showValues = true;
     int32_t decimals = 0;
     Color textColor;
-    bool operator==(const Built&) const = default;
   };
   Built Wanted() const;
   bool built_ = false;
