@@ -179,34 +179,6 @@ float SdlRenderer::UnitPixels(const UiRect& rect) const {
   return s * sy_;
 }
 
-SdlRenderer::Kind SdlRenderer::KindOf(const Component* c) {
-  // A class's kind is found once, by casts; after that it is one lookup by the class's identity.
-  const std::type_info* type = &typeid(*c);
-  KindSlot& slot = recentKinds_[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
-  if (slot.type == type) return slot.kind;
-  auto it = kinds_.find(type);
-  if (it != kinds_.end()) {
-    slot = {type, it->second};
-    return it->second;
-  }
-  Kind k = Kind::other;
-  if (dynamic_cast<const Image*>(c))
-    k = Kind::image;
-  else if (dynamic_cast<const TextLabel*>(c))
-    k = Kind::label;
-  else if (dynamic_cast<const ScrollView*>(c))
-    k = Kind::scroll;
-  else if (dynamic_cast<const Animator*>(c))
-    k = Kind::animator;
-  else if (dynamic_cast<const LegacyAnimation*>(c))
-    k = Kind::legacy;
-  else if (dynamic_cast<const TextInputField*>(c))
-    k = Kind::field;
-  kinds_.emplace(type, k);
-  slot = {type, k};
-  return k;
-}
-
 void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   if (!o.ActiveSelf()) return;
   const Image* image = nullptr;
@@ -215,31 +187,15 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   const Animator* animator = nullptr;
   const LegacyAnimation* legacy = nullptr;
   const TextInputField* field = nullptr;
-  // The first component of each kind; the kind says which class it is, so the casts are static.
+  // The first component of each kind (As remembers per component what it is: no cast per frame).
   for (const auto& owned : o.Components()) {
     const Component* c = owned.get();
-    switch (KindOf(c)) {
-      case Kind::image:
-        if (!image) image = static_cast<const Image*>(c);
-        break;
-      case Kind::label:
-        if (!label) label = static_cast<const TextLabel*>(c);
-        break;
-      case Kind::scroll:
-        if (!scroll) scroll = static_cast<const ScrollView*>(c);
-        break;
-      case Kind::animator:
-        if (!animator) animator = static_cast<const Animator*>(c);
-        break;
-      case Kind::legacy:
-        if (!legacy) legacy = static_cast<const LegacyAnimation*>(c);
-        break;
-      case Kind::field:
-        if (!field) field = static_cast<const TextInputField*>(c);
-        break;
-      case Kind::other:
-        break;
-    }
+    if (!image && (image = c->As<Image>())) continue;
+    if (!label && (label = c->As<TextLabel>())) continue;
+    if (!scroll && (scroll = c->As<ScrollView>())) continue;
+    if (!animator && (animator = c->As<Animator>())) continue;
+    if (!legacy && (legacy = c->As<LegacyAnimation>())) continue;
+    if (!field && (field = c->As<TextInputField>())) continue;
   }
   UiRect* rect = o.GetUiRect();
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +25,6 @@ class TextLabel;
 class TextInputField;
 class UiRect;
 class SceneObject;
-class Component;
 
 class SdlRenderer {
  public:
@@ -71,10 +69,6 @@ class SdlRenderer {
     float tintAmount = 0;
   };
 
-  // What of an object the renderer draws or follows, by the component's class.
-  enum class Kind : uint8_t { other, image, label, scroll, animator, legacy, field };
-  Kind KindOf(const Component* c);
-
   void DrawObject(SceneObject& o, const Transform& t);
   // The drawing primitives, batched or direct.
   void Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c);
@@ -106,13 +100,6 @@ class SdlRenderer {
   DrawBatch batch_;
   int batches_ = 0, lastBatches_ = 0;
   long long lastQuads_ = 0;
-  // Kinds by class: a small direct-mapped table in front of the map, so most lookups are one load.
-  struct KindSlot {
-    const std::type_info* type = nullptr;
-    Kind kind = Kind::other;
-  };
-  KindSlot recentKinds_[64];
-  std::unordered_map<const std::type_info*, Kind> kinds_;
   TextCache texts_;
   PictureCache pictures_;
   std::unordered_map<std::string, Scaled> scaled_;
