@@ -66,16 +66,30 @@ void PreferenceChoice::Show() {
 }
 
 void PreferenceChoice::Describe(TypeDescriber<PreferenceChoice>& d) {
-  d.Field("preferenceKey", &PreferenceChoice::preferenceKey)
+  d.Help(
+       "a setting the learner picks from a list, kept as a string in the preference store; wire a "
+       "button's click to Next")
+      .Field("preferenceKey", &PreferenceChoice::preferenceKey)
+      .Help(
+          "the preference key the choice is kept under (the appearance reads Appearance.TextSize, "
+          "Appearance.Palette and Appearance.Font; the matching game Clock)")
       .Field("choices", &PreferenceChoice::choices)
+      .Help("each choice: the value stored and the label the learner reads")
       .Field("defaultChoice", &PreferenceChoice::defaultChoice)
+      .Help("the choice shown while nothing (or an unknown value) is stored, by index")
       .Field("display", &PreferenceChoice::display)
+      .Help("the label that shows the current choice; empty: the first label on this object or below")
       .Field("onChange", &PreferenceChoice::onChange)
+      .Help("runs after every choice the learner makes")
       .State("current", &PreferenceChoice::current)
       .Operation("Next", &PreferenceChoice::Next)
+      .Help("the next choice, after the last the first; stores it")
       .Operation("Previous", &PreferenceChoice::Previous)
+      .Help("the previous choice, before the first the last; stores it")
       .Operation("Choose", &PreferenceChoice::Choose)
-      .Operation("Refresh", &PreferenceChoice::Refresh);
+      .Help("the choice at this index (counted round the list); stores it")
+      .Operation("Refresh", &PreferenceChoice::Refresh)
+      .Help("shows the stored choice again");
 }
 
 }  // namespace askisi

@@ -32,7 +32,10 @@ void TextLabel::Describe(TypeDescriber<TextLabel>& d) {
       .Field("bold", &TextLabel::bold)
       .Field("bestFit", &TextLabel::bestFit)
       .Field("minFontSize", &TextLabel::minFontSize)
-      .Field("font", &TextLabel::font);
+      .Field("font", &TextLabel::font)
+      .Help(
+          "a font family in a font folder (\"OpenDyslexic\"); empty: DejaVu Sans. A text with a letter "
+          "the family lacks is drawn in DejaVu Sans");
 }
 
 namespace RichText {
