@@ -75,8 +75,34 @@ const std::vector<ShotCase>& Cases() {
        .start = "CS_StartMenu",
        .script = "",
        .scenes = {"CS_StartMenu"},
-       .buttons = {{"#2F6DB5", 5}, {"#2E7D32", 2}, {"#B35900", 3}, {"#6A4C9C", 1}},
-       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/Buttons/RC_Review/Text"}},
+       .buttons = {{"#2F6DB5", 5}, {"#2E7D32", 2}, {"#B35900", 2}, {"#5F6F7D", 1}, {"#37474F", 1}},
+       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/Buttons/RC_NameEntry/Text", "Canvas/PageText",
+                  "Canvas/CS_Settings/Text"}},
+      // The menu's second page: three buttons of the records and high scores, the page buttons'
+      // previous one, and the progress and settings buttons of every page.
+      {.name = "menu-page-2",
+       .start = "CS_StartMenu",
+       .script = "CS_StartMenu-page-2.script",
+       .scenes = {"CS_StartMenu"},
+       .buttons = {{"#B35900", 3}, {"#6A4C9C", 1}, {"#5F6F7D", 1}, {"#37474F", 1}},
+       .labels = {"Canvas/Title", "Canvas/Buttons/RC_Review/Text", "Canvas/PageText",
+                  "Canvas/RC_Progress/Text"}},
+      // The settings: four choice buttons and the way back.
+      {.name = "settings",
+       .start = "CS_Settings",
+       .script = "",
+       .scenes = {"CS_Settings"},
+       .buttons = {{"#2F6DB5", 4}, {"#5F6F7D", 1}},
+       .labels = {"Canvas/Title", "Canvas/Rows/TextSize/Caption", "Canvas/Rows/Palette/Choice/Text",
+                  "Canvas/Back/Text"}},
+      // Larger text, high contrast and OpenDyslexic, then the text-text exercise mid-play: the
+      // palette's calm forms of the scene's colours, black and white text, numbers in OpenDyslexic.
+      {.name = "settings-large-contrast",
+       .start = "CS_Settings",
+       .script = "CS_Settings-large-contrast.script",
+       .scenes = {"CS_Settings", "MP_TextText"},
+       .buttons = {{"#2E5753", 5}, {"#574A6D", 1}, {"#6F4720", 1}},
+       .labels = {"Canvas/LevelText", "Canvas/PauseButton/Text"}},
       {.name = "matching-picture-word",
        .start = "MP_PictureWord",
        .script = "MP_PictureWord.script",
@@ -155,14 +181,15 @@ const std::vector<ShotCase>& Cases() {
   return cases;
 }
 
-// The menu, the matching screens and the drag-and-drop screens again on a 720 x 1280 portrait
+// The menu, the matching screens, the drag-and-drop screens and the settings again on a 720 x 1280 portrait
 // screen. Pieces are carried by screen coordinates laid out for landscape, so the drag-and-drop
 // twins show their starting screen.
 std::vector<ShotCase> WithPortraitTwins() {
   std::vector<ShotCase> all = Cases();
   for (const ShotCase& c : Cases()) {
     std::string name = c.name;
-    if (name.rfind("menu", 0) != 0 && name.rfind("matching-", 0) != 0 && name.rfind("dragdrop-", 0) != 0)
+    if (name.rfind("menu", 0) != 0 && name.rfind("matching-", 0) != 0 && name.rfind("dragdrop-", 0) != 0 &&
+        name != "settings")
       continue;
     ShotCase p = c;
     static std::list<std::string> names;  // the cases keep pointers to their names
