@@ -120,13 +120,10 @@ void ProgressScreen::BindRows(int32_t first) {
   const int32_t n = static_cast<int32_t>(listed_.size());
   const float height = std::max(rowHeight, 1.0f);
   // Copies for the rows in sight (one more for a row cut at both edges), or for all without a view.
-  int32_t wanted = n;
-  if (listView) {
-    const float viewHeight = listView->Owner().GetUiRect() ? listView->Owner().GetUiRect()->Size().y : 0;
-    wanted = std::min(n, static_cast<int32_t>(std::ceil(viewHeight / height)) + 1);
-  }
+  const int32_t wanted = RowsInSight();
   first = std::clamp(first, 0, std::max(0, n - wanted));
   firstRow = first;
+  boundRows_ = wanted;
   askisi::Engine& engine = askisi::Engine::Current();
   std::vector<SceneObject*> copies = CopiesUnder(*listContent, rowTemplate->name);
   for (int32_t k = 0; k < wanted; ++k) {
@@ -158,8 +155,17 @@ void ProgressScreen::BindRows(int32_t first) {
 
 void ProgressScreen::OnUpdate() {
   if (!listView || !listContent || !rowTemplate) return;
+  // A scroll past a row, or a view grown or shrunk with the window, binds the copies again.
   const int32_t first = FirstInSight();
-  if (first != firstRow) BindRows(first);
+  if (first != firstRow || RowsInSight() != boundRows_) BindRows(first);
+}
+
+int32_t ProgressScreen::RowsInSight() const {
+  const int32_t n = static_cast<int32_t>(listed_.size());
+  if (!listView) return n;
+  const askisi::UiRect* view = listView->Owner().GetUiRect();
+  const float viewHeight = view ? view->Size().y : 0;
+  return std::min(n, static_cast<int32_t>(std::ceil(viewHeight / std::max(rowHeight, 1.0f))) + 1);
 }
 
 void ProgressScreen::FillCharts(const std::vector<ResultRow>& newestFirst) {

@@ -93,10 +93,13 @@ class ProgressScreen : public askisi::Component {
   // The copies shown for the list scrolled to `first`.
   void BindRows(int32_t first);
   int32_t FirstInSight() const;
+  // How many copies the list needs: the rows the view can show (all of them without a view).
+  int32_t RowsInSight() const;
   void FillCharts(const std::vector<askisi::ResultRow>& newestFirst);
   void ShowLearnerLabel();
   // The children of `parent` that are copies this screen made (named as the template).
   static std::vector<askisi::SceneObject*> CopiesUnder(const askisi::UiRect& parent, const std::string& name);
   std::vector<askisi::ResultRow> rows_;    // every result, newest first
   std::vector<askisi::ResultRow> listed_;  // those of the learner shown
+  int32_t boundRows_ = 0;                  // copies filled by the last BindRows
 };

@@ -251,6 +251,12 @@ TEST_F(ProgressScreenTest, AScrolledListFillsTheRowsInSightOnly) {
   EXPECT_EQ(screen->firstRow, 996);
   EXPECT_NEAR(engine.FindByPath("Canvas/View/List/Row[3]")->GetUiRect()->anchoredPosition.y, -34 * 999, 0.01);
   EXPECT_EQ(score(3), "0");
+
+  // A taller view (a window made bigger) gets copies for its rows at once.
+  engine.FindByPath("Canvas/View")->GetUiRect()->sizeDelta = {600, 200};
+  engine.Step(0.05f);
+  EXPECT_EQ(ActiveChildren(list), 7);
+  EXPECT_EQ(score(6), "0");
 }
 
 TEST_F(ProgressScreenTest, AnEmptyTableShowsTheNoticeAlone) {
