@@ -28,7 +28,7 @@ class LayoutGroup : public Component, public InstanceList<LayoutGroup> {
 
   virtual void Arrange() = 0;
   // Everything Arrange reads and writes (see LayoutState): the settings, the group's own size,
-  // the screen's shape and each child's rectangle.
+  // the screen's shape and each child's rectangle. A subclass adds what its own Arrange reads.
   virtual void WriteLayoutState(LayoutState& s) const;
   static void Describe(TypeDescriber<LayoutGroup>& d);
   // Whether the engine's screen is taller than it is wide.
