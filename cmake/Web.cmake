@@ -14,7 +14,8 @@ endif()
 # exception handling keeps that working with no JavaScript trampolines.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-# C++20 coroutines: Debian's emscripten ships a libc++ without <coroutine> (web/compat has it).
+# Debian's emscripten ships libc++ 13, without <coroutine>: web/compat fills the gaps of that
+# library the game meets (<coroutine>, floating-point <charconv>, std::bit_cast in <bit>).
 include(CheckIncludeFileCXX)
 set(CMAKE_REQUIRED_FLAGS "-std=c++20")
 check_include_file_cxx(coroutine ASKISI_HAVE_STD_COROUTINE)
@@ -54,6 +55,26 @@ function(askisi_web_targets)
     message(FATAL_ERROR "the web build needs libhyphen in ${ASKISI_WEB_PREFIX} (scripts/web-deps.sh builds it)")
   endif()
 
+  # The page's fonts, cut down to the characters the game shows (scripts/web-fonts.sh), in place of
+  # the whole ones; the authoring schema is for editors and stays out of the page too.
+  set(fonts_src "${PROJECT_SOURCE_DIR}/content/common/fonts")
+  set(fonts_out "${CMAKE_BINARY_DIR}/page-fonts")
+  file(GLOB font_files CONFIGURE_DEPENDS "${fonts_src}/*.ttf" "${fonts_src}/*.otf")
+  # The dyslexia-friendly family the settings offer, from Debian's fonts-opendyslexic when installed.
+  set(system_fonts "")
+  foreach(face Regular Bold)
+    set(f "/usr/share/fonts/opentype/opendyslexic/OpenDyslexic-${face}.otf")
+    if(EXISTS "${f}")
+      list(APPEND system_fonts "${f}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE scene_texts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.json")
+  add_custom_command(OUTPUT "${fonts_out}/fonts.stamp"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh" "${fonts_src}" "${PROJECT_SOURCE_DIR}/content" "${fonts_out}" ${system_fonts}
+    COMMAND ${CMAKE_COMMAND} -E touch "${fonts_out}/fonts.stamp"
+    DEPENDS ${font_files} ${system_fonts} ${scene_texts} "${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh" VERBATIM)
+  add_custom_target(askisi-page-fonts DEPENDS "${fonts_out}/fonts.stamp")
+
   # The page's game.
   set_target_properties(askisi PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
   target_link_libraries(askisi PRIVATE ${common_link})
@@ -62,12 +83,18 @@ function(askisi_web_targets)
     -sENVIRONMENT=web -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
     "SHELL:--exclude-file *.md"
+    "SHELL:--exclude-file ${fonts_src}/*.ttf" "SHELL:--exclude-file ${fonts_src}/*.otf"
+    "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/*.schema.json"
+    "SHELL:--exclude-file ${fonts_out}/*.stamp"
+    "SHELL:--preload-file ${fonts_out}@/content/common/fonts"
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
     "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}")
+  add_dependencies(askisi askisi-page-fonts)
+  set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}"
+    "${fonts_out}/fonts.stamp")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS ${content_files})
 

@@ -96,6 +96,7 @@
         progress(1);
         loading.hidden = true;
         canvas.focus();
+        keepOffline();
       } else if (what === 'storage') {
         page.storage = text;
         showNotice(NO_PROGRESS + text + '.');
@@ -184,14 +185,27 @@
     });
   });
 
-  // After one visit the game starts without a network; the worker is not needed to play.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:' && !query.has('no-offline')) {
-    window.addEventListener('load', function () {
+  // After one visit the game starts without a network; the worker is not needed to play. It is
+  // registered once the game shows its first frame: installing, it fetches every file of the game
+  // anew, which must not share the network with the game's own first download.
+  function keepOffline() {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:' && !query.has('no-offline')) {
       navigator.serviceWorker.register('sw.js').catch(function (err) {
         console.warn('askisi: no offline copy (' + err + ')');
       });
-    });
+    }
   }
+
+  // The game's two big files are asked for at once, beside its script, instead of once the script
+  // has come and run: the script's own requests for them then find them on the way or here.
+  ['askisi.wasm', 'askisi.data'].forEach(function (file) {
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';
+    link.href = file;
+    document.head.appendChild(link);
+  });
 
   function load(src, then) {
     var script = document.createElement('script');
