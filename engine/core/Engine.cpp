@@ -332,6 +332,8 @@ void Engine::Activate(Scene& s) {
 
 void Engine::InstallScene(std::unique_ptr<Scene> scene) {
   loadRequested_ = false;
+  // A scene replaced earlier with no frame since (loads back to back) goes now: at most one waits.
+  retired_.clear();
   TearDown(*scene_);
   retired_.push_back(std::move(scene_));
   scene_ = std::move(scene);
