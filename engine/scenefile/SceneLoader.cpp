@@ -415,6 +415,10 @@ class Builder : public ValueContext {
 
   void Run(Json& doc);
 
+  // The build's own tables, which the built scene does not need; whoever takes them frees them.
+  struct Tables;
+  Tables TakeTables();
+
   // Resolves object paths in the scene being built: names joined by '/', "Name[k]" for the k-th
   // child of that name. One table lookup per segment, so a large scene stays linear.
   SceneObject* ResolveObject(const std::string& path) override;
@@ -1157,14 +1161,17 @@ std::string Builder::PathOfObject(const SceneObject* o) {
   return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
 }
 
-// A document of a large file takes about as long to free as to parse; the scene built from it
-// does not wait for that (nothing of the scene points into it). A page has no threads to spare.
-void DisposeLater(Json&& doc, size_t textBytes) {
+// Frees what a load of a large file leaves behind on a thread of its own, so that the scene is
+// not kept waiting; a small load frees it at once, as does a page, which has no threads to spare.
+template <class T>
+void FreeAside(T&& garbage, size_t textBytes) {
 #if !defined(__EMSCRIPTEN__)
   constexpr size_t kFreeAsideBytes = size_t{1} << 20;
   if (textBytes >= kFreeAsideBytes) {
     try {
-      std::thread([aside = std::move(doc)]() mutable { aside = Json(); }).detach();
+      std::thread([aside = std::move(garbage)]() mutable {
+        std::remove_reference_t<T>().swap(aside);
+      }).detach();
       return;
     } catch (const std::system_error&) {
       // No thread to be had: freed here, as a small one is.
@@ -1173,7 +1180,24 @@ void DisposeLater(Json&& doc, size_t textBytes) {
 #else
   (void)textBytes;
 #endif
-  doc = Json();
+  std::remove_reference_t<T>().swap(garbage);
+}
+
+struct Builder::Tables {
+  std::vector<ObjectRecord> objects;
+  std::vector<ComponentRecord> components;
+  std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children;
+  std::unordered_map<const SceneObject*, int> recordOf;
+  void swap(Tables& other) noexcept {
+    objects.swap(other.objects);
+    components.swap(other.components);
+    children.swap(other.children);
+    recordOf.swap(other.recordOf);
+  }
+};
+
+Builder::Tables Builder::TakeTables() {
+  return {std::move(objects_), std::move(components_), std::move(children_), std::move(recordOf_)};
 }
 
 }  // namespace
@@ -1185,11 +1209,12 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
     Json doc;
     if (!Parse(text, fileLabel, doc, result.errors)) return result;
     Places places(text);
-    {
-      Builder builder(fileLabel, places, result);
-      builder.Run(doc);
-    }
-    DisposeLater(std::move(doc), text.size());
+    Builder builder(fileLabel, places, result);
+    builder.Run(doc);
+    // The document and the build's tables take about as long to free as the file to parse; the
+    // scene does not point into them.
+    std::pair<Json, Builder::Tables> garbage{std::move(doc), builder.TakeTables()};
+    FreeAside(std::move(garbage), text.size());
     if (!result.scene && result.errors.empty())
       result.errors.push_back({fileLabel, "", "the scene cannot be built"});
   } catch (const std::exception& e) {
