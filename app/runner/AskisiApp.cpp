@@ -259,6 +259,10 @@ int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return kError;
   }
   if (r.menuChanged) out << "added a button for " << o.name << " to the start menu\n";
+  for (const std::string& note : r.notes)
+    out << note << "\n";
+  for (const std::string& warning : r.warnings)
+    err << "askisi new: warning: " << warning << "\n";
   CommandLine check;
   check.command = "check";
   check.positional = {o.content};

@@ -196,9 +196,11 @@ bool ValidSceneName(const std::string& n) {
 }
 
 // Adds a copy of the menu button of `templateScene` for the new scene, as text after that
-// button, so that the rest of the menu file stays as it was. Empty on success, else why not.
+// button, so that the rest of the menu file stays as it was. A button the menu already has for
+// the scene (from an earlier run) is kept as it is: `existed`. Empty on success, else why not.
 std::string AddMenuButton(const std::string& menuFile, const std::string& templateScene,
-                          const std::string& scene, const std::string& label) {
+                          const std::string& scene, const std::string& label, bool& existed) {
+  existed = false;
   std::string text;
   try {
     text = ReadAllText(menuFile, 16 << 20);
@@ -207,8 +209,10 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
   }
   size_t nameAt = text.find("\"name\": \"" + templateScene + "\"");
   if (nameAt == std::string::npos) return menuFile + ": no menu button named " + templateScene + " to copy";
-  if (text.find("\"name\": \"" + scene + "\"") != std::string::npos)
-    return menuFile + ": it already has a button " + scene;
+  if (text.find("\"name\": \"" + scene + "\"") != std::string::npos) {
+    existed = true;
+    return "";
+  }
   size_t open = text.rfind('{', nameAt);
   size_t end = ValueEnd(text, open);
   if (open == std::string::npos || end == std::string::npos)
@@ -242,6 +246,107 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
 }
 
 using Ordered = nlohmann::ordered_json;
+
+// The index of the quote that closes the JSON string opening at `at`, or npos.
+size_t StringEnd(const std::string& s, size_t at) {
+  for (size_t i = at + 1; i < s.size(); ++i) {
+    if (s[i] == '\\')
+      ++i;
+    else if (s[i] == '"')
+      return i;
+  }
+  return std::string::npos;
+}
+
+// Where the value of the member `key` of the object opening at `open` starts, or npos; the
+// members of objects inside it do not count.
+size_t MemberValue(const std::string& s, size_t open, const std::string& key) {
+  int depth = 0;
+  for (size_t i = open; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      size_t e = StringEnd(s, i);
+      if (e == std::string::npos) return e;
+      if (depth == 1 && e - i - 1 == key.size() && s.compare(i + 1, key.size(), key) == 0) {
+        size_t colon = s.find_first_not_of(" \t\r\n", e + 1);
+        if (colon != std::string::npos && s[colon] == ':') return s.find_first_not_of(" \t\r\n", colon + 1);
+      }
+      i = e;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return std::string::npos;
+    }
+  }
+  return std::string::npos;
+}
+
+// The opening brace of the first object in the text with "type": `type`, or npos.
+size_t ObjectOfType(const std::string& s, const std::string& type) {
+  const std::string value = "\"" + type + "\"";
+  std::vector<size_t> open;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      size_t e = StringEnd(s, i);
+      if (e == std::string::npos) return e;
+      if (!open.empty() && s[open.back()] == '{' && s.compare(i, e + 1 - i, value) == 0) {
+        size_t colon = s.find_last_not_of(" \t\r\n", i - 1);
+        size_t key = colon == std::string::npos || s[colon] != ':' ? std::string::npos
+                                                                   : s.find_last_not_of(" \t\r\n", colon - 1);
+        if (key != std::string::npos && key >= 5 && s.compare(key - 5, 6, "\"type\"") == 0)
+          return open.back();
+      }
+      i = e;
+    } else if (c == '{' || c == '[') {
+      open.push_back(i);
+    } else if ((c == '}' || c == ']') && !open.empty()) {
+      open.pop_back();
+    }
+  }
+  return std::string::npos;
+}
+
+// The spans [begin, end) of the elements of the JSON array opening at `at`.
+std::vector<std::pair<size_t, size_t>> Elements(const std::string& s, size_t at) {
+  std::vector<std::pair<size_t, size_t>> out;
+  size_t i = at + 1;
+  while (i < s.size()) {
+    i = s.find_first_not_of(" \t\r\n,", i);
+    if (i == std::string::npos || s[i] == ']') break;
+    size_t end = s[i] == '{' || s[i] == '[' ? ValueEnd(s, i)
+                 : s[i] == '"'              ? StringEnd(s, i) + 1
+                                            : s.find_first_of(",]", i);
+    if (end == std::string::npos || end == 0) break;
+    if (s[i] != '{' && s[i] != '[' && s[i] != '"') end = s.find_last_not_of(" \t\r\n", end - 1) + 1;
+    out.push_back({i, end});
+    i = end;
+  }
+  return out;
+}
+
+// The first object of the document, in the order of its text, whose "type" is `type`.
+Ordered* FirstOfType(Ordered& j, const std::string& type) {
+  if (j.is_object() && j.contains("type") && j["type"] == type) return &j;
+  if (j.is_object() || j.is_array())
+    for (auto& v : j)
+      if (Ordered* found = FirstOfType(v, type)) return found;
+  return nullptr;
+}
+
+// A title entry laid out like `model` (an entry of the same table): its "scene" and "title"
+// strings replaced, the rest (spacing, line ends, member order) as it was.
+std::string EntryLike(const std::string& model, const std::string& scene, const std::string& title) {
+  std::string out = model;
+  for (auto [key, value] : {std::pair{"title", title}, std::pair{"scene", scene}}) {
+    size_t at = MemberValue(out, 0, key);
+    size_t end = at == std::string::npos || out[at] != '"' ? std::string::npos : StringEnd(out, at);
+    if (end == std::string::npos)
+      return "{\"scene\": " + Ordered(scene).dump() + ", \"title\": " + Ordered(title).dump() + "}";
+    out.replace(at, end + 1 - at, Ordered(value).dump());
+  }
+  return out;
+}
 
 // The rows of a pair list as one kind reads them: every required column filled, cells trimmed,
 // short rows padded with empty cells. The one reader of rows for every kind.
@@ -571,6 +676,85 @@ std::string NewExerciseKinds() {
   return out;
 }
 
+std::string SetProgressTitle(const std::string& file, const std::string& scene, const std::string& title,
+                             bool& changed) {
+  changed = false;
+  std::string text;
+  Ordered doc;
+  try {
+    text = ReadAllText(file, 16 << 20);
+    doc = Ordered::parse(text);
+  } catch (const TextFileError& e) {
+    return "cannot read " + file + ": " + e.reason();
+  } catch (const Ordered::parse_error& e) {
+    return file + " is not valid JSON (" + e.what() + ")";
+  }
+  // The change made to the parsed file, for comparing with the text's once that is made.
+  Ordered expected = doc;
+  Ordered* screen = FirstOfType(expected, "ProgressScreen");
+  const size_t open = ObjectOfType(text, "ProgressScreen");
+  if (!screen || open == std::string::npos)
+    return file + ": no ProgressScreen component with a \"titles\" table";
+  if (screen->contains("titles") && !(*screen)["titles"].is_array())
+    return file + ": the ProgressScreen's \"titles\" is not a list";
+  Ordered entry = {{"scene", scene}, {"title", title}};
+  // The file's indent step: how much deeper the component's members are than its brace.
+  const size_t inner = IndentAt(text, MemberValue(text, open, "type")).size(),
+               outer = IndentAt(text, open).size();
+  const std::string step(inner > outer ? inner - outer : 2, ' ');
+  const size_t list = MemberValue(text, open, "titles");
+  if (list == std::string::npos) {
+    // No table yet: one after the component's last member, on its own line if members are.
+    size_t close = ValueEnd(text, open) - 1;
+    size_t last = text.find_last_not_of(" \t\r\n", close - 1);
+    size_t first = text.find_first_not_of(" \t\r\n", open + 1);
+    bool lines = text.find('\n', open) < first;
+    std::string key = IndentAt(text, first);
+    std::string table = lines
+                            ? ",\n" + key + "\"titles\": [\n" + key + step + OneLine(entry) + "\n" + key + "]"
+                            : ", \"titles\": [" + OneLine(entry) + "]";
+    text.insert(last + 1, table);
+    (*screen)["titles"] = Ordered::array({entry});
+  } else {
+    auto items = Elements(text, list);
+    Ordered& titles = (*screen)["titles"];
+    size_t k = 0;
+    while (k < titles.size() && !(titles[k].is_object() && titles[k].value("scene", "") == scene))
+      ++k;
+    if (k < titles.size()) {
+      if (titles[k].value("title", "") == title) return "";
+      if (k >= items.size()) return file + ": cannot find the title of " + scene + " in the text";
+      auto [b, e] = items[k];
+      text.replace(b, e - b, EntryLike(text.substr(b, e - b), scene, title));
+      titles[k]["title"] = title;
+    } else if (items.empty()) {
+      std::string key = IndentAt(text, list);
+      size_t close = text.find(']', list);
+      text.replace(list, close + 1 - list, "[\n" + key + step + OneLine(entry) + "\n" + key + "]");
+      titles.push_back(entry);
+    } else {
+      // After the last entry, laid out like the first and as far from it as the first two are.
+      auto [b, e] = items.front();
+      std::string gap = items.size() > 1            ? text.substr(e, items[1].first - e)
+                        : text.find('\n', list) < b ? ",\n" + IndentAt(text, b)
+                                                    : std::string(", ");
+      text.insert(items.back().second, gap + EntryLike(text.substr(b, e - b), scene, title));
+      titles.push_back(entry);
+    }
+  }
+  try {
+    if (Ordered::parse(text) != expected)
+      return file + ": the table with the new title does not read back as it should";
+  } catch (const Ordered::parse_error& e) {
+    return file + ": the table with the new title is not valid JSON (" + e.what() + ")";
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) return "cannot write " + file;
+  changed = true;
+  return "";
+}
+
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   NewExerciseResult r;
   const Kind* kind = FindKind(o.kind);
@@ -665,6 +849,7 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   }
   r.written = target.string();
   r.pairs = static_cast<int>(rows.size());
+  const std::string progress = (fs::path(o.content) / "records" / "RC_Progress.scene.json").string();
   if (o.menu) {
     std::string label = o.title;
     if (label.empty()) {
@@ -672,14 +857,30 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
       for (auto& c : label)
         if (c == '_') c = ' ';
     }
+    bool existed = false;
     std::string why = AddMenuButton((fs::path(o.content) / "menu" / "CS_StartMenu.scene.json").string(),
-                                    kind->shippedScene, o.name, label);
+                                    kind->shippedScene, o.name, label, existed);
     if (!why.empty()) {
       r.error = why;
       r.ok = false;
       return r;
     }
-    r.menuChanged = true;
+    r.menuChanged = !existed;
+    if (existed)
+      r.notes.push_back("the start menu already has a button for " + o.name + "; it is left as it is");
+  }
+  if (o.menu && !o.title.empty()) {
+    bool changed = false;
+    std::string why = SetProgressTitle(progress, o.name, o.title, changed);
+    if (!why.empty())
+      r.warnings.push_back(why + "; the progress screen will show the exercise as " + o.name);
+    else if (changed)
+      r.notes.push_back("the progress screen shows " + o.name + " as «" + o.title + "» (" + progress + ")");
+    else
+      r.notes.push_back("the progress screen already shows " + o.name + " as «" + o.title + "»");
+  } else {
+    r.notes.push_back("the progress screen shows it as " + o.name + "; for a title, add {\"scene\": \"" +
+                      o.name + "\", \"title\": \"...\"} to \"titles\" in " + progress);
   }
   r.ok = true;
   return r;

@@ -31,7 +31,9 @@ PairTable ReadPairTable(const std::string& text);
 struct NewExerciseOptions {
   std::string content = "content";
   std::string kind, name, pairsFile;
-  std::string title;  // the menu button's text; default: the name without MP_ or DD_
+  // The menu button's text (default: the name without MP_ or DD_); with the menu button, also the
+  // exercise's title on the progress screen.
+  std::string title;
   bool menu = false;
 };
 
@@ -41,7 +43,18 @@ struct NewExerciseResult {
   std::string written;  // the new scene file
   int pairs = 0;
   bool menuChanged = false;
+  // Lines for the teacher after the exercise is written: what was done to the menu and the
+  // progress screen, or how to do it by hand.
+  std::vector<std::string> notes;
+  std::vector<std::string> warnings;  // the exercise is written all the same
 };
+
+// Gives `scene` the title `title` in the `titles` table of the first ProgressScreen in the scene
+// file `file`, as text, so that the rest of the file stays as it was; a new entry is laid out
+// like the table's first one. `changed` says whether the file was written (the title may already
+// be there). Empty on success, else why not (the file is then left as it was).
+std::string SetProgressTitle(const std::string& file, const std::string& scene, const std::string& title,
+                             bool& changed);
 
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using askisi::PairFileError;
 using askisi::ReadPairTable;
+using askisi::SetProgressTitle;
 using Json = nlohmann::json;
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -75,6 +77,95 @@ TEST(PairTable, BrokenFilesSayWhereAndWhat) {
     } catch (const PairFileError& e) {
       EXPECT_EQ(e.line, c.line);
       EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+    }
+  }
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The progress titles are written into the scene file as text: the table keeps the layout it
+// has (lines or one line), a name elsewhere in the file that reads "ProgressScreen" is not the
+// component, and a scene already there has its title replaced, not a second entry.
+TEST(ProgressTitle, AddedInTheLayoutOfTheTable) {
+  const struct {
+    const char* what;
+    std::string before, after;
+    bool changed;
+  } cases[] = {
+      {"a table one entry a block, an object named like the component",
+       "{\n  \"objects\": [\n    {\n      \"name\": \"ProgressScreen\",\n      \"components\": [\n        {\n"
+       "          \"type\": \"ProgressScreen\",\n          \"titles\": [\n            {\n"
+       "              \"scene\": \"A\",\n              \"title\": \"Άλφα\"\n            }\n          ],\n"
+       "          \"rowHeight\": 34\n        }\n      ]\n    }\n  ]\n}\n",
+       "{\n  \"objects\": [\n    {\n      \"name\": \"ProgressScreen\",\n      \"components\": [\n        {\n"
+       "          \"type\": \"ProgressScreen\",\n          \"titles\": [\n            {\n"
+       "              \"scene\": \"A\",\n              \"title\": \"Άλφα\"\n            },\n            {\n"
+       "              \"scene\": \"MP_X\",\n              \"title\": \"Χι «νέο»\"\n            }\n          "
+       "],\n"
+       "          \"rowHeight\": 34\n        }\n      ]\n    }\n  ]\n}\n",
+       true},
+      {"a table on one line",
+       R"({"objects": [{"components": [{"type": "ProgressScreen", "titles": [{"scene": "A", "title": "Α"}, {"scene": "B", "title": "Β"}]}]}]})",
+       R"({"objects": [{"components": [{"type": "ProgressScreen", "titles": [{"scene": "A", "title": "Α"}, {"scene": "B", "title": "Β"}, {"scene": "MP_X", "title": "Χι «νέο»"}]}]}]})",
+       true},
+      {"an empty table",
+       "{\"objects\": [\n  {\n    \"type\": \"ProgressScreen\",\n    \"titles\": []\n  }\n]}",
+       "{\"objects\": [\n  {\n    \"type\": \"ProgressScreen\",\n    \"titles\": [\n"
+       "      {\"scene\": \"MP_X\", \"title\": \"Χι «νέο»\"}\n    ]\n  }\n]}",
+       true},
+      {"no table", "{\"objects\": [\n  {\n    \"type\": \"ProgressScreen\",\n    \"rowHeight\": 34\n  }\n]}",
+       "{\"objects\": [\n  {\n    \"type\": \"ProgressScreen\",\n    \"rowHeight\": 34,\n    \"titles\": [\n"
+       "      {\"scene\": \"MP_X\", \"title\": \"Χι «νέο»\"}\n    ]\n  }\n]}",
+       true},
+      {"the scene there with another title",
+       R"({"objects": [{"type": "ProgressScreen", "titles": [{"scene": "MP_X", "title": "Παλιό"}, {"scene": "B", "title": "Β"}]}]})",
+       R"({"objects": [{"type": "ProgressScreen", "titles": [{"scene": "MP_X", "title": "Χι «νέο»"}, {"scene": "B", "title": "Β"}]}]})",
+       true},
+      {"the scene there with this title",
+       R"({"objects": [{"type": "ProgressScreen", "titles": [{"scene": "MP_X", "title": "Χι «νέο»"}]}]})",
+       R"({"objects": [{"type": "ProgressScreen", "titles": [{"scene": "MP_X", "title": "Χι «νέο»"}]}]})",
+       false},
+  };
+  askisi::testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = dir / "RC_Progress.scene.json";
+    std::ofstream(file, std::ios::binary) << c.before;
+    bool changed = !c.changed;
+    EXPECT_EQ(SetProgressTitle(file, "MP_X", "Χι «νέο»", changed), "");
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(ReadText(file), c.after);
+  }
+}
+
+TEST(ProgressTitle, FilesWithoutATableToFillAreLeftAsTheyWere) {
+  const struct {
+    const char* what;
+    const char* text;  // null: no file
+    const char* message;
+  } cases[] = {
+      {"no file", nullptr, "cannot read"},
+      {"not JSON", "{\"objects\": [", "is not valid JSON"},
+      {"no ProgressScreen", R"({"objects": [{"name": "ProgressScreen", "components": []}]})",
+       "no ProgressScreen component"},
+      {"titles not a list", R"({"objects": [{"type": "ProgressScreen", "titles": "MP_X"}]})",
+       "is not a list"},
+  };
+  askisi::testing::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = dir / (std::string(c.what) + ".scene.json");
+    if (c.text) std::ofstream(file, std::ios::binary) << c.text;
+    bool changed = true;
+    std::string why = SetProgressTitle(file, "MP_X", "Χ", changed);
+    EXPECT_NE(why.find(file), std::string::npos) << why;
+    EXPECT_NE(why.find(c.message), std::string::npos) << why;
+    EXPECT_FALSE(changed);
+    if (c.text) {
+      EXPECT_EQ(ReadText(file), c.text);
     }
   }
 }
@@ -340,6 +431,75 @@ TEST_F(NewExercise, MenuGetsOneButtonAndKeepsTheRestOfItsText) {
   EXPECT_EQ(label["text"], "Αριθμοί");
   // Nothing in the new button still names the copied scene.
   EXPECT_EQ(button->dump().find("MP_TextText"), std::string::npos) << button->dump();
+}
+
+// The progress screen's titles of a scene in the content copy, as many as there are.
+std::vector<std::string> ProgressTitles(const Json& progress, const std::string& scene) {
+  std::vector<std::string> out;
+  std::function<void(const Json&)> walk = [&](const Json& j) {
+    if (j.is_object() && j.value("type", "") == "ProgressScreen")
+      for (auto& t : j["titles"])
+        if (t["scene"] == scene) out.push_back(t["title"]);
+    if (j.is_object() || j.is_array())
+      for (auto& v : j)
+        walk(v);
+  };
+  walk(progress);
+  return out;
+}
+
+TEST_F(NewExercise, TheMenuTitleIsTheProgressTitleOnceHoweverOftenItIsMade) {
+  const std::string progress = "records/RC_Progress.scene.json";
+  const std::string before = ReadText(content_ / progress);
+  int code = Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu", "--title", "Αριθμοί"});
+  // The check passes (with a warning at most, such as a voice clip not made yet).
+  EXPECT_EQ(code, 0) << out_ << err_;
+  EXPECT_EQ(out_.find("RC_Progress.scene.json "), std::string::npos) << out_;
+  EXPECT_NE(out_.find("the progress screen shows MP_Numbers as «Αριθμοί»"), std::string::npos) << out_;
+  EXPECT_EQ(ProgressTitles(Load(progress), "MP_Numbers"), std::vector<std::string>{"Αριθμοί"});
+  // One entry inserted into the text; everything around it is the file as it was.
+  const std::string after = ReadText(content_ / progress);
+  size_t at = 0;
+  while (at < before.size() && before[at] == after[at])
+    ++at;
+  EXPECT_EQ(after.substr(0, at) + after.substr(at + after.size() - before.size()), before);
+
+  // Made again (its file removed first): the menu keeps its one button, the table its one title.
+  fs::remove(content_ / "matching" / "MP_Numbers.scene.json");
+  code = Run("text-text", "MP_Numbers", "a,b\n1,ένα\n2,δύο\n", {"--menu", "--title", "Αριθμοί"});
+  EXPECT_EQ(code, 0) << out_ << err_;
+  EXPECT_EQ(out_.find("RC_Progress.scene.json "), std::string::npos) << out_;
+  EXPECT_NE(out_.find("already has a button for MP_Numbers"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("already shows MP_Numbers as «Αριθμοί»"), std::string::npos) << out_;
+  EXPECT_EQ(ReadText(content_ / progress), after);
+  const std::string menu = ReadText(content_ / "menu" / "CS_StartMenu.scene.json");
+  EXPECT_EQ(menu.find("\"name\": \"MP_Numbers\""), menu.rfind("\"name\": \"MP_Numbers\""));
+
+  // With another title the entry takes it.
+  fs::remove(content_ / "matching" / "MP_Numbers.scene.json");
+  EXPECT_LE(Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu", "--title", "Αριθμοί ως το 10"}), 1);
+  EXPECT_EQ(ProgressTitles(Load(progress), "MP_Numbers"), std::vector<std::string>{"Αριθμοί ως το 10"});
+}
+
+TEST_F(NewExercise, WithoutTheMenuItSaysHowToGiveTheTitle) {
+  const std::string before = ReadText(content_ / "records" / "RC_Progress.scene.json");
+  EXPECT_LE(Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--title", "Αριθμοί"}), 1) << out_ << err_;
+  EXPECT_NE(out_.find("add {\"scene\": \"MP_Numbers\", \"title\": \"...\"} to \"titles\" in "),
+            std::string::npos)
+      << out_;
+  EXPECT_EQ(ReadText(content_ / "records" / "RC_Progress.scene.json"), before);
+}
+
+TEST_F(NewExercise, NoProgressScreenIsAWarningAndTheExerciseIsMade) {
+  // The progress scene kept, but without its ProgressScreen component.
+  std::ofstream(content_ / "records" / "RC_Progress.scene.json", std::ios::binary)
+      << R"({"$schema": "../askisi.schema.json", "scene": "RC_Progress", "objects": [{"name": "Empty"}]})";
+  Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu", "--title", "Αριθμοί"});
+  EXPECT_TRUE(fs::exists(content_ / "matching" / "MP_Numbers.scene.json"));
+  EXPECT_NE(out_.find("added a button for MP_Numbers"), std::string::npos) << out_;
+  EXPECT_NE(err_.find("warning: "), std::string::npos) << err_;
+  EXPECT_NE(err_.find("no ProgressScreen component"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("will show the exercise as MP_Numbers"), std::string::npos) << err_;
 }
 
 }  // namespace
