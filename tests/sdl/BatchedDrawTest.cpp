@@ -67,8 +67,7 @@ class BatchedDrawTest : public ::testing::Test {
     }
     direct = std::make_unique<SdlRenderer>(targets[0], std::vector<std::string>{kFonts},
                                            SdlRenderer::Path::direct);
-    batched = std::make_unique<SdlRenderer>(targets[1], std::vector<std::string>{kFonts},
-                                            SdlRenderer::Path::batched);
+    MakeBatched(SdlRenderer::Submission::geometry);
     canvas = engine.CreateUiObject("Canvas");
     canvas->AddComponent<Canvas>();
   }
@@ -82,6 +81,11 @@ class BatchedDrawTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
+  void MakeBatched(SdlRenderer::Submission how) {
+    batched.reset();
+    batched = std::make_unique<SdlRenderer>(targets[1], std::vector<std::string>{kFonts},
+                                            SdlRenderer::Path::batched, how);
+  }
   SceneObject* Box(const std::string& name, Vec2 centre, Vec2 size, SceneObject* parent = nullptr) {
     SceneObject* o = engine.CreateUiObject(name, parent ? parent : canvas);
     o->GetUiRect()->anchoredPosition = centre;
@@ -159,19 +163,23 @@ TEST_F(BatchedDrawTest, ABatchedFrameHasThePixelsOfTheDirectOne) {
   Picture(b, {-50, 0}, {24, 40}, {1, 1, 1, 1}, view);
   Label("μήλο πορτοκάλι σταφύλι", {10, -20}, {220, 30}, {0, 0, 0, 1}, view);
   Plain({-100, -60}, {50, 20}, {0, 0.5f, 0, 1});
-  DrawBoth();
-  DrawBoth();  // and again, from warm caches
-
-  int worst = 0, off = 0;
-  Compare(worst, off);
-  EXPECT_LE(worst, 3) << "a channel differs by " << worst;
-  EXPECT_LE(off, 40) << off << " pixels differ by more than one step";
-  EXPECT_TRUE(batched->Batched());
-  EXPECT_FALSE(direct->Batched());
-  // Everything above but the scroll view's content is on one page: the view's clip makes runs of
-  // its own, and the fill after it another.
-  EXPECT_LE(batched->LastFrameBatches(), 3);
-  EXPECT_EQ(batched->AtlasPages(), 1);
+  // Both ways of sending runs: one geometry call each, or a copy per quad.
+  for (auto how : {SdlRenderer::Submission::geometry, SdlRenderer::Submission::copies}) {
+    SCOPED_TRACE(how == SdlRenderer::Submission::geometry ? "geometry" : "copies");
+    MakeBatched(how);
+    DrawBoth();
+    DrawBoth();  // and again, from warm caches
+    int worst = 0, off = 0;
+    Compare(worst, off);
+    EXPECT_LE(worst, 3) << "a channel differs by " << worst;
+    EXPECT_LE(off, 40) << off << " pixels differ by more than one step";
+    EXPECT_TRUE(batched->Batched());
+    EXPECT_FALSE(direct->Batched());
+    // Everything above but the scroll view's content is on one page: the view's clip makes runs of
+    // its own, and the fill after it another.
+    EXPECT_LE(batched->LastFrameBatches(), 3);
+    EXPECT_EQ(batched->AtlasPages(), 1);
+  }
 }
 
 TEST_F(BatchedDrawTest, ManyButtonsAreAFewGeometryCalls) {

@@ -16,12 +16,14 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 
 DrawBatch::DrawBatch() {
   vertices_.reserve(4096);
+  sources_.reserve(1024);
   indices_.reserve(6144);
   runs_.reserve(64);
 }
 
 void DrawBatch::Clear() {
   vertices_.clear();
+  sources_.clear();
   indices_.clear();
   runs_.clear();
 }
@@ -63,6 +65,7 @@ void DrawBatch::Quad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& 
   vertices_.push_back({{dst.x, dst.y + dst.h}, colour, {u0, v1}});
   const int quad[] = {base, base + 1, base + 2, base, base + 2, base + 3};
   indices_.insert(indices_.end(), quad, quad + 6);
+  sources_.push_back(src);
   run.vertexCount += 4;
   run.indexCount += 6;
   ++quads_;
@@ -92,7 +95,7 @@ void DrawBatch::NineSlice(const AtlasRegion& region, const Borders& b, const Bor
     }
 }
 
-void DrawBatch::Submit(SDL_Renderer* renderer) {
+void DrawBatch::Submit(SDL_Renderer* renderer, Submission how) {
   bool applied = false, clipped = false;
   SDL_Rect clip{};
   for (const Run& run : runs_) {
@@ -106,6 +109,20 @@ void DrawBatch::Submit(SDL_Renderer* renderer) {
       SDL_SetTextureBlendMode(run.texture, run.blend);
     } else {
       SDL_SetRenderDrawBlendMode(renderer, run.blend);
+    }
+    if (how == Submission::copies && run.texture) {
+      for (int v = run.firstVertex; v < run.firstVertex + run.vertexCount; v += 4) {
+        const SDL_Vertex& a = vertices_[v];
+        const SDL_Vertex& b = vertices_[v + 2];
+        SDL_FRect dst{a.position.x, a.position.y, b.position.x - a.position.x, b.position.y - a.position.y};
+        SDL_SetTextureColorMod(run.texture, a.color.r, a.color.g, a.color.b);
+        SDL_SetTextureAlphaMod(run.texture, a.color.a);
+        SDL_RenderCopyF(renderer, run.texture, &sources_[static_cast<size_t>(v / 4)], &dst);
+      }
+      // Back to untinted, as geometry and later copies expect.
+      SDL_SetTextureColorMod(run.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(run.texture, 255);
+      continue;
     }
     SDL_RenderGeometry(renderer, run.texture, vertices_.data() + run.firstVertex, run.vertexCount,
                        indices_.data() + run.firstIndex, run.indexCount);

@@ -1,6 +1,7 @@
 // DrawBatch: a frame's textured quads in painter's order, gathered into runs that share a texture,
-// a blend mode and a clip rectangle; each run goes out as one SDL_RenderGeometry call. Any change
-// of the three ends a run, so the picture on screen is the same as drawing quad by quad.
+// a blend mode and a clip rectangle; each run goes out as one SDL_RenderGeometry call, or as one
+// copy per quad with the run's state set once. Any change of the three ends a run, so the picture
+// on screen is the same as drawing quad by quad.
 #pragma once
 #include <vector>
 
@@ -25,6 +26,12 @@ class DrawBatch {
     int left = 0, top = 0, right = 0, bottom = 0;
   };
 
+  // How runs reach the renderer. Geometry: one call per run (fewest calls; what WebGL wants).
+  // Copies: a rectangle copy per quad from the run's texture, with its colour as the copy's colour
+  // (SDL's desktop OpenGL renderer draws those with a constant colour, which Mesa's software
+  // rasteriser fills on its fast path for rectangles, unlike per-vertex colours).
+  enum class Submission { geometry, copies };
+
   DrawBatch();
 
   // The clip for what follows (nullptr: none); a different one from the current ends the run.
@@ -39,7 +46,7 @@ class DrawBatch {
                  const SDL_FRect& dst, SDL_Color colour);
 
   // Draws every run in order and empties the batch; leaves the renderer's clip as the last run's.
-  void Submit(SDL_Renderer* renderer);
+  void Submit(SDL_Renderer* renderer, Submission how = Submission::geometry);
   void Clear();
   bool Empty() const { return runs_.empty(); }
   const std::vector<Run>& Runs() const { return runs_; }
@@ -51,6 +58,7 @@ class DrawBatch {
   Run& RunFor(SDL_Texture* texture, SDL_BlendMode blend);
 
   std::vector<SDL_Vertex> vertices_;
+  std::vector<SDL_Rect> sources_;  // each quad's source rectangle, for copies
   std::vector<int> indices_;
   std::vector<Run> runs_;
   bool clipped_ = false;

@@ -64,22 +64,43 @@ SDL_Surface* Resample(SDL_Surface* src, int w, int h) {
   return out;
 }
 
-// The path for a renderer: as asked, or by the environment's ASKISI_DRAW ("direct" or "batched",
-// for comparing the two on one machine), or by the kind of renderer.
+bool EnvIs(const char* value) {
+  const char* env = std::getenv("ASKISI_DRAW");
+  return env && std::strcmp(env, value) == 0;
+}
+
+// The path for a renderer: as asked, or by the environment's ASKISI_DRAW ("direct", "batched",
+// "geometry" or "copies", for comparing them on one machine), or by the kind of renderer.
 SdlRenderer::Path Chosen(SdlRenderer::Path asked, bool software) {
   if (asked != SdlRenderer::Path::automatic) return asked;
-  const char* env = std::getenv("ASKISI_DRAW");
-  if (env && std::strcmp(env, "direct") == 0) return SdlRenderer::Path::direct;
-  if (env && std::strcmp(env, "batched") == 0) return SdlRenderer::Path::batched;
+  if (EnvIs("direct")) return SdlRenderer::Path::direct;
+  if (EnvIs("batched") || EnvIs("geometry") || EnvIs("copies")) return SdlRenderer::Path::batched;
   return software ? SdlRenderer::Path::direct : SdlRenderer::Path::batched;
+}
+
+DrawBatch::Submission Chosen(SdlRenderer::Submission asked, SDL_Renderer* target) {
+  using S = SdlRenderer::Submission;
+  S s = asked;
+  if (s == S::automatic) s = EnvIs("geometry") ? S::geometry : EnvIs("copies") ? S::copies : S::automatic;
+  if (s == S::automatic) {
+    // Measured under Mesa's software GL: copies from one page beat one geometry call per run at
+    // 16 to 10,000 buttons. Elsewhere (WebGL above all) every call costs, so runs go whole.
+    SDL_RendererInfo info{};
+    bool desktopGl =
+        SDL_GetRendererInfo(target, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0;
+    s = desktopGl ? S::copies : S::geometry;
+  }
+  return s == S::copies ? DrawBatch::Submission::copies : DrawBatch::Submission::geometry;
 }
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path)
+SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path,
+                         Submission submission)
     : target_(target),
       software_(IsSoftware(target)),
       atlas_(Chosen(path, software_) == Path::batched ? std::make_unique<TextureAtlas>(target) : nullptr),
+      submission_(Chosen(submission, target)),
       texts_(target, std::move(fontDirectories), {}, atlas_.get()),
       pictures_(target, software_, atlas_.get()) {
   // Without a first page (logged by the atlas) pictures and texts get textures of their own and
@@ -341,7 +362,7 @@ void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
 void SdlRenderer::FlushBatch() {
   if (batch_.Empty()) return;
   batches_ += static_cast<int>(batch_.Runs().size());
-  batch_.Submit(target_);
+  batch_.Submit(target_, submission_);
   SDL_RenderSetClipRect(target_, clips_.empty() ? nullptr : &clips_.back());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }

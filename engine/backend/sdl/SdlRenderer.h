@@ -33,9 +33,13 @@ class SdlRenderer {
   // text a texture of its own, copied one by one (what a software renderer draws fastest, and
   // pixel for pixel what `askisi shot` has always made). Automatic: direct on a software renderer.
   enum class Path { automatic, batched, direct };
+  // Batched, how runs go out (see DrawBatch); automatic: copies on SDL's desktop OpenGL renderer,
+  // geometry on any other.
+  enum class Submission { automatic, geometry, copies };
 
   // Draws into `target` (not owned). Fonts are looked for in `fontDirectories`, in order.
-  SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path = Path::automatic);
+  SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDirectories, Path path = Path::automatic,
+              Submission submission = Submission::automatic);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -98,6 +102,7 @@ class SdlRenderer {
   bool software_;
   std::unique_ptr<TextureAtlas> atlas_;  // before the caches, which free their regions into it
   DrawBatch batch_;
+  DrawBatch::Submission submission_ = DrawBatch::Submission::geometry;
   int batches_ = 0, lastBatches_ = 0;
   long long lastQuads_ = 0;
   TextCache texts_;

@@ -70,7 +70,7 @@ AtlasRegion TextureAtlas::White(int page) const {
   AtlasPacker::Slot w = packer_.Reserved(page);
   if (page >= Pages() || !w.Placed()) return r;
   r.texture = pages_[page];
-  r.src = {w.x + w.w / 2, w.y + w.h / 2, 0, 0};
+  r.src = {w.x + w.w / 2 - 1, w.y + w.h / 2 - 1, 2, 2};
   r.textureW = r.textureH = packer_.PageSize();
   r.slot = w;
   return r;

@@ -45,7 +45,7 @@ class TextureAtlas {
 
   // Makes the first page when there is none yet (false: it could not be made).
   bool EnsurePage();
-  // A texel-sized white region at the middle of a page's white block.
+  // A white region in the middle of a page's white block (whatever samples near it is white too).
   AtlasRegion White(int page) const;
   int Pages() const { return static_cast<int>(pages_.size()); }
   SDL_Texture* Page(int page) const { return pages_[page]; }
