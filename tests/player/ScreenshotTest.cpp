@@ -181,15 +181,15 @@ const std::vector<ShotCase>& Cases() {
   return cases;
 }
 
-// The menu, the matching screens, the drag-and-drop screens and the settings again on a 720 x 1280 portrait
-// screen. Pieces are carried by screen coordinates laid out for landscape, so the drag-and-drop
-// twins show their starting screen.
+// The menu, the matching screens, the drag-and-drop screens, the settings and the progress screen again
+// on a 720 x 1280 portrait screen. Pieces are carried by screen coordinates laid out for landscape, so the
+// drag-and-drop twins show their starting screen.
 std::vector<ShotCase> WithPortraitTwins() {
   std::vector<ShotCase> all = Cases();
   for (const ShotCase& c : Cases()) {
     std::string name = c.name;
     if (name.rfind("menu", 0) != 0 && name.rfind("matching-", 0) != 0 && name.rfind("dragdrop-", 0) != 0 &&
-        name != "settings")
+        name != "settings" && name != "records-progress")
       continue;
     ShotCase p = c;
     static std::list<std::string> names;  // the cases keep pointers to their names
@@ -285,14 +285,15 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
   return ok;
 }
 
-// Whether the start scene lets a portrait screen change its scale (a canvas matching the width or
-// height); a scene that keeps the fit of its landscape design is not laid out for portrait yet.
+// Whether the scene shown (the last one the shot goes through) lets a portrait screen change its
+// scale (a canvas matching the width or height); a scene that keeps the fit of its landscape design
+// is not laid out for portrait yet.
 bool LaidOutForPortrait(const ShotCase& c, const fs::path& data) {
   fs::path previousData = DataDirectory();
   RunnerSession session;
   SessionOptions o;
   o.content = kSource + "/content";
-  o.start = c.start;
+  o.start = c.scenes.empty() ? c.start : c.scenes.back();
   o.data = data.string();
   o.width = c.width;
   o.height = c.height;
