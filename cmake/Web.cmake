@@ -60,13 +60,16 @@ function(askisi_web_targets)
   set(fonts_src "${PROJECT_SOURCE_DIR}/content/common/fonts")
   set(fonts_out "${CMAKE_BINARY_DIR}/page-fonts")
   file(GLOB font_files CONFIGURE_DEPENDS "${fonts_src}/*.ttf" "${fonts_src}/*.otf")
-  # The dyslexia-friendly family the settings offer, from Debian's fonts-opendyslexic when installed.
+  # The families the settings offer beside DejaVu Sans, from Debian's fonts-opendyslexic and
+  # fonts-sil-gentiumplus when installed.
   set(system_fonts "")
   foreach(face Regular Bold)
-    set(f "/usr/share/fonts/opentype/opendyslexic/OpenDyslexic-${face}.otf")
-    if(EXISTS "${f}")
-      list(APPEND system_fonts "${f}")
-    endif()
+    foreach(f "/usr/share/fonts/opentype/opendyslexic/OpenDyslexic-${face}.otf"
+              "/usr/share/fonts/truetype/gentiumplus/GentiumPlus-${face}.ttf")
+      if(EXISTS "${f}")
+        list(APPEND system_fonts "${f}")
+      endif()
+    endforeach()
   endforeach()
   file(GLOB_RECURSE scene_texts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.json")
   add_custom_command(OUTPUT "${fonts_out}/fonts.stamp"

@@ -20,9 +20,9 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
   libhyphen-dev hyphen-el
-  # content: the fonts (DejaVu, and OpenDyslexic for the settings' dyslexia-friendly choice), spoken
-  # words, effect sounds
-  fonts-dejavu-core fonts-opendyslexic espeak-ng sox
+  # content: the fonts (DejaVu; for the settings' font choice OpenDyslexic, Latin only, and Gentium
+  # Plus, a reading font with Greek), spoken words, effect sounds
+  fonts-dejavu-core fonts-opendyslexic fonts-sil-gentiumplus espeak-ng sox
   # display tests: a virtual X server, and tools that drive and inspect windows
   xvfb xauth xdotool x11-utils
   # the web build (make web): emscripten, and what building Debian's sources for it takes (apt-get

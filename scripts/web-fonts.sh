@@ -6,7 +6,8 @@
 # layout features and hinting stay as they are, so a kept letter draws exactly as from the whole
 # font. The desktop build uses the whole fonts.
 #   scripts/web-fonts.sh FONT_DIR CONTENT_DIR OUT_DIR [FONT_FILE...]
-# FONT_FILEs (the system's OpenDyslexic, which content does not carry) are cut down beside them.
+# FONT_FILEs (the system's OpenDyslexic and Gentium Plus, which content does not carry) are cut down
+# beside them.
 set -euo pipefail
 fonts=${1:?font folder}
 content=${2:?content folder}

@@ -61,6 +61,8 @@ struct ShotCase {
   const char* covered = nullptr;         // a colour that must be gone from the screen (under a blocker)
   std::vector<Carried> carried = {};
   int width = kWidth, height = kHeight;
+  // The labels' font family as "DIR/NAME" (NAME-Regular.ttf, NAME-Bold.ttf); null: DejaVu Sans.
+  const char* font = nullptr;
 };
 
 void PrintTo(const ShotCase& c, std::ostream* os) {
@@ -103,6 +105,15 @@ const std::vector<ShotCase>& Cases() {
        .scenes = {"CS_Settings", "MP_TextText"},
        .buttons = {{"#2E5753", 5}, {"#574A6D", 1}, {"#6F4720", 1}},
        .labels = {"Canvas/LevelText", "Canvas/PauseButton/Text"}},
+      // Gentium Plus, then the picture-word exercise mid-play: every Greek text in the reading
+      // font (none of it falls back to DejaVu Sans), as on the exercise's own shot otherwise.
+      {.name = "settings-reading-font",
+       .start = "CS_Settings",
+       .script = "CS_Settings-reading-font.script",
+       .scenes = {"CS_Settings", "MP_PictureWord"},
+       .buttons = {{"#2F6DB5", 5}, {"#6A4C9C", 1}, {"#A65300", 1}},
+       .labels = {"Canvas/Instruction", "Canvas/PauseButton/Text"},
+       .font = "/usr/share/fonts/truetype/gentiumplus/GentiumPlus"},
       {.name = "matching-picture-word",
        .start = "MP_PictureWord",
        .script = "MP_PictureWord.script",
@@ -315,8 +326,10 @@ class Screenshot : public ::testing::TestWithParam<ShotCase> {
   static void TearDownTestSuite() { TTF_Quit(); }
 
   // The same text drawn by SDL_ttf in the font the renderer uses, as ink.
-  static TextInk Render(const std::string& text, int px, bool bold) {
-    std::string font = kSource + "/content/common/fonts/" + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  static TextInk Render(const std::string& text, int px, bool bold, const char* family = nullptr) {
+    std::string font =
+        family ? FamilyFile(family, bold)
+               : kSource + "/content/common/fonts/" + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
     TTF_Font* f = TTF_OpenFont(font.c_str(), px);
     if (!f) return {};
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -330,6 +343,10 @@ class Screenshot : public ::testing::TestWithParam<ShotCase> {
     }
     TTF_CloseFont(f);
     return ink;
+  }
+
+  static std::string FamilyFile(const char* family, bool bold) {
+    return std::string(family) + (bold ? "-Bold.ttf" : "-Regular.ttf");
   }
 
   // The text as a font without Greek shows it: every letter the "missing glyph" box.
@@ -355,6 +372,8 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
       if (!content.Has(scene)) GTEST_SKIP() << "the scene " << scene << " is not in content/ yet";
     }
   }
+  if (c.font && !fs::exists(FamilyFile(c.font, false)))
+    GTEST_SKIP() << FamilyFile(c.font, false) << " is not installed";
   TempDir dir;
   bool portrait = c.height > c.width;
   if (portrait && !LaidOutForPortrait(c, dir.path() / "data-check"))
@@ -423,7 +442,7 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
   for (const PlacedLabel& l : labels) {
     SCOPED_TRACE(l.text);
     TextInk seen = TextInk::FromShot(shot, l.x0, l.y0, l.x1, l.y1, l.colour);
-    TextInk greek = Render(l.text, l.px, l.bold);
+    TextInk greek = Render(l.text, l.px, l.bold, c.font);
     TextInk boxes = Render(AsMissingGlyphs(l.text, l.px, l.bold), l.px, l.bold);
     ASSERT_GT(greek.inkPixels, 0);
     ASSERT_GT(boxes.inkPixels, 0);

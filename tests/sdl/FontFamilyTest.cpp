@@ -1,6 +1,7 @@
 // Font families beside the default: a label's family is found by its file names in the font
 // folders, a text with a letter the family lacks (OpenDyslexic has no Greek) is drawn whole in
-// DejaVu Sans, and a family in no folder falls back to DejaVu Sans with one warning.
+// DejaVu Sans, Gentium Plus draws Greek with its own regular and bold faces, and a family in no
+// folder falls back to DejaVu Sans with one warning.
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "engine/backend/sdl/TextCache.h"
@@ -19,6 +21,7 @@ namespace {
 
 const std::string kFonts = std::string(ASKISI_SOURCE_DIR) + "/content/common/fonts";
 const std::string kDyslexic = "/usr/share/fonts/opentype/opendyslexic";
+const std::string kGentium = "/usr/share/fonts/truetype/gentiumplus";
 
 class FontFamilyTest : public ::testing::Test {
  protected:
@@ -27,7 +30,7 @@ class FontFamilyTest : public ::testing::Test {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
-    cache = std::make_unique<TextCache>(sdl, std::vector<std::string>{kFonts, kDyslexic});
+    cache = std::make_unique<TextCache>(sdl, std::vector<std::string>{kFonts, kDyslexic, kGentium});
     ASSERT_TRUE(cache->HasFont());
   }
   void TearDown() override {
@@ -45,6 +48,7 @@ class FontFamilyTest : public ::testing::Test {
     return cache->Measure(r).width;
   }
   static bool HaveDyslexic() { return std::filesystem::exists(kDyslexic + "/OpenDyslexic-Regular.otf"); }
+  static bool HaveGentium() { return std::filesystem::exists(kGentium + "/GentiumPlus-Regular.ttf"); }
 
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -68,6 +72,24 @@ TEST_F(FontFamilyTest, OpenDyslexicDrawsNumbersAndLatinButAGreekTextStaysWholeIn
   EXPECT_EQ(cache->Family("OpenDyslexic", "Level Ω"), 0);
   // A different face: the same digits take another width than in DejaVu Sans.
   EXPECT_NE(Width("1234567890", family), Width("1234567890", 0));
+  EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
+}
+
+TEST_F(FontFamilyTest, GentiumPlusDrawsGreekWithTonosDialytikaAndFinalSigmaInItsOwnFaces) {
+  if (!HaveGentium()) GTEST_SKIP() << "fonts-sil-gentiumplus is not installed";
+  const std::string greek = "Ταίριαξε κάθε εικόνα με τη λέξη της";
+  int family = cache->Family("GentiumPlus", greek);
+  ASSERT_GT(family, 0) << "Greek text fell back to DejaVu Sans";
+  for (const char* text : {"ά έ ή ί ό ύ ώ ϊ ϋ ΐ ΰ ς", "Ά Έ Ή Ί Ό Ύ Ώ Ϊ Ϋ", "«Επίπεδο 2» — 60;", "Παύση"})
+    EXPECT_EQ(cache->Family("GentiumPlus", text), family) << text;
+  // Drawn in Gentium Plus, not DejaVu Sans: the same words take another width.
+  EXPECT_NE(Width(greek, family), Width(greek, 0));
+  // Labels are mostly bold: the family's own bold face, not the regular one thickened by SDL_ttf
+  // (which adds no synthetic bold to a bold face).
+  TTF_Font* bold = cache->Font(40, true, false, family);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_STREQ(TTF_FontFaceStyleName(bold), "Bold");
+  EXPECT_STREQ(TTF_FontFaceFamilyName(bold), "Gentium Plus");
   EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
 }
 

@@ -182,8 +182,10 @@ std::vector<std::string> DefaultFontDirectories() {
       dirs.push_back(b + up + "content/common/fonts");
   }
   dirs.push_back("/usr/share/fonts/truetype/dejavu");
-  // The dyslexia-friendly family the appearance offers (Debian's fonts-opendyslexic).
+  // The dyslexia-friendly family the appearance offers (Debian's fonts-opendyslexic), Latin only,
+  // and the reading family with Greek letters (Debian's fonts-sil-gentiumplus).
   dirs.push_back("/usr/share/fonts/opentype/opendyslexic");
+  dirs.push_back("/usr/share/fonts/truetype/gentiumplus");
   return dirs;
 }
 

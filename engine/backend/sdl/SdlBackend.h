@@ -12,7 +12,8 @@ namespace askisi {
 class Engine;
 
 // Where fonts are looked for after any folders the caller gives: content/common/fonts under the
-// working directory and beside the executable, then the system's DejaVu and OpenDyslexic folders.
+// working directory and beside the executable, then the system's DejaVu, OpenDyslexic and Gentium
+// Plus folders.
 std::vector<std::string> DefaultFontDirectories();
 
 // Renders the scene in play at width × height (engine.screenSize is set to that for the shot and
