@@ -24,7 +24,7 @@ packages=(
   # Plus, a reading font with Greek), spoken words, effect sounds
   fonts-dejavu-core fonts-opendyslexic fonts-sil-gentiumplus espeak-ng sox
   # display tests: a virtual X server, and tools that drive and inspect windows
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   # the web build (make web): emscripten, and what building Debian's sources for it takes (apt-get
   # source unpacks with dpkg-source; SQLite's one-file source is made with tclsh); node runs the
   # wasm runner and the browser tests, which drive Debian's chromium; the page's fonts are cut

@@ -73,6 +73,17 @@ key() {
   sleep 0.15
 }
 
+# The Greek letters typed below get keys of their own before the game starts. Otherwise xdotool
+# binds a spare key to each letter as it types it, and a game still busy with the last letter reads
+# that key after it was bound to the next one (a busy machine typed 'Εέένη' for 'Ελένη').
+spare=($(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -n 7))
+[ ${#spare[@]} -eq 7 ] || fail "the X keymap has no 7 spare keys for the Greek letters"
+letters=("Greek_epsilon Greek_EPSILON" "Greek_lamda Greek_LAMDA" "Greek_epsilonaccent Greek_EPSILONaccent"
+  "Greek_nu Greek_NU" "Greek_eta Greek_ETA" "Greek_xi Greek_XI" "Greek_psi Greek_PSI")
+for i in "${!letters[@]}"; do
+  xmodmap -e "keycode ${spare[$i]} = ${letters[$i]}"
+done
+
 # Sound stays off in the player: no device is needed and nothing is heard.
 # Under the sanitizer build, the X, D-Bus and GL libraries SDL loads keep allocations to the end
 # that LeakSanitizer reports (some in unloaded modules it cannot name); our own code's leaks are
