@@ -250,7 +250,13 @@ void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop) {
 namespace askisi {
 
 void AppearanceSystem::LayoutPhase(Engine& engine) {
-  Appearance::ApplyAll(engine, Appearance::Read(PreferenceStore::Current()), backdrop);
+  AppearanceSettings s = Appearance::Read(PreferenceStore::Current());
+  // At the defaults a label or image shows its authored values, and those are what it holds:
+  // the first pass after a change of choice sorts out any value written since.
+  if (s == AppearanceSettings{} && last_ == AppearanceSettings{}) return;
+  Appearance::ApplyAll(engine, s, backdrop);
+  last_ = std::move(s);
+  ++passes_;
 }
 
 }  // namespace askisi

@@ -69,11 +69,20 @@ void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop);
 }  // namespace Appearance
 
 // Applies the stored choices in the layout phase of every frame (and so before every drawing).
+// While every choice is at its default, and was at the last pass too, a pass would change nothing
+// (each value is its authored one, and one that code writes meanwhile is taken as authored when a
+// choice next changes), so none is made.
 class AppearanceSystem : public FrameSystem {
  public:
   // The colour the renderer clears to: what a label with no image below it sits on.
   Color backdrop{0.12f, 0.14f, 0.18f, 1};
   void LayoutPhase(Engine& engine) override;
+  // How many passes over the labels and images have run (for tests).
+  int PassesRun() const { return passes_; }
+
+ private:
+  AppearanceSettings last_;  // the choices of the last pass; the defaults before the first
+  int passes_ = 0;
 };
 
 }  // namespace askisi

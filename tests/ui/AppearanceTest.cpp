@@ -253,5 +253,57 @@ TEST_F(AppearanceTest, TheChosenFontFamilyGoesOnEveryLabelAndTheDefaultFamilyLea
   EXPECT_EQ(b->font, "DejaVuSerif");
 }
 
+// The pass is skipped while every choice stays at its default; what code writes meanwhile, and
+// labels and images made meanwhile, are still adjusted from the values they hold when a choice
+// changes, and a label made after a change is adjusted at the next frame.
+TEST_F(AppearanceTest, AtTheDefaultsNoPassRunsAndWhatChangesMeanwhileIsAdjustedOnceAChoiceIs) {
+  askisi::AppearanceSystem system;  // a second one, to count its passes
+  TextLabel* early = Label(canvasObject, 40);
+  auto* face = Element("Face", {100, 100}, {200, 80})->AddComponent<Image>();
+  face->color = Hex("#3366CC");
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    system.LayoutPhase(engine);
+  }
+  EXPECT_EQ(system.PassesRun(), 0);
+  // Code writes new values while nothing is applied: they are the authored ones from now on.
+  early->fontSize = 24;
+  face->color = Hex("#CC3333");
+  TextLabel* late = Label(canvasObject, 30);
+  Frame();
+
+  store.SetString(Appearance::kTextSizeKey, "large");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  system.LayoutPhase(engine);
+  EXPECT_EQ(system.PassesRun(), 1);
+  EXPECT_EQ(early->fontSize, 30);
+  EXPECT_EQ(late->fontSize, 37.5f);
+  EXPECT_EQ(face->color, Appearance::CalmBackground(Hex("#CC3333")));
+  // Made after the change: adjusted at the next frame.
+  TextLabel* after = Label(canvasObject, 20);
+  Frame();
+  EXPECT_EQ(after->fontSize, 25);
+  system.LayoutPhase(engine);
+  EXPECT_EQ(system.PassesRun(), 2);
+
+  // Back to the defaults: one pass gives the authored values back, then none runs.
+  store.SetString(Appearance::kTextSizeKey, "normal");
+  store.SetString(Appearance::kPaletteKey, "normal");
+  Frame();
+  system.LayoutPhase(engine);
+  system.LayoutPhase(engine);
+  EXPECT_EQ(system.PassesRun(), 3);
+  EXPECT_EQ(early->fontSize, 24);
+  EXPECT_EQ(after->fontSize, 20);
+  EXPECT_EQ(face->color, Hex("#CC3333"));
+  // Written at the defaults after a pass: taken as authored when a choice changes again.
+  after->fontSize = 16;
+  Frame();
+  store.SetString(Appearance::kTextSizeKey, "larger");
+  Frame();
+  EXPECT_EQ(after->fontSize, 24);
+}
+
 }  // namespace
 }  // namespace ui_test
