@@ -79,6 +79,10 @@ void GridLayout::Arrange() {
     cols = pitch > 0 ? static_cast<int>(std::floor((innerW + spacing.x) / pitch + 1e-4f)) : n;
   }
   cols = std::clamp(cols, 1, std::max(n, 1));
+  // A row wider than the group (a fixed column count on a screen narrower than the design) shares
+  // the width out instead: the cells narrow so that none reaches past the group's edges.
+  float fitW = (innerW - (cols - 1) * spacing.x) / cols;
+  if (fitW > 0 && cell.x > fitW) cell.x = fitW;
   int rows = (n + cols - 1) / cols;
   float blockW = cols * cell.x + (cols - 1) * spacing.x;
   float blockH = rows * cell.y + (rows - 1) * spacing.y;

@@ -2,7 +2,8 @@
 // input is hit-tested and before drawing.
 //   GridLayout      cells of cellSize, left to right then top to bottom, `columns` per row (0: as many
 //                   as fit); on a portrait screen (taller than wide) portraitColumns and
-//                   portraitCellSize take their place when set
+//                   portraitCellSize take their place when set; cells narrow when a row of them
+//                   would be wider than the group
 //   VerticalLayout  children top to bottom at their own height (or cellSize.y when > 0), as wide as
 //                   the group (or cellSize.x when > 0, then centred when `centre`); fitContent
 //                   makes the group's own height follow its content (scrolling lists)

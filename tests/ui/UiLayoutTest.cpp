@@ -1,5 +1,6 @@
 // Canvas fitting (overlay and camera, fit and match-width-or-height), grid and vertical layout,
 // portrait placements, and scrolling with clipped hits.
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,63 @@ TEST_F(LayoutTest, PortraitScreenTakesThePortraitColumnsAndPlacement) {
                c.name);
   }
   EXPECT_THROW(portrait->SetAnchors({0, 1}), ValueError);
+}
+
+// Two columns of 320-unit cards in a group 30 units narrower than a canvas matched half way
+// between width and height: they fit a 720 x 1280 screen, while on a 390 x 844 phone (the canvas
+// 652 units wide) the cards narrow to share the width and stay on the screen; a wide screen keeps
+// its authored cells.
+TEST_F(LayoutTest, GridCellsNarrowToFitAGroupNarrowerThanTheirRow) {
+  canvas->referenceSize = {1280, 720};
+  canvas->screenMatchMode = ScreenMatchMode::matchWidthOrHeight;
+  canvas->matchWidthOrHeight = 0.5f;
+  SceneObject* g = Element("Grid", {0, 0}, {-30, -540});
+  UiRect* gr = g->GetUiRect();
+  gr->anchorMin = {0, 0};
+  gr->anchorMax = {1, 1};
+  gr->pivot = {0.5f, 0.5f};
+  auto* grid = g->AddComponent<GridLayout>();
+  grid->cellSize = {290, 140};
+  grid->spacing = {16, 28};
+  grid->columns = 4;
+  grid->centre = true;
+  grid->portraitColumns = 2;
+  grid->portraitCellSize = {320, 150};
+  std::vector<SceneObject*> cards;
+  for (int i = 0; i < 4; ++i)
+    cards.push_back(Element("Card", {0, 0}, {7, 7}, g));
+
+  struct Case {
+    const char* name;
+    Vec2 screen;
+    float cardUnits;  // a card's width in canvas units
+  };
+  const float phoneUnits = 390 / std::sqrt(390.0f / 1280 * 844 / 720);
+  const std::vector<Case> cases = {
+      {"design's portrait shape", {720, 1280}, 320},
+      {"phone upright", {390, 844}, (phoneUnits - 30 - 16) / 2},
+      {"phone on its side", {844, 390}, 290},
+      {"desktop", {1280, 720}, 290},
+  };
+  for (const Case& c : cases) {
+    engine.screenSize = c.screen;
+    Frame();
+    float scale = c.screen.x / canvasObject->GetUiRect()->Size().x;
+    Rect2 group = gr->WorldRect();
+    for (SceneObject* card : cards) {
+      Rect2 r = card->GetUiRect()->WorldRect();
+      EXPECT_NEAR(r.width, c.cardUnits * scale, 1e-2) << c.name;
+      EXPECT_GE(r.x, group.x - 1e-3) << c.name;
+      EXPECT_LE(r.x + r.width, group.x + group.width + 1e-3) << c.name;
+      EXPECT_GE(r.x, 0) << c.name;
+      EXPECT_LE(r.x + r.width, c.screen.x) << c.name;
+    }
+    // The spacing between the columns is kept.
+    if (c.cardUnits != 290) {
+      Rect2 a = cards[0]->GetUiRect()->WorldRect(), b = cards[1]->GetUiRect()->WorldRect();
+      EXPECT_NEAR(b.x - (a.x + a.width), 16 * scale, 1e-2) << c.name;
+    }
+  }
 }
 
 // A list of five 40-pixel rows in a 100-pixel view: the content fits its rows, scrolls by
