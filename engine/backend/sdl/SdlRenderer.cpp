@@ -25,6 +25,8 @@ namespace {
 
 // Whole atlas pages a session may keep before texts not drawn in the last frames are let go.
 constexpr int kAtlasPageBudget = 6;
+// Plain rectangles smaller than this (in pixels) are drawn in the batch, larger ones directly.
+constexpr float kBatchedFillPixels = 64 * 64;
 
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -341,16 +343,18 @@ void SdlRenderer::Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL
 }
 
 void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
-  if (atlas_) {
-    // The white block of the page in use, tinted: a rectangle that does not end the batch.
+  // A small rectangle (a caret, a bar) comes from the white block of the page in use, tinted, and
+  // does not end the batch. A large one (a panel, a background) is filled directly: untextured
+  // (and unblended when opaque) it costs a rasteriser far less per pixel than a textured copy.
+  if (atlas_ && r.w * r.h < kBatchedFillPixels) {
     int page = BatchPage();
     AtlasRegion white = atlas_->White(page >= 0 ? page : 0);
     if (white.texture) {
       Copy(white, white.src, r, c);
       return;
     }
-    FlushBatch();
   }
+  FlushBatch();
   SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   // An opaque fill (a full-screen background) needs no blending, which a software renderer
   // would otherwise do for every pixel.
