@@ -88,129 +88,37 @@ bool RectContainsScreenPoint(const UiRect& rect, Vec2 screenPoint, const Camera*
 }
 
 namespace {
-// The hit test reads a list of the objects under each root canvas, in drawing order, made from
-// the tree once per shape of it (any object added, removed, moved in the tree, shown or hidden,
-// or any component added or removed changes SceneObject::TreeVersion). What can change without
-// that (rectangles, cameras, sort orders, a graphic's flags, a destruction mark) is read at
-// every test, so the answer is the one a walk of the whole tree gives.
-struct HitNode {
-  SceneObject* object = nullptr;
-  int parent = -1;       // index of the parent's node; -1 for the root canvas
-  bool scrolls = false;  // has a scroll view: its children show only inside its rectangle
-  std::vector<Graphic*> graphics;
-};
-
-struct HitRoot {
-  Canvas* canvas = nullptr;
-  std::vector<HitNode> nodes;  // depth first from the canvas
-  std::vector<int> targets;    // the nodes with a graphic, in drawing order
-};
-
-struct HitList {
-  const Engine* engine = nullptr;
-  const Scene* scene = nullptr;
-  uint64_t treeVersion = 0;
-  bool built = false;
-  std::vector<HitRoot> roots;  // scene order
-  int builds = 0;
-};
-
-HitList& Hits() {
-  static HitList list;
-  return list;
-}
-
-void Gather(SceneObject* o, int parent, HitRoot& root) {
-  int at = static_cast<int>(root.nodes.size());
-  HitNode n;
-  n.object = o;
-  n.parent = parent;
-  n.scrolls = o->GetComponent<ScrollView>() != nullptr;
-  for (auto& c : o->Components())
-    if (auto* g = c->As<Graphic>()) n.graphics.push_back(g);
-  if (!n.graphics.empty()) root.targets.push_back(at);
-  root.nodes.push_back(std::move(n));
+// Depth first through one canvas's tree; a later hit is drawn over an earlier one.
+void Hits(SceneObject* o, Vec2 p, SceneObject*& top) {
+  if (!o->ActiveSelf() || o->MarkedForDestruction()) return;
+  UiRect* rect = o->GetUiRect();
+  bool inside = rect && ScreenRectOf(*rect).Contains(p);
+  if (inside)
+    for (auto& c : o->Components())
+      if (auto* g = c->As<Graphic>(); g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled()) top = o;
+  // A scroll view shows (and so can be hit) only inside its own rectangle.
+  if (o->GetComponent<ScrollView>() && !inside) return;
   for (SceneObject* child : o->Children())
-    Gather(child, at, root);
-}
-
-void Build(Engine& engine, HitList& list) {
-  list.roots.clear();
-  // Every object, shown or not: whether an object shows is read at the test.
-  engine.ForEachObject([&](SceneObject* o) {
-    Canvas* c = o->GetComponent<Canvas>();
-    if (!c) return true;
-    HitRoot root;
-    root.canvas = c;
-    Gather(o, -1, root);
-    list.roots.push_back(std::move(root));
-    return false;  // canvases nested inside draw with their root
-  });
-  list.engine = &engine;
-  list.scene = &engine.ActiveScene();
-  list.treeVersion = SceneObject::TreeVersion();
-  list.built = true;
-  ++list.builds;
-}
-
-bool Shown(const SceneObject* o) {
-  for (; o; o = o->Parent())
-    if (!o->ActiveSelf()) return false;
-  return true;
+    Hits(child, p, top);
 }
 }  // namespace
 
-int RaycastListBuilds() {
-  return Hits().builds;
-}
-
 SceneObject* RaycastTopmost(Engine& engine, Vec2 screenPoint) {
-  HitList& list = Hits();
-  if (!list.built || list.treeVersion != SceneObject::TreeVersion() || list.engine != &engine ||
-      list.scene != &engine.ActiveScene())
-    Build(engine, list);
-  std::vector<const HitRoot*> roots;
-  roots.reserve(list.roots.size());
-  for (const HitRoot& r : list.roots)
-    roots.push_back(&r);
-  std::stable_sort(roots.begin(), roots.end(), [](const HitRoot* a, const HitRoot* b) {
-    return a->canvas->sortOrder < b->canvas->sortOrder;
+  std::vector<Canvas*> roots;
+  engine.ForEachObject([&](SceneObject* o) {
+    if (!o->ActiveSelf()) return false;
+    if (Canvas* c = o->GetComponent<Canvas>(); c && Canvas::RootOf(*o) == c) {
+      roots.push_back(c);
+      return false;  // canvases nested inside draw with their root
+    }
+    return true;
   });
-  Camera* camera = nullptr;
-  bool cameraKnown = false;
-  // The rectangle on screen, as ScreenRectOf gives it, with the root canvas already known.
-  auto inside = [&](const HitRoot& root, const SceneObject& o) {
-    const UiRect* rect = o.GetUiRect();
-    if (!rect) return false;
-    if (root.canvas->renderMode != RenderMode::overlay) {
-      if (!cameraKnown) {
-        camera = Camera::Main();
-        cameraKnown = true;
-      }
-      if (camera) return ThroughCamera(*rect, *camera).Contains(screenPoint);
-    }
-    return rect->WorldRect().Contains(screenPoint);
-  };
-  // The topmost hit: the last canvas drawn, and in it the last target drawn, that takes the point.
-  for (auto r = roots.rbegin(); r != roots.rend(); ++r) {
-    const HitRoot& root = **r;
-    for (auto t = root.targets.rbegin(); t != root.targets.rend(); ++t) {
-      const HitNode& n = root.nodes[static_cast<size_t>(*t)];
-      if (!inside(root, *n.object)) continue;
-      bool takes = false;
-      for (Graphic* g : n.graphics)
-        takes = takes || (g->enabled && g->raycastTarget && g->IsActiveAndEnabled());
-      if (!takes || !Shown(n.object)) continue;
-      bool reached = true;
-      for (int at = *t; at >= 0 && reached; at = root.nodes[static_cast<size_t>(at)].parent) {
-        const HitNode& a = root.nodes[static_cast<size_t>(at)];
-        if (a.object->MarkedForDestruction() || (at != *t && a.scrolls && !inside(root, *a.object)))
-          reached = false;
-      }
-      if (reached) return n.object;
-    }
-  }
-  return nullptr;
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  SceneObject* top = nullptr;
+  for (Canvas* c : roots)
+    Hits(c->OwnerPtr(), screenPoint, top);
+  return top;
 }
 
 bool PointerOverUi(Engine& engine, Vec2 screenPoint) {

@@ -19,9 +19,6 @@ bool RectContainsScreenPoint(const UiRect& rect, Vec2 screenPoint, const Camera*
 // The object of the topmost shown graphic with raycastTarget under the point (drawing order:
 // canvases by sortOrder then scene order, children over parents, later siblings on top).
 SceneObject* RaycastTopmost(Engine& engine, Vec2 screenPoint);
-// How many times the hit test has listed the objects under the canvases (once per shape of the
-// tree; for tests).
-int RaycastListBuilds();
 // True when a press at the point would land on the UI (some graphic takes it).
 bool PointerOverUi(Engine& engine, Vec2 screenPoint);
 // Screen rectangle of a UI rectangle (overlay: its world rect; camera/world: through the main camera).
