@@ -120,6 +120,20 @@ void BM_SceneSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneSwitch)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Freeing a scene of that many buttons (an image and a label each) with nothing else in memory:
+// each image and label leaves its kind's list of instances.
+void BM_SceneTeardown(benchmark::State& state) {
+  RegisterAllTypes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Scene> scene = ButtonScene(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    scene.reset();
+  }
+  state.counters["buttons"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SceneTeardown)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // The text of a scene file of that many objects: rows of ten under a canvas, a tenth with a
 // label, like a long list.
 std::string SceneText(int objects) {

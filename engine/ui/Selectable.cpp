@@ -23,26 +23,17 @@ const EnumNames& DescribeEnum(SelectableTransition) {
 }
 
 namespace {
-// Every constructed selectable; All() filters the live ones from it.
-std::vector<Selectable*>& Known() {
-  static std::vector<Selectable*> known;
-  return known;
-}
-// Moves whenever Known() changes, so that All() can tell that its last answer still holds.
+// Every constructed selectable is in the InstanceList; All() filters the live ones from it. This
+// moves whenever that list changes, so that All() can tell that its last answer still holds.
 uint64_t knownChanges = 0;
-void Forget(Selectable* s) {
-  auto& k = Known();
-  k.erase(std::remove(k.begin(), k.end(), s), k.end());
-  ++knownChanges;
-}
 }  // namespace
 
 Selectable::Selectable() {
-  Known().push_back(this);
   ++knownChanges;
 }
 Selectable::Selectable(const Selectable& o)
     : Component(o),
+      InstanceList<Selectable>(o),
       interactable(o.interactable),
       transition(o.transition),
       targetGraphic(o.targetGraphic),
@@ -53,11 +44,10 @@ Selectable::Selectable(const Selectable& o)
       disabledColor(o.disabledColor),
       fadeDuration(o.fadeDuration),
       state(o.state) {
-  Known().push_back(this);
   ++knownChanges;
 }
 Selectable::~Selectable() {
-  Forget(this);
+  ++knownChanges;
 }
 
 // The list is replaced only when its members changed, so that code iterating it may call All()
@@ -73,8 +63,9 @@ const std::vector<Selectable*>& Selectable::All() {
   treeSeen = SceneObject::TreeVersion();
   knownSeen = knownChanges;
   std::vector<Selectable*> now;
-  for (Selectable* s : Known())
+  ForEach([&](Selectable* s) {
     if (s->Created() && s->OwnerPtr() && !s->Owner().MarkedForDestruction()) now.push_back(s);
+  });
   std::sort(now.begin(), now.end(),
             [](const Selectable* a, const Selectable* b) { return a->CreationOrder() < b->CreationOrder(); });
   if (now != live) live = std::move(now);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/FieldTraits.h"
@@ -21,7 +22,7 @@ const EnumNames& DescribeEnum(SelectionState);
 enum class SelectableTransition { None = 0, ColorTint = 1 };
 const EnumNames& DescribeEnum(SelectableTransition);
 
-class Selectable : public Component {
+class Selectable : public Component, public InstanceList<Selectable> {
  public:
   bool interactable = true;
   SelectableTransition transition = SelectableTransition::ColorTint;
