@@ -38,7 +38,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: help deps configure build play test test-sanitize fuzz bench format format-check clean \
-  web serve-web bench-web bench-peers
+  web serve-web bench-web bench-peers bench-scenes
 
 help:
 	@echo "make play           build and start the game (extra arguments: ARGS='...')"
@@ -50,6 +50,7 @@ help:
 	@echo "make serve-web      build it and serve it on http://$(WEB_HOST):$(WEB_PORT)/ (WEB_PORT=, WEB_HOST=)"
 	@echo "make bench-web      the browser version's start and frame times beside the desktop's"
 	@echo "make bench-peers    frame and start times of the windowed player beside the LÖVE and Godot peers"
+	@echo "make bench-scenes   every shipped scene's frame times in the windowed player (60 fps at p99?)"
 	@echo "make format         clang-format -i the sources;  make format-check  only report"
 	@echo "make deps           install the Debian packages;  make clean  remove the build dirs"
 
@@ -147,6 +148,11 @@ bench-web: web configure
 bench-peers: configure
 	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
 	ASKISI=$(BUILD_DIR)/app/askisi bash bench/peers.sh $(BENCH_ARGS)
+
+# Every shipped scene in the windowed player under Xvfb: median and p99 frame times.
+bench-scenes: configure
+	ninja -C $(BUILD_DIR) $(NINJA_JOBS) askisi
+	ASKISI=$(BUILD_DIR)/app/askisi bash bench/scenes-fps.sh
 
 FORMAT_FILES = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 
