@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,8 +64,12 @@ class RecordsTest : public ::testing::Test {
   }
   std::string PathOf(const std::string& fileName) const { return askisi::PersistentDataPath() + fileName; }
   std::string Bytes(const std::string& fileName) const {
+    // Read whole through the stream buffer: the kill test reads growing logs of megabytes hundreds
+    // of times, which a character-at-a-time read makes minutes long in the sanitizer build.
     std::ifstream in(PathOf(fileName), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
   }
   std::string DateTime() const { return askisi::FormatDateTime(now); }
 
