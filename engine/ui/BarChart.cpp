@@ -48,36 +48,13 @@ TextLabel* LabelOn(SceneObject& o) {
 
 }  // namespace
 
-BarChart::Built BarChart::Wanted() const {
-  Built b;
-  b.values = values;
-  b.labels = labels;
-  b.colors = colors;
-  b.minSlots = minSlots;
-  b.maxValue = maxValue;
-  b.barGap = barGap;
-  b.valueFontSize = valueFontSize;
-  b.labelFontSize = labelFontSize;
-  b.valueHeight = valueHeight;
-  b.labelHeight = labelHeight;
-  b.showValues = showValues;
-  b.decimals = decimals;
-  b.textColor = textColor;
-  return b;
-}
-
 void BarChart::OnStart() {
   Refresh();
 }
 
 void BarChart::OnUpdate() {
-  // Compared field by field: no copy of the lists every frame.
-  const Built& b = last_;
-  if (!built_ || values != b.values || labels != b.labels || colors != b.colors || minSlots != b.minSlots ||
-      maxValue != b.maxValue || barGap != b.barGap || valueFontSize != b.valueFontSize ||
-      labelFontSize != b.labelFontSize || valueHeight != b.valueHeight || labelHeight != b.labelHeight ||
-      showValues != b.showValues || decimals != b.decimals || !(textColor == b.textColor))
-    Refresh();
+  // Compared in place: no copy of the lists every frame.
+  if (!built_ || Settings() != *built_) Refresh();
 }
 
 std::string BarChart::ValueText(float value) const {
@@ -88,8 +65,7 @@ std::string BarChart::ValueText(float value) const {
 }
 
 void BarChart::Refresh() {
-  built_ = true;
-  last_ = Wanted();
+  built_ = Settings();
   SceneObject& plot = *UiChild(Owner(), kPlot);
   UiRect* plotRect = plot.GetUiRect();
   plotRect->SetAnchors({0, 0, 1, 1});

@@ -3,7 +3,9 @@
 // (Plot/Bar[i], Plot/Value[i], Plot/Label[i]). It knows nothing of what the numbers mean.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,19 +45,14 @@ class BarChart : public Component {
   static void Describe(TypeDescriber<BarChart>& d);
 
  private:
-  struct Built {
-    std::vector<float> values;
-    std::vector<std::string> labels;
-    std::vector<Color> colors;
-    int32_t minSlots = 0;
-    float maxValue = 0, barGap = 0, valueFontSize = 0, labelFontSize = 0, valueHeight = 0, labelHeight = 0;
-    bool showValues = true;
-    int32_t decimals = 0;
-    Color textColor;
-  };
-  Built Wanted() const;
-  bool built_ = false;
-  Built last_;
+  // Every setting the bars are built from, in one place: what a refresh is compared against.
+  auto Settings() const {
+    return std::tie(values, labels, colors, minSlots, maxValue, barGap, valueFontSize, labelFontSize,
+                    valueHeight, labelHeight, showValues, decimals, textColor);
+  }
+  using SettingsCopy = std::tuple<std::vector<float>, std::vector<std::string>, std::vector<Color>, int32_t,
+                                  float, float, float, float, float, float, bool, int32_t, Color>;
+  std::optional<SettingsCopy> built_;  // the settings of the last refresh; none before the first
 };
 
 }  // namespace askisi
