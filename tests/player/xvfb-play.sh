@@ -7,7 +7,7 @@
 #
 #   tests/player/xvfb-play.sh ASKISI_EXE WORK_DIR      (run from the repository's root)
 #
-# It starts itself again under `xvfb-run` with a 1280x720 screen; the window opens at that size,
+# It starts a virtual X server with a 1280x720 screen and itself again inside it; the window opens at that size,
 # so window pixels are the scene's reference pixels (origin top-left for xdotool).
 set -euo pipefail
 
@@ -17,11 +17,25 @@ work=${2:?usage: xvfb-play.sh ASKISI_EXE WORK_DIR}
 if [ -z "${ASKISI_XVFB_INNER:-}" ]; then
   rm -rf "$work"
   mkdir -p "$work"
-  # -a picks a free display number, so parallel runs do not collide; the outer timeout ends a
-  # session that hangs anyway.
+  # The server picks a free display number itself and writes it to fd 3 once it accepts
+  # connections, so parallel runs never collide and the inner run never starts too early. The
+  # outer timeout ends a session that hangs anyway.
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
   status=0
-  ASKISI_XVFB_INNER=1 timeout 60 xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1280x720x24 -nolisten tcp" \
-    bash "$0" "$exe" "$work" || status=$?
+  if [ -s "$work/display" ]; then
+    DISPLAY=":$(tr -d '[:space:]' <"$work/display")" ASKISI_XVFB_INNER=1 timeout 60 \
+      bash "$0" "$exe" "$work" || status=$?
+  else
+    echo "FAIL: Xvfb did not start" >&2
+    status=1
+  fi
   if [ "$status" -ne 0 ]; then
     echo "--- game output ($work/play.log):"
     cat "$work/play.log" 2>/dev/null || true
