@@ -15,6 +15,9 @@
 #include "engine/reflect/Value.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 #include "game/GameTypes.h"
 
 using namespace askisi;
@@ -119,6 +122,69 @@ void BM_LoadAgainstParse(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LoadAgainstParse)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The floor under any loader: the same scene made in code, with the values already typed (no text,
+// no JSON), against the parse of its file. What a load costs beyond parse + build is the loader's.
+void BM_BuildInCodeAgainstParse(benchmark::State& state) {
+  RegisterAllTypes();
+  LoadFolder folder(static_cast<int>(state.range(0)));
+  const fs::path file = folder.root / "PERF_load.scene.json";
+  const int n = static_cast<int>(state.range(0)) / 2, columns = 50;
+  ContentFolder content(folder.root);
+  const PictureRef picture = content.LoadPicture(Json("common/pictures/ui/button.png"));
+  double parseMs = 0, buildMs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Json raw = Json::parse(ReadAllText(file.string(), kMaxSceneFileBytes));
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(raw);
+    auto scene = std::make_unique<Scene>("PERF_load");
+    SceneObject* canvas = scene->Adopt(std::make_unique<SceneObject>("Canvas", true));
+    canvas->GetUiRect()->anchorMax = {1, 1};
+    for (int i = 0; i < n; ++i) {
+      const int c = i % columns, r = i / columns;
+      SceneObject* b = scene->Adopt(std::make_unique<SceneObject>("B" + std::to_string(i), true), canvas);
+      UiRect& br = *b->GetUiRect();
+      br.anchorMin = {0, 1};
+      br.anchorMax = {0, 1};
+      br.pivot = {0, 1};
+      br.anchoredPosition = {10 + c * 25.2f, -(60 + r * 40.0f)};
+      br.sizeDelta = {19, 34};
+      auto* image = b->AddComponent<Image>();
+      image->picture = picture;
+      image->color = {0.95f, 0.95f, 0.95f, 1};
+      b->AddComponent<Button>();
+      SceneObject* t = scene->Adopt(std::make_unique<SceneObject>("Text", true), b);
+      UiRect& tr = *t->GetUiRect();
+      tr.anchorMax = {1, 1};
+      tr.sizeDelta = {-12, -12};
+      auto* label = t->AddComponent<TextLabel>();
+      label->text = std::string(kWords[i % 8]) + " " + std::to_string(i + 1);
+      label->fontSize = 20;
+      label->color = {0.1f, 0.1f, 0.1f, 1};
+      label->alignment = TextAlignment::Left;
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    parseMs += Ms(t1 - t0);
+    buildMs += Ms(t2 - t1);
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    state.PauseTiming();
+    scene.reset();
+    raw = Json();
+    state.ResumeTiming();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations > 0) {
+    state.counters["parse_ms"] = parseMs / iterations;
+    state.counters["build_ms"] = buildMs / iterations;
+    state.counters["build_per_parse"] = parseMs > 0 ? buildMs / parseMs : 0;
+  }
+}
+BENCHMARK(BM_BuildInCodeAgainstParse)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

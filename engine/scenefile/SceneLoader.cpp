@@ -76,63 +76,91 @@ struct DuplicateKey {
   size_t first, second;
 };
 
-// The document builder with the parser's error position kept (a plain parse loses it for some
-// errors, such as a number too large) and the keys counted: when the document holds fewer keys
-// than the text, an object repeats one (the builder keeps only its last value).
-class CountingDomParser {
+// The document builder. Beside the document it keeps the parser's error position (a plain parse
+// loses it for some errors, such as a number too large), notes a key repeated in one object (as
+// the key is inserted, so the document need not be walked again) and stops at a nesting deeper
+// than kMaxSceneNesting, so that no document that deep is ever made.
+class DomBuilder {
  public:
-  explicit CountingDomParser(Json& root) : dom_(root, false) {}
+  explicit DomBuilder(Json& root) : root_(root) {}
   using number_integer_t = Json::number_integer_t;
   using number_unsigned_t = Json::number_unsigned_t;
   using number_float_t = Json::number_float_t;
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
-  bool string(string_t& v) { return dom_.string(v); }
-  bool binary(binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool null() { return Add(nullptr); }
+  bool boolean(bool v) { return Add(v); }
+  bool number_integer(number_integer_t v) { return Add(v); }
+  bool number_unsigned(number_unsigned_t v) { return Add(v); }
+  bool number_float(number_float_t v, const string_t&) { return Add(v); }
+  bool string(string_t& v) { return Add(std::move(v)); }
+  bool binary(binary_t& v) { return Add(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
   bool key(string_t& v) {
-    ++keys;
-    return dom_.key(v);
+    auto [it, inserted] = open_.back()->get_ref<Json::object_t&>().emplace(std::move(v), nullptr);
+    // The builder of a plain parse keeps the last value of a repeated key; so does this one.
+    if (!inserted) repeatedKey = true;
+    slot_ = &it->second;
+    return true;
   }
-  bool end_object() { return dom_.end_object(); }
-  bool start_array(std::size_t n) { return dom_.start_array(n); }
-  bool end_array() { return dom_.end_array(); }
-  bool parse_error(std::size_t position, const std::string& lastToken,
-                   const nlohmann::detail::exception& ex) {
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
     failed = true;
     this->position = position;
     message = ex.what();
-    return dom_.parse_error(position, lastToken, ex);
+    return false;
   }
 
-  size_t keys = 0;
+  bool repeatedKey = false;
+  bool tooDeep = false;
   bool failed = false;
   size_t position = 0;
   std::string message;
 
  private:
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
-};
-
-// The keys of every object in a document.
-size_t KeysIn(const Json& j) {
-  size_t n = 0;
-  if (j.is_object()) {
-    n = j.size();
-    for (const auto& [key, value] : j.items())
-      n += KeysIn(value);
-  } else if (j.is_array()) {
-    for (const Json& x : j)
-      n += KeysIn(x);
+  // Puts a value where the parser is: the root, the next item of a list or the value of a key.
+  template <class V>
+  Json* Place(V&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    Json& top = *open_.back();
+    if (top.is_array()) {
+      auto& list = top.get_ref<Json::array_t&>();
+      list.emplace_back(std::forward<V>(v));
+      return &list.back();
+    }
+    *slot_ = Json(std::forward<V>(v));
+    return slot_;
   }
-  return n;
-}
+  template <class V>
+  bool Add(V&& v) {
+    Place(std::forward<V>(v));
+    return true;
+  }
+  bool Open(Json::value_t kind) {
+    if (open_.size() >= static_cast<size_t>(kMaxSceneNesting)) {
+      tooDeep = true;
+      return false;
+    }
+    open_.push_back(Place(kind));
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;  // the lists and objects being filled, outermost first
+  Json* slot_ = nullptr;     // the value of the key just read
+};
 
 // A second pass over a text that parsed, building no document: the JSON pointer of each key and
 // each object in the order the parser meets them, and every key an object repeats. Made only
@@ -231,19 +259,24 @@ std::string ParserMessage(const std::string& what) {
   return ValidUtf8(m);
 }
 
-// Checks made on the raw text, before the parser sees it. Returns false with one error. When
-// asked, also notes where each object key starts (its opening quote) and each object opens, in
-// the order the parser meets them, so that problems found by the parser's callbacks, which carry
-// no position, can name a place.
+// A scene file is text: a NUL byte is refused (with its offset) before any other reading.
+bool RefuseNul(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  if (!nul) return true;
+  size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
+  errors.push_back(
+      {file, "",
+       "the file contains a NUL byte at offset " + std::to_string(at) + " (a scene file is UTF-8 text)"});
+  return false;
+}
+
+// A scan of the raw text, with no parser: finds a NUL byte or a nesting too deep and returns false
+// with one error naming its place. When asked, also notes where each object key starts (its
+// opening quote) and each object opens, in the order the parser meets them, so that problems
+// found by the parser's callbacks, which carry no position, can name a place.
 bool PreScan(const std::string& text, const std::string& file, std::vector<ContentProblem>& errors,
              std::vector<size_t>* keyOffsets = nullptr, std::vector<size_t>* objectOffsets = nullptr) {
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
-    errors.push_back(
-        {file, "",
-         "the file contains a NUL byte at offset " + std::to_string(at) + " (a scene file is UTF-8 text)"});
-    return false;
-  }
+  if (!RefuseNul(text, file, errors)) return false;
   int depth = 0;
   bool inString = false;
   size_t stringStart = 0;
@@ -350,16 +383,29 @@ void ReportDuplicates(const std::string& text, const std::string& file, std::vec
                           std::to_string(kMaxDuplicatesListed) + " are listed"});
 }
 
+// Parses a scene file's text into `doc`, or adds one problem (more for repeated keys) and returns
+// false. What must not reach the parser is refused first (a NUL byte), or as the parser meets it
+// (a nesting too deep; its place is then found by the raw scan).
 bool Parse(const std::string& text, const std::string& file, Json& doc, std::vector<ContentProblem>& errors) {
-  CountingDomParser parser(doc);
+  if (!RefuseNul(text, file, errors)) return false;
+  DomBuilder parser(doc);
   try {
     Json::sax_parse(text, &parser);
   } catch (const std::exception& e) {
     errors.push_back({file, "", std::string("the file cannot be parsed: ") + ValidUtf8(e.what())});
     return false;
   }
+  if (parser.tooDeep) {
+    const size_t before = errors.size();
+    PreScan(text, file, errors);
+    if (errors.size() == before)
+      errors.push_back({file, "",
+                        "the nesting is deeper than " + std::to_string(kMaxSceneNesting) +
+                            " levels of arrays and objects"});
+    return false;
+  }
   if (!parser.failed) {
-    if (KeysIn(doc) == parser.keys) return true;
+    if (!parser.repeatedKey) return true;
     ReportDuplicates(text, file, errors);
     if (errors.empty())
       errors.push_back({file, "", "a key is given twice in one object (a key may appear once)"});
@@ -426,11 +472,18 @@ class Builder : public ValueContext {
   bool ReadingSceneFile() const override { return true; }
 
  private:
+  // Where an object is in its file, kept as a step from the place that holds it; the texts
+  // ("objects[0].children[2]", "/objects/0/children/2") are made only for a problem.
+  struct JsonPlace {
+    enum Kind : uint8_t { Root, Child, TemplateRoot } kind;
+    uint32_t index;   // in the objects or children list
+    int up;           // the place of the object whose children, or template entry whose objects
+    uint32_t source;  // a template root's source (its pointers start "#source")
+  };
   struct ObjectRecord {
     SceneObject* obj;
-    int parent;             // record index, -1 for a root
-    std::string jsonPlace;  // "objects[0].children[2]", for objects that have no usable name
-    std::string pointer;    // "/objects/0/children/2"
+    int parent;  // record index, -1 for a root
+    int place;   // into places_
     bool named = false;
     size_t sameNameIndex = 0;
     std::string path;  // filled on demand
@@ -440,7 +493,14 @@ class Builder : public ValueContext {
     const TypeDesc* type;
     int object;
     const Json* json;
-    std::string pointer;  // "/objects/0/components/1"
+    uint32_t index;  // in the object's components list
+  };
+  // A class's fields as a file sets them: by name, and in the order values are set (base fields
+  // first, in declaration order; a field a derived class redeclares once). Made once per class.
+  struct FieldPlan {
+    std::vector<const FieldDesc*> ordered;
+    std::unordered_map<std::string_view, size_t> order;  // name -> index in `ordered`
+    bool placement = false;                              // the class is a placement
   };
 
   // The object being built, as the key rows see it.
@@ -448,15 +508,22 @@ class Builder : public ValueContext {
     SceneObject* obj;
     int record;
     bool hasRect;  // its position is given inside the rect
-    const std::string& jsonPlace;
   };
   struct ObjectKey;
   struct RectKey;
   static const std::vector<ObjectKey>& ObjectKeys();
   static const std::vector<RectKey>& RectKeys();
 
-  void BuildObject(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
-                   const std::string& pointer);
+  void BuildObject(Json& j, SceneObject* parent, int parentRecord, int place);
+  int AddPlace(JsonPlace::Kind kind, size_t index, int up, size_t source = 0) {
+    places_.push_back({kind, static_cast<uint32_t>(index), up, static_cast<uint32_t>(source)});
+    return static_cast<int>(places_.size() - 1);
+  }
+  std::string PlaceText(int place) const;
+  std::string PlacePointer(int place) const;
+  std::string ObjectPointer(int record) const { return PlacePointer(objects_[record].place); }
+  const TypeLookup& LookupType(const std::string& name);
+  const FieldPlan& PlanOf(const TypeDesc* type);
   void ApplyName(Json& v, ObjectBuild& o);
   void ApplyTag(Json& v, ObjectBuild& o);
   void ApplyActive(Json& v, ObjectBuild& o);
@@ -465,8 +532,8 @@ class Builder : public ValueContext {
   void ApplyRect(Json& rect, ObjectBuild& o);
   void ApplyComponents(Json& comps, ObjectBuild& o);
   void ApplyChildren(Json& kids, ObjectBuild& o);
-  void BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace,
-                      const std::string& pointer);
+  void BuildComponent(const Json& j, SceneObject* obj, int record, size_t index);
+  // The index of named children, made the first time a path is resolved or written.
   void IndexChildren();
   void ApplyFields(const ComponentRecord& c);
   const std::string& RecordPath(int record);
@@ -509,8 +576,7 @@ class Builder : public ValueContext {
     std::string placedAt;  // and the pointer of its entry there (its line:column is made on demand)
     Places* places;        // with the file's text
   };
-  void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
-                     const std::string& pointer);
+  void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int place);
   void FlushErrors();
 
   std::string file_;
@@ -523,10 +589,14 @@ class Builder : public ValueContext {
   std::vector<std::string> templateChain_;  // the template files being placed, outermost first
   SceneLoadResult& result_;
   std::unique_ptr<Scene> scene_;
+  std::vector<JsonPlace> places_;
   std::vector<ObjectRecord> objects_;
   std::vector<ComponentRecord> components_;
+  std::unordered_map<std::string, TypeLookup> types_;  // by the name a file gives
+  std::unordered_map<const TypeDesc*, FieldPlan> plans_;
+  size_t indexed_ = 0;  // the records in children_
   std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children_;
-  std::unordered_map<const SceneObject*, int> recordOf_;
+  std::unordered_map<const SceneObject*, int> recordOf_;  // made for the first object path written
   struct PendingError {
     int record;  // -1: not about one object
     std::string where;
@@ -541,9 +611,7 @@ void Builder::FlushErrors() {
   for (const auto& e : pending_) {
     std::string place = e.record >= 0 ? "object '" + RecordPath(e.record) + "'" : "";
     if (!e.where.empty()) place += (place.empty() ? "" : ", ") + e.where;
-    const std::string& pointer = !e.pointer.empty() ? e.pointer
-                                 : e.record >= 0    ? objects_[e.record].pointer
-                                                    : "";
+    const std::string pointer = !e.pointer.empty() ? e.pointer : e.record >= 0 ? ObjectPointer(e.record) : "";
     std::string at = pointer.empty() || pointer[0] == '#' ? "" : At(pointer);
     std::string message = e.message + InTemplate(pointer);
     (e.warning ? result_.warnings : result_.errors).push_back({file_, place, message, e.warning, at});
@@ -581,12 +649,10 @@ void Builder::Run(Json& doc) {
   } else {
     Json& roots = doc["objects"];
     for (size_t i = 0; i < roots.size(); ++i)
-      BuildObject(roots[i], nullptr, -1, "objects[" + std::to_string(i) + "]",
-                  "/objects/" + std::to_string(i));
+      BuildObject(roots[i], nullptr, -1, AddPlace(JsonPlace::Root, i, -1));
   }
 
   // Second pass: every object exists, so a value may refer to any of them.
-  IndexChildren();
   for (const auto& c : components_)
     ApplyFields(c);
   FlushErrors();
@@ -626,10 +692,11 @@ const std::vector<Builder::RectKey>& Builder::RectKeys() {
       {"anchors",
        [](UiRect& r, const Json& v, ValueContext&) {
          if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
-         std::vector<float> a;
-         for (const auto& x : v)
-           a.push_back(JsonNumber(x, "[minX, minY, maxX, maxY] of numbers"));
-         r.SetAnchors(a);
+         float a[4];
+         for (size_t i = 0; i < 4; ++i)
+           a[i] = JsonNumber(v[i], "[minX, minY, maxX, maxY] of numbers");
+         r.anchorMin = {a[0], a[1]};
+         r.anchorMax = {a[2], a[3]};
        }},
       {"pivot",
        [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<Vec2>::FromJson(r.pivot, v, c); }},
@@ -665,21 +732,18 @@ const Row* FindKey(const std::vector<Row>& rows, const std::string& name) {
   return nullptr;
 }
 
-void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
-                          const std::string& pointer) {
+void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int place) {
   if (!j.is_object()) {
-    std::string where = parentRecord >= 0 ? jsonPlace.substr(jsonPlace.rfind('.') + 1) : jsonPlace;
+    std::string at = PlaceText(place);
+    std::string where = parentRecord >= 0 ? at.substr(at.rfind('.') + 1) : at;
     Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
     return;
   }
   if (j.contains("template")) {
-    PlaceTemplate(j, parent, parentRecord, jsonPlace, pointer);
+    PlaceTemplate(j, parent, parentRecord, place);
     return;
   }
-  int record = static_cast<int>(objects_.size());
-  SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", false), parent);
-  objects_.push_back({obj, parentRecord, jsonPlace, pointer, false, 0, ""});
-  recordOf_.emplace(obj, record);
+  const int record = static_cast<int>(objects_.size());
 
   // One pass over the object's keys finds each row's value; the rows then apply in table order.
   const std::vector<ObjectKey>& rows = ObjectKeys();
@@ -694,13 +758,45 @@ void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, const 
     Error(record, "",
           "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(rows)) + " (expected " +
               KeyNames(rows) + ")",
-          pointer + "/" + it.key());
+          PlacePointer(place) + "/" + it.key());
   }
   auto value = [&](const char* name) { return given[FindKey(rows, name) - rows.data()]; };
-  ObjectBuild o{obj, record, value("rect") != nullptr, jsonPlace};
+  // An object with a rect is made with one, so its plain placement is never made and replaced.
+  const Json* rect = value("rect");
+  SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", rect && rect->is_object()), parent);
+  objects_.push_back({obj, parentRecord, place, false, 0, ""});
+  ObjectBuild o{obj, record, rect != nullptr};
   if (!value("name")) Error(record, "", "an object needs a \"name\"");
   for (size_t r = 0; r < rows.size() && r < kMaxRows; ++r)
     if (given[r]) (this->*rows[r].apply)(*given[r], o);
+}
+
+std::string Builder::PlaceText(int place) const {
+  const JsonPlace& p = places_[place];
+  const std::string index = "[" + std::to_string(p.index) + "]";
+  switch (p.kind) {
+    case JsonPlace::Root:
+      return "objects" + index;
+    case JsonPlace::Child:
+      return PlaceText(p.up) + ".children" + index;
+    case JsonPlace::TemplateRoot:
+      break;
+  }
+  return PlaceText(p.up) + ".template.objects" + index;
+}
+
+std::string Builder::PlacePointer(int place) const {
+  const JsonPlace& p = places_[place];
+  const std::string index = std::to_string(p.index);
+  switch (p.kind) {
+    case JsonPlace::Root:
+      return "/objects/" + index;
+    case JsonPlace::Child:
+      return PlacePointer(p.up) + "/children/" + index;
+    case JsonPlace::TemplateRoot:
+      break;
+  }
+  return "#" + std::to_string(p.source) + "/objects/" + index;
 }
 
 // The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
@@ -756,8 +852,8 @@ Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, b
 // A template entry: {"template": "folder/File.scene.json", "overrides": {"Path/To/Object": {
 // "active": false, "tag": ..., "rect": {...}, "components": {"Type": {"field": value}}}}}. The
 // template file's root objects take the entry's place; an override changes one object of them.
-void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, const std::string& jsonPlace,
-                            const std::string& pointer) {
+void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int place) {
+  const std::string jsonPlace = PlaceText(place), pointer = PlacePointer(place);
   const std::string at = pointer + "/template";
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "template" && it.key() != "overrides")
@@ -799,7 +895,7 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, cons
   }
   auto doc = std::make_unique<Json>();
   std::vector<ContentProblem> problems;
-  if (!PreScan(text, label, problems) || !Parse(text, label, *doc, problems)) {
+  if (!Parse(text, label, *doc, problems)) {
     for (const auto& p : problems)
       Error(parentRecord, jsonPlace, "the template " + p.Text(), at);
     return;
@@ -885,8 +981,7 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, cons
   sources_[source].places = templatePlaces_.back().get();
   templateChain_.push_back(label);
   for (size_t i = 0; i < roots.size(); ++i)
-    BuildObject(roots[i], parent, parentRecord, jsonPlace + ".template.objects[" + std::to_string(i) + "]",
-                "#" + std::to_string(source) + "/objects/" + std::to_string(i));
+    BuildObject(roots[i], parent, parentRecord, AddPlace(JsonPlace::TemplateRoot, i, place, source));
   templateChain_.pop_back();
   templateDocs_.push_back(std::move(doc));  // components point at their JSON until values are set
 }
@@ -958,8 +1053,7 @@ void Builder::ApplyComponents(Json& comps, ObjectBuild& o) {
     return;
   }
   for (size_t i = 0; i < comps.size(); ++i)
-    BuildComponent(comps[i], o.obj, o.record, "components[" + std::to_string(i) + "]",
-                   objects_[o.record].pointer + "/components/" + std::to_string(i));
+    BuildComponent(comps[i], o.obj, o.record, i);
 }
 
 void Builder::ApplyChildren(Json& kids, ObjectBuild& o) {
@@ -968,8 +1062,7 @@ void Builder::ApplyChildren(Json& kids, ObjectBuild& o) {
     return;
   }
   for (size_t i = 0; i < kids.size(); ++i)
-    BuildObject(kids[i], o.obj, o.record, o.jsonPlace + ".children[" + std::to_string(i) + "]",
-                objects_[o.record].pointer + "/children/" + std::to_string(i));
+    BuildObject(kids[i], o.obj, o.record, AddPlace(JsonPlace::Child, i, objects_[o.record].place));
 }
 
 void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
@@ -988,32 +1081,54 @@ void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
       Error(o.record, place,
             "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(RectKeys())) + " (expected " +
                 KeyNames(RectKeys()) + ")",
-            objects_[o.record].pointer + "/rect/" + it.key());
+            ObjectPointer(o.record) + "/rect/" + it.key());
       continue;
     }
     try {
       key->apply(r, it.value(), *this);
     } catch (const std::exception& e) {
       Error(o.record, place + " \"" + it.key() + "\"", e.what(),
-            objects_[o.record].pointer + "/rect/" + it.key());
+            ObjectPointer(o.record) + "/rect/" + it.key());
     }
   }
 }
 
-void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const std::string& jsonPlace,
-                             const std::string& pointer) {
-  std::string place = jsonPlace;
+const TypeLookup& Builder::LookupType(const std::string& name) {
+  auto it = types_.find(name);
+  if (it == types_.end()) it = types_.emplace(name, TypeRegistry::Get().Lookup(name)).first;
+  return it->second;
+}
+
+const Builder::FieldPlan& Builder::PlanOf(const TypeDesc* type) {
+  auto [it, made] = plans_.try_emplace(type);
+  FieldPlan& plan = it->second;
+  if (made) {
+    type->ForEachField([&](const FieldDesc& f) {
+      if (type->FindField(f.name) != &f) return;
+      plan.order.emplace(f.name, plan.ordered.size());
+      plan.ordered.push_back(&f);
+    });
+    if (type->create) plan.placement = dynamic_cast<Placement*>(type->create().get()) != nullptr;
+  }
+  return plan;
+}
+
+void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, size_t index) {
+  // The component's place in problems, made only for a problem.
+  auto place = [&] { return "components[" + std::to_string(index) + "]"; };
+  auto pointer = [&] { return ObjectPointer(record) + "/components/" + std::to_string(index); };
   if (!j.is_object()) {
-    Error(record, place, "expected a component { \"type\": NAME, field: value, ... }, got " + JsonKind(j),
-          pointer);
+    Error(record, place(), "expected a component { \"type\": NAME, field: value, ... }, got " + JsonKind(j),
+          pointer());
     return;
   }
-  if (!j.contains("type") || !j["type"].is_string()) {
-    Error(record, place, "a component needs \"type\": the registered type name", pointer);
+  auto typeKey = j.find("type");
+  if (typeKey == j.end() || !typeKey->is_string()) {
+    Error(record, place(), "a component needs \"type\": the registered type name", pointer());
     return;
   }
-  std::string typeName = j["type"].get<std::string>();
-  const TypeLookup lookup = TypeRegistry::Get().Lookup(typeName);
+  const std::string& typeName = typeKey->get_ref<const std::string&>();
+  const TypeLookup& lookup = LookupType(typeName);
   const TypeDesc* type = lookup.type;
   if (!type) {
     std::string hint;
@@ -1023,24 +1138,24 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
         if (t->create) names.push_back(typeName.find('.') != std::string::npos ? t->name : t->shortName);
       hint = DidYouMean(typeName, names);
     }
-    Error(record, place, lookup.Problem() + hint, pointer + "/type");
+    Error(record, place(), lookup.Problem() + hint, pointer() + "/type");
     return;
   }
-  place = "component " + type->name;
+  auto componentPlace = [&] { return "component " + type->name; };
   if (!type->create) {
-    Error(record, place, "the type " + type->name + " cannot be added to an object (it is abstract)",
-          pointer + "/type");
+    Error(record, componentPlace(),
+          "the type " + type->name + " cannot be added to an object (it is abstract)", pointer() + "/type");
     return;
   }
-  std::unique_ptr<Component> c = type->create();
-  if (dynamic_cast<Placement*>(c.get())) {
-    Error(record, place,
+  const FieldPlan& plan = PlanOf(type);
+  if (plan.placement) {
+    Error(record, componentPlace(),
           "an object's placement is given by its \"rect\" or \"position\"/\"scale\", not as a component",
-          pointer + "/type");
+          pointer() + "/type");
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "type" || type->FindField(it.key())) continue;
+    if (it.key() == "type" || plan.order.count(it.key())) continue;
     // Offered: the designer settings; the hint may also name internal state, which is then warned.
     std::string fields;
     std::vector<std::string> settings, all;
@@ -1053,18 +1168,20 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, const 
     });
     std::string hint = DidYouMean(it.key(), settings);
     if (hint.empty()) hint = DidYouMean(it.key(), all);
-    Error(record, place,
+    Error(record, componentPlace(),
           "unknown field '" + it.key() + "' of " + type->name + hint +
               (fields.empty() ? " (it has no fields)" : " (fields: " + fields + ")"),
-          pointer + "/" + it.key());
+          pointer() + "/" + it.key());
   }
   // Known fields are still set, so that their problems are reported too.
-  Component* raw = obj->Attach(std::move(c));
-  components_.push_back({raw, type, record, &j, pointer});
+  Component* raw = obj->Attach(type->create());
+  components_.push_back({raw, type, record, &j, static_cast<uint32_t>(index)});
 }
 
 void Builder::IndexChildren() {
-  for (auto& rec : objects_) {
+  // Objects made since the last call are added in record order, which is the order of siblings.
+  for (; indexed_ < objects_.size(); ++indexed_) {
+    ObjectRecord& rec = objects_[indexed_];
     if (!rec.named) continue;  // an object without a usable name cannot be named by a path
     auto& list = children_[ChildKey{rec.obj->Parent(), rec.obj->name}];
     rec.sameNameIndex = list.size();
@@ -1075,13 +1192,21 @@ void Builder::IndexChildren() {
 void Builder::ApplyFields(const ComponentRecord& c) {
   if (c.json->size() <= 1) return;  // only its "type"
   ContentFolder* folder = folder_;
-  // Base fields first, in declaration order; a field a derived class redeclares is set once.
-  c.type->ForEachField([&](const FieldDesc& f) {
-    auto it = c.json->find(f.name);
-    if (it == c.json->end() || c.type->FindField(f.name) != &f) return;
+  // The fields the file gives, set in the plan's order (a file gives a few of a class's fields).
+  const FieldPlan& plan = PlanOf(c.type);
+  std::vector<std::pair<size_t, Json::const_iterator>> given;
+  given.reserve(c.json->size());
+  for (auto it = c.json->begin(); it != c.json->end(); ++it)
+    if (auto known = plan.order.find(it.key()); known != plan.order.end())
+      given.emplace_back(known->second, it);
+  std::sort(given.begin(), given.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [order, it] : given) {
+    const FieldDesc& f = *plan.ordered[order];
     // The field's place in problems, made only for a problem.
     auto where = [&] { return "component " + c.type->name + ", field '" + f.name + "'"; };
-    auto pointer = [&] { return c.pointer + "/" + f.name; };
+    auto pointer = [&] {
+      return ObjectPointer(c.object) + "/components/" + std::to_string(c.index) + "/" + f.name;
+    };
     std::vector<std::string> assetProblems;
     if (folder) folder->SetAssetProblemSink(&assetProblems);
     try {
@@ -1117,10 +1242,11 @@ void Builder::ApplyFields(const ComponentRecord& c) {
                 EchoValue(*it) + " is outside the range of '" + f.name + "' (" + range + ")", pointer());
       }
     }
-  });
+  }
 }
 
 SceneObject* Builder::ResolveObject(const std::string& path) {
+  IndexChildren();
   const SceneObject* at = nullptr;
   size_t start = 0;
   while (true) {
@@ -1144,9 +1270,10 @@ SceneObject* Builder::ResolveObject(const std::string& path) {
 }
 
 const std::string& Builder::RecordPath(int record) {
+  IndexChildren();
   ObjectRecord& rec = objects_[record];
   if (rec.path.empty()) {
-    std::string seg = rec.named ? rec.obj->name : "(" + rec.jsonPlace + ")";
+    std::string seg = rec.named ? rec.obj->name : "(" + PlaceText(rec.place) + ")";
     auto it = children_.find(ChildKey{rec.obj->Parent(), rec.obj->name});
     if (rec.named && it != children_.end() && it->second.size() > 1)
       seg += "[" + std::to_string(rec.sameNameIndex) + "]";
@@ -1157,6 +1284,8 @@ const std::string& Builder::RecordPath(int record) {
 }
 
 std::string Builder::PathOfObject(const SceneObject* o) {
+  for (size_t i = recordOf_.size(); i < objects_.size(); ++i)
+    recordOf_.emplace(objects_[i].obj, static_cast<int>(i));
   auto it = recordOf_.find(o);
   return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
 }
@@ -1184,11 +1313,13 @@ void FreeAside(T&& garbage, size_t textBytes) {
 }
 
 struct Builder::Tables {
+  std::vector<JsonPlace> places;
   std::vector<ObjectRecord> objects;
   std::vector<ComponentRecord> components;
   std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children;
   std::unordered_map<const SceneObject*, int> recordOf;
   void swap(Tables& other) noexcept {
+    places.swap(other.places);
     objects.swap(other.objects);
     components.swap(other.components);
     children.swap(other.children);
@@ -1197,7 +1328,8 @@ struct Builder::Tables {
 };
 
 Builder::Tables Builder::TakeTables() {
-  return {std::move(objects_), std::move(components_), std::move(children_), std::move(recordOf_)};
+  return {std::move(places_), std::move(objects_), std::move(components_), std::move(children_),
+          std::move(recordOf_)};
 }
 
 }  // namespace
@@ -1205,7 +1337,6 @@ Builder::Tables Builder::TakeTables() {
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
   SceneLoadResult result;
   try {
-    if (!PreScan(text, fileLabel, result.errors)) return result;
     Json doc;
     if (!Parse(text, fileLabel, doc, result.errors)) return result;
     Places places(text);
