@@ -14,6 +14,16 @@ endif()
 # exception handling keeps that working with no JavaScript trampolines.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# The engine needs RTTI (its registry keys classes by typeid, and finding a component by class is a
+# dynamic_cast), but nothing asks a std::function for its target's type or a shared_ptr for its
+# deleter. With RTTI on, libc++ keeps, per lambda held in a std::function, the lambda's type name
+# and its wrapper class's (a class with virtual functions carries its name): a thousand long
+# mangled names, most of them the registry's field accessors, were half the wasm's data. The two
+# queries are left out, and std::function is libc++'s form that calls through a table of plain
+# function pointers instead of a class with virtual functions. Both only change header-only
+# templates, which every object of the game is compiled with alike; the prebuilt libc++ holds no
+# std::function, and its shared_ptr base keeps its deleter slot.
+add_compile_definitions(_LIBCPP_NO_RTTI _LIBCPP_ABI_OPTIMIZED_FUNCTION)
 # Debian's emscripten ships libc++ 13, without <coroutine>: web/compat fills the gaps of that
 # library the game meets (<coroutine>, floating-point <charconv>, std::bit_cast in <bit>).
 include(CheckIncludeFileCXX)
@@ -78,6 +88,18 @@ function(askisi_web_targets)
     DEPENDS ${font_files} ${system_fonts} ${scene_texts} "${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh" VERBATIM)
   add_custom_target(askisi-page-fonts DEPENDS "${fonts_out}/fonts.stamp")
 
+  # The sounds stay out of the content package: the page fetches each the first time it is played
+  # (web/askisi-sounds.js), so the first frame waits for none. scripts/web-sounds.py copies them
+  # beside the page and lists each with its header, from which the page makes the files at start.
+  set(sounds_list "${CMAKE_BINARY_DIR}/page-sounds/askisi-sound-list.js")
+  file(GLOB_RECURSE sound_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.wav" "${PROJECT_SOURCE_DIR}/content/*.ogg")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT "${sounds_list}"
+    COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" "${PROJECT_SOURCE_DIR}/content"
+      "${ASKISI_WEB_OUT}" "${sounds_list}"
+    DEPENDS ${sound_files} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" VERBATIM)
+  add_custom_target(askisi-page-sounds DEPENDS "${sounds_list}")
+
   # The page's game.
   set_target_properties(askisi PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
   target_link_libraries(askisi PRIVATE ${common_link})
@@ -85,19 +107,20 @@ function(askisi_web_targets)
   target_link_options(askisi PRIVATE
     -sENVIRONMENT=web -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
-    "SHELL:--exclude-file *.md"
+    "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.wav" "SHELL:--exclude-file *.ogg"
     "SHELL:--exclude-file ${fonts_src}/*.ttf" "SHELL:--exclude-file ${fonts_src}/*.otf"
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/*.schema.json"
     "SHELL:--exclude-file ${fonts_out}/*.stamp"
     "SHELL:--preload-file ${fonts_out}@/content/common/fonts"
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"
+    "SHELL:--pre-js ${sounds_list}" "SHELL:--pre-js ${web_dir}/askisi-sounds.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
     "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
-  add_dependencies(askisi askisi-page-fonts)
+  add_dependencies(askisi askisi-page-fonts askisi-page-sounds)
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}"
-    "${fonts_out}/fonts.stamp")
+    "${fonts_out}/fonts.stamp" "${web_dir}/askisi-sounds.js" "${sounds_list}")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*")
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS ${content_files})
 
@@ -113,7 +136,7 @@ function(askisi_web_targets)
   # The page around the game: copied beside it so the folder is ready to serve.
   file(GLOB page_files CONFIGURE_DEPENDS "${web_dir}/*.html" "${web_dir}/*.js" "${web_dir}/*.css"
     "${web_dir}/*.webmanifest")
-  list(FILTER page_files EXCLUDE REGEX "askisi-pre\\.js$")
+  list(FILTER page_files EXCLUDE REGEX "askisi-(pre|sounds)\\.js$")
   set(copied "")
   foreach(f ${page_files})
     get_filename_component(n "${f}" NAME)

@@ -2,7 +2,9 @@
 # The page's weight and its start, measured on a web build:
 #   - bytes of askisi.wasm, askisi.js and askisi.data as they are, and as a server sends them
 #     compressed: gzip -9 and brotli at quality 11 (node's zlib);
-#   - the time from navigation to the menu's first frame in Debian's headless chromium, served by the
+#   - the time from navigation to the menu's first frame in Debian's headless chromium, and the bytes
+#     the page had received by then (every response finished before the first frame, as sent:
+#     compressed when the server compressed it), served by the
 #     browser tests' own server (tests/web/harness.js) on loopback, each start in a fresh browser
 #     context (nothing cached), median and range of RUNS starts (default 5), the builds' starts taken
 #     in turn so that a busy machine weighs on each alike. With THROTTLE=MBIT a server of its
@@ -39,6 +41,24 @@ for (const web of webs) {
     console.log(`${f.padEnd(12)} ${kb(bytes.length)}  ${kb(gz)}  ${kb(br)}`);
   }
   console.log(`${'all three'.padEnd(12)} ${kb(total[0])}  ${kb(total[1])}  ${kb(total[2])}`);
+  // The sounds a build fetches on first use, beside the page rather than in its package.
+  const later = path.join(web, 'content');
+  if (fs.existsSync(later)) {
+    let sounds = [0, 0, 0, 0];
+    const walk = (dir) => {
+      for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+        const p = path.join(dir, e.name);
+        if (e.isDirectory()) walk(p);
+        else {
+          const bytes = fs.readFileSync(p);
+          sounds = [sounds[0] + 1, sounds[1] + bytes.length, sounds[2] + zlib.gzipSync(bytes, { level: 9 }).length,
+            sounds[3] + zlib.brotliCompressSync(bytes).length];
+        }
+      }
+    };
+    walk(later);
+    console.log(`${(sounds[0] + ' sounds').padEnd(12)} ${kb(sounds[1])}  ${kb(sounds[2])}  ${kb(sounds[3])}   (fetched on first use)`);
+  }
 }
 
 // The throttled server: every file gzip-compressed once, every answer's bytes paced through one
@@ -104,7 +124,14 @@ async function firstFrames(browser, web) {
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(server.url);
     await h.waitForFirstFrame(page);
-    const t = await page.evaluate(() => window.askisiPage.firstFrameAt);
+    const t = await page.evaluate(() => {
+      const at = window.askisiPage.firstFrameAt;
+      const sent = (e) => e.encodedBodySize || e.transferSize || 0;
+      let bytes = 0;
+      for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
+        if (e.responseEnd <= at) bytes += sent(e);
+      return { at, bytes };
+    });
     await context.close();
     return t;
   } finally {
@@ -122,10 +149,12 @@ async function firstFrames(browser, web) {
     await browser.close();
   }
   webs.forEach((web, w) => {
-    const sorted = [...times[w]].sort((a, b) => a - b);
+    const ms = times[w].map((t) => t.at);
+    const sorted = [...ms].sort((a, b) => a - b);
+    const bytes = times[w].map((t) => t.bytes).sort((a, b) => a - b);
     console.log(`${web}: first frame${throttle ? ` at ${throttle} Mbit/s, gzip` : ''}: median ` +
       `${sorted[Math.floor(runs / 2)].toFixed(0)} ms (${sorted[0].toFixed(0)}-${sorted[runs - 1].toFixed(0)} ms; ` +
-      `${times[w].map((t) => t.toFixed(0)).join(', ')})`);
+      `${ms.map((t) => t.toFixed(0)).join(', ')}); received before it: ${kb(bytes[Math.floor(runs / 2)]).trim()}`);
   });
 })().catch((e) => {
   console.error(`web-measure: ${e.stack || e}`);

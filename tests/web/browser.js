@@ -415,6 +415,62 @@ const cases = {
     }
   },
 
+  // The sounds come after the first frame: the menu shows while the music and the click are still
+  // held at the server; a click asked for during its download plays once it comes, and the music
+  // starts when it arrives. A sound file the server does not have is named in the log, and the page
+  // plays on, silent for that sound.
+  async 'sounds-after-first-frame'(o) {
+    const click = '/content/common/sounds/effects/click.wav';
+    const music = '/content/common/sounds/music/loop.ogg';
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const soundOf = (page, file) => page.evaluate((f) => Module.askisiSounds.files[f], file);
+    try {
+      server.hold.add('click.wav');
+      server.hold.add('loop.ogg');
+      const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      const beforeFrame = [...server.requests];
+      assert.ok(!beforeFrame.includes(click), 'the click is not fetched before it is played');
+      assert.ok(!beforeFrame.some((r) => r.endsWith('.wav')), `no sound before the first frame: ${beforeFrame}`);
+      assert.equal((await soundOf(page, music)).state, 'downloading', 'the menu asked for its music');
+
+      await tap(page, menuButtonFor('MP_TextText'));
+      await h.waitFor(page, 'the click asked for', (f) => Module.askisiSounds.files[f].state === 'downloading', click);
+      assert.equal((await soundOf(page, click)).started, 0, 'nothing plays before the file is there');
+      server.release();
+      await h.waitFor(page, 'the click played once it came', (f) => Module.askisiSounds.files[f].started > 0, click);
+      await h.waitFor(page, 'the music started once it came', (f) => Module.askisiSounds.files[f].started > 0, music);
+      const heard = await soundOf(page, click);
+      console.log(`click: ${heard.state}, played ${(heard.lateBy * 1000).toFixed(0)} ms after the tap`);
+      assert.equal(heard.state, 'arrived');
+      await h.waitForScene(page, 'MP_TextText');
+      // The file the game reads now is the whole one the server sent, not the header it started with.
+      const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), click));
+      assert.ok(bytes.equals(fs.readFileSync(path.join(o.web, click))), 'the click on the page is the served file');
+      await page.close();
+
+      // The click missing on the server: its name in the game's log, and the exercise opens all the same.
+      server.extra[click] = path.join(o.work, 'no-such-file.wav');
+      const second = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      await tap(second, menuButtonFor('MP_TextText'));
+      await h.waitForScene(second, 'MP_TextText');
+      await h.waitFor(second, 'the failed download', (f) => Module.askisiSounds.files[f].state === 'failed', click);
+      await h.waitFor(second, 'a log line naming the missing sound', (f) =>
+        JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).log.some((e) => e.text.includes(f)), click);
+      const dump = await h.state(second);
+      const line = dump.log.find((e) => e.text.includes(click));
+      console.log(`log: ${line.level}: ${line.text}`);
+      assert.match(line.text, /HTTP 404/);
+      assert.equal(await second.evaluate(() => window.askisiPage.failed), null, 'the page plays on');
+      assert.ok(!second.consoleLines.some((l) => l.startsWith('pageerror')), second.consoleLines.join('\n'));
+      await h.canvasShot(second, path.join(o.work, 'exercise-without-click.png'));
+    } finally {
+      server.release();
+      await browser.close();
+      server.close();
+    }
+  },
+
   // A browser without WebAssembly gets a message instead of a stuck loading bar.
   async 'no-webassembly'(o) {
     const server = await h.serve(o.web);

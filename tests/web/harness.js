@@ -24,11 +24,14 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.wav': 'audio/wav',
+  '.ogg': 'audio/ogg',
   '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `root` on 127.0.0.1. server.fail is a set of file names answered with 503; server.offline
-// answers every request with a dropped connection; server.extra maps URL paths to other files.
+// answers every request with a dropped connection; server.extra maps URL paths to other files;
+// server.hold is a set of file names whose answers wait until server.release() (a slow download).
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -44,6 +47,13 @@ function serve(root) {
       res.end('unavailable');
       return;
     }
+    if (server.hold.has(path.basename(name))) {
+      server.held.push({ req, res });
+      return;
+    }
+    answer(name, res);
+  });
+  const answer = (name, res) => {
     let file = server.extra[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     if (!server.extra[name] && !file.startsWith(root)) file = '';
     fs.readFile(file, (err, data) => {
@@ -58,8 +68,15 @@ function serve(root) {
       });
       res.end(data);
     });
-  });
+  };
   server.fail = new Set();
+  server.hold = new Set();
+  server.held = [];
+  server.release = () => {
+    server.hold.clear();
+    for (const { req, res } of server.held.splice(0))
+      answer(decodeURIComponent(new URL(req.url, 'http://localhost').pathname), res);
+  };
   server.offline = false;
   server.extra = {};
   server.requests = [];

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/backend/sdl/WebSoundFiles.h"
 #include "engine/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,6 +56,10 @@ struct SoundLibraryAllocations {
   SoundLibraryAllocations() {}
 };
 #endif
+
+double Seconds() {
+  return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
 
 int MixVolume(float v) {
   return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -141,6 +146,24 @@ void SdlAudioOutput::OpenInBackground(std::function<void()> beforeOpen) {
 
 void SdlAudioOutput::Poll() {
   if (opener_.joinable() && !opening_.load(std::memory_order_acquire)) FinishOpening();
+  if (!pending_.Empty() && IsOpen()) SettlePending();
+}
+
+void SdlAudioOutput::SettlePending() {
+  pending_.Settle(
+      Seconds(), [](const SoundClip& clip) { return WebSoundFileState(clip.file); },
+      [this](const PendingSounds::Sound& s) {
+        int channel = Start(s.clip, s.volume, s.loop);
+        if (channel < 0) return;
+        channelVoice_[static_cast<size_t>(channel)] = s.voice;
+        NoteWebSoundStarted(s.clip.file, Seconds() - s.askedAt);
+      },
+      [this](const PendingSounds::Sound& s) { Chunk(s.clip); });  // logs why, once per file
+}
+
+bool SdlAudioOutput::Downloading(const SoundClip& clip) const {
+  return !clip.file.empty() && !chunks_.contains(clip.file) &&
+         WebSoundFileState(clip.file) == SoundFileState::downloading;
 }
 
 void SdlAudioOutput::FinishOpening() {
@@ -161,6 +184,7 @@ void SdlAudioOutput::CloseInBackground() {
       if (chunk) chunks.push_back(chunk);
   }
   chunks_.clear();
+  pending_.Clear();
   channelVoice_.clear();
   initialisedAudio_ = false;
   if (!held) return;
@@ -192,6 +216,7 @@ void SdlAudioOutput::Close() {
     for (auto& [file, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
     chunks_.clear();
+    pending_.Clear();
     Mix_CloseAudio();
     Mix_Quit();
     open_ = false;
@@ -209,13 +234,19 @@ Mix_Chunk* SdlAudioOutput::Chunk(const SoundClip& clip) {
       resolved ? clip.file : std::string(1, '\0') + (clip.path.empty() ? clip.name : clip.path);
   auto it = chunks_.find(key);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = resolved ? Mix_LoadWAV(clip.file.c_str()) : nullptr;
+  // A file still downloading is asked again later; one whose download failed is never opened.
+  std::string why = resolved ? "" : "it has no checked file";
+  if (resolved) {
+    SoundFileState state = WebSoundFileState(clip.file, &why);
+    if (state == SoundFileState::downloading) return nullptr;
+  }
+  Mix_Chunk* chunk = resolved && why.empty() ? Mix_LoadWAV(clip.file.c_str()) : nullptr;
   if (!chunk)
     Log::Error("Cannot load the sound " +
                (resolved            ? clip.file
                 : clip.path.empty() ? clip.name
                                     : clip.path) +
-               ": " + (resolved ? std::string(Mix_GetError()) : std::string("it has no checked file")));
+               ": " + (why.empty() ? std::string(Mix_GetError()) : why));
   chunks_.emplace(key, chunk);
   return chunk;
 }
@@ -291,11 +322,20 @@ int SdlAudioOutput::Start(const SoundClip& clip, float volume, bool loop) {
 }
 
 void SdlAudioOutput::PlayOneShot(const SoundClip& clip, float volume) {
+  if (IsOpen() && Downloading(clip)) {
+    pending_.Add({clip, volume, false, 0, Seconds()});
+    return;
+  }
   int channel = Start(clip, volume, false);
   if (channel >= 0) channelVoice_[static_cast<size_t>(channel)] = 0;
 }
 
 int SdlAudioOutput::Play(const SoundClip& clip, float volume, bool loop) {
+  if (IsOpen() && Downloading(clip)) {
+    int voice = nextVoice_++;
+    pending_.Add({clip, volume, loop, voice, Seconds()});
+    return voice;
+  }
   int channel = Start(clip, volume, loop);
   if (channel < 0) return -1;
   int voice = nextVoice_++;
@@ -311,6 +351,7 @@ int SdlAudioOutput::ChannelOf(int voice) const {
 }
 
 void SdlAudioOutput::Stop(int voice) {
+  pending_.Cancel(voice);
   int channel = ChannelOf(voice);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
@@ -318,11 +359,13 @@ void SdlAudioOutput::Stop(int voice) {
 }
 
 void SdlAudioOutput::SetVolume(int voice, float volume) {
+  pending_.SetVolume(voice, volume);
   int channel = ChannelOf(voice);
   if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 bool SdlAudioOutput::IsPlaying(int voice) const {
+  if (pending_.Waiting(voice, Seconds())) return true;
   int channel = ChannelOf(voice);
   return channel >= 0 && Mix_Playing(channel) != 0;
 }

@@ -1,6 +1,7 @@
 // SdlAudioOutput: sound through SDL_mixer. Clips load once per file; one-shots take a free
 // channel; voices (music, a source's clip) keep theirs until stopped or finished. The player
-// opens the device on a thread of its own and closes it on another, so neither waits.
+// opens the device on a thread of its own and closes it on another, so neither waits. In the
+// browser a sound whose file is still downloading waits for it (PendingSounds) and starts from Poll.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/PendingSounds.h"
 
 struct Mix_Chunk;
 
@@ -35,7 +37,7 @@ class SdlAudioOutput : public AudioOutput {
   // other subsystems are set up: the two threads must not initialise SDL parts at the same time.
   void OpenInBackground(std::function<void()> beforeOpen = {});
   // On the caller's thread, once a background open has ended: logs, once, why there is no sound.
-  // Cheap enough to call every frame.
+  // Also starts the waiting sounds whose files have come. Cheap enough to call every frame.
   void Poll();
   // Waits for a background open to end (at once when none is under way).
   void FinishOpening();
@@ -67,6 +69,9 @@ class SdlAudioOutput : public AudioOutput {
   // The channel a live voice plays on, -1 when it has ended or been replaced.
   int ChannelOf(int voice) const;
   int Start(const SoundClip& clip, float volume, bool loop);
+  // Whether the clip's file is still on its way (only ever in the browser); such plays wait.
+  bool Downloading(const SoundClip& clip) const;
+  void SettlePending();
   // Sets SDL's audio and the mixer up; "" when the device is open, else why not. With
   // `keepOnFailure` a failed device leaves the audio subsystem set up (closing it waits for SDL's
   // device-watching thread, which is the closer's work, not the opener's).
@@ -80,6 +85,7 @@ class SdlAudioOutput : public AudioOutput {
   std::string failure_;  // why the background open failed, written before opening_ is cleared
   std::thread opener_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  PendingSounds pending_;
   // Per channel, the voice id that last started on it (0: a one-shot), so an old id never
   // controls a newer sound that took over the channel.
   std::vector<int> channelVoice_;
