@@ -67,6 +67,30 @@ Color FromHsl(Hsl x, float alpha) {
   return {HueChannel(p, q, x.h + 1.0f / 3), HueChannel(p, q, x.h), HueChannel(p, q, x.h - 1.0f / 3), alpha};
 }
 
+// Luminance rises with HSL lightness at a fixed hue and saturation, so the lightness that meets
+// an aim is found by halving the interval between the colour's own and the extreme. Light: the
+// smallest lightness at or above the colour's whose luminance reaches `aim`; dark: the largest at
+// or below it whose luminance stays under `aim`. A colour that meets the aim already is kept.
+Color ToLuminance(Hsl x, float alpha, bool light, float aim) {
+  auto meets = [&](float l) {
+    Hsl m = x;
+    m.l = l;
+    float lum = Luminance(FromHsl(m, alpha));
+    return light ? lum >= aim : lum <= aim;
+  };
+  if (meets(x.l)) return FromHsl(x, alpha);
+  float lo = light ? x.l : 0.0f, hi = light ? 1.0f : x.l;
+  for (int i = 0; i < 24; ++i) {
+    float mid = (lo + hi) / 2;
+    if (light == meets(mid))
+      hi = mid;
+    else
+      lo = mid;
+  }
+  x.l = light ? hi : lo;
+  return FromHsl(x, alpha);
+}
+
 bool IsAncestorOf(const SceneObject* a, const SceneObject* o) {
   for (const SceneObject* p = o; p; p = p->Parent())
     if (p == a) return true;
@@ -136,34 +160,30 @@ float Contrast(Color a, Color b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-// Luminance rises with HSL lightness at a fixed hue and saturation, so the lightness that meets
-// the aim is found by halving the interval between the colour's own and the extreme.
 Color CalmBackground(Color c, bool dark) {
   Hsl x = ToHsl(c);
   x.s *= kCalmSaturation;
   bool light = !dark && Luminance(c) >= kCrossover;
-  Color calm = FromHsl(x, c.a);
-  if (light ? Luminance(calm) >= kLightAtLeast : Luminance(calm) <= kDarkAtMost) return calm;
-  float lo = light ? x.l : 0.0f, hi = light ? 1.0f : x.l;
-  for (int i = 0; i < 24; ++i) {
-    float mid = (lo + hi) / 2;
-    Hsl m = x;
-    m.l = mid;
-    bool meets =
-        light ? Luminance(FromHsl(m, c.a)) >= kLightAtLeast : Luminance(FromHsl(m, c.a)) <= kDarkAtMost;
-    // Light: the smallest lightness that meets the aim; dark: the largest.
-    if (light == meets)
-      hi = mid;
-    else
-      lo = mid;
-  }
-  x.l = light ? hi : lo;
-  return FromHsl(x, c.a);
+  return ToLuminance(x, c.a, light, light ? kLightAtLeast : kDarkAtMost);
 }
 
 Color TextColourOn(Color background) {
   Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
   return Contrast(black, background) >= Contrast(white, background) ? black : white;
+}
+
+Color TagColour(Color tag, Color background, Color ink) {
+  return Contrast(tag, background) >= kHighContrast ? tag : ink;
+}
+
+Color TintKeepingSide(Color c, Color tint, float amount) {
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  Color tinted{c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount,
+               c.a};
+  float own = Luminance(c);
+  bool light = own >= kCrossover;
+  float aim = light ? std::min(own, kLightAtLeast) : std::max(own, kDarkAtMost);
+  return ToLuminance(ToHsl(tinted), c.a, light, aim);
 }
 
 Color BackgroundOf(const TextLabel& label, Color backdrop) {
@@ -216,6 +236,9 @@ void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background) {
     target.color = c;
   }
 
+  // The text's own tags follow: sizes grow with the text, colours give way where they read poorly.
+  look.tags = {s.textScale, s.highContrast, background, target.color};
+
   label.fontSize = target.fontSize;
   label.minFontSize = target.minFontSize;
   label.bestFit = target.bestFit;
@@ -235,6 +258,18 @@ void ApplyTo(Image& image, const AppearanceSettings& s) {
   look.applied = image.color;
 }
 
+namespace {
+AppearanceSettings inEffect;
+}  // namespace
+
+const AppearanceSettings& InEffect() {
+  return inEffect;
+}
+
+void SetInEffect(const AppearanceSettings& s) {
+  inEffect = s;
+}
+
 void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop) {
   Image::ForEach([&](Image* image) {
     if (engine.InPlay(*image)) ApplyTo(*image, s);
@@ -249,13 +284,23 @@ void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop) {
 
 namespace askisi {
 
+AppearanceSystem::~AppearanceSystem() {
+  // Drawing after this engine is gone (another engine, a test) starts from the defaults again.
+  if (passes_ > 0) Appearance::SetInEffect({});
+}
+
 void AppearanceSystem::LayoutPhase(Engine& engine) {
   AppearanceSettings s = Appearance::Read(PreferenceStore::Current());
-  // At the defaults a label or image shows its authored values, and those are what it holds:
-  // the first pass after a change of choice sorts out any value written since.
-  if (s == AppearanceSettings{} && last_ == AppearanceSettings{}) return;
+  const uint64_t tree = SceneObject::TreeVersion();
+  if (s == last_) {
+    // At the defaults every label and image shows its authored values, and those are what it
+    // holds: the first pass after a change of choice sorts out any value written since.
+    if (s == AppearanceSettings{} || tree == treeSeen_) return;
+  }
   Appearance::ApplyAll(engine, s, backdrop);
+  Appearance::SetInEffect(s);
   last_ = std::move(s);
+  treeSeen_ = tree;
   ++passes_;
 }
 

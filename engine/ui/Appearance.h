@@ -3,9 +3,11 @@
 // generic keys; the defaults leave each scene exactly as authored.
 //   Appearance::Read(store)          the stored choices
 //   Appearance::ApplyAll(engine, s)  adjusts every label and image (each remembers its authored values)
-//   InstallUi adds an AppearanceSystem, which applies the stored choices before every layout, so a
-//   scene that loads, an object that is cloned and a choice that changes all show at the next frame.
+//   InstallUi adds an AppearanceSystem, which applies the stored choices in the layout phase of a
+//   frame in which a choice changed or a tree changed shape, so a scene that loads, an object that
+//   is cloned or shown and a choice that changes all show at the next frame.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -51,6 +53,15 @@ float Contrast(Color a, Color b);
 Color CalmBackground(Color c, bool dark = false);
 // Black or white (alpha 1), whichever reads better on `background`.
 Color TextColourOn(Color background);
+// The high-contrast colour of a rich text's colour tag on `background`: the tag's own colour where
+// it reads at kHighContrast or better there, else `ink` (the label's high-contrast text colour).
+Color TagColour(Color tag, Color background, Color ink);
+// A drawn colour under an animation's tint (moved toward `tint` by `amount`, alpha kept) in the
+// high-contrast palette: the tint's hue shows, but the colour keeps its side of the text on it. A
+// light colour (luminance at the crossover or above) ends no darker than the calm palette's light
+// bound, or than itself when it was darker already; a dark one no lighter than the dark bound, or
+// than itself. So black or white text that read at 8:1 on the colour still does under any tint.
+Color TintKeepingSide(Color c, Color tint, float amount);
 // What a label is drawn on: the nearest image below its centre that shows whenever it does (on its
 // own object, on an earlier sibling of it or of an ancestor, or on an ancestor), in the colour it
 // is drawn in (its material's included), else `backdrop`.
@@ -66,14 +77,27 @@ void ApplyTo(Image& image, const AppearanceSettings& s);
 // labels are judged against the colours they will be drawn on.
 void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop);
 
+// The choices the last pass applied (the defaults before any, and again once the system that made
+// it is gone): what drawing code that works out colours of its own (animation tints) follows.
+const AppearanceSettings& InEffect();
+// Set by the AppearanceSystem after each pass.
+void SetInEffect(const AppearanceSettings& s);
+
 }  // namespace Appearance
 
-// Applies the stored choices in the layout phase of every frame (and so before every drawing).
-// While every choice is at its default, and was at the last pass too, a pass would change nothing
-// (each value is its authored one, and one that code writes meanwhile is taken as authored when a
-// choice next changes), so none is made.
+// Applies the stored choices in the layout phase (before any drawing), but only in a frame in
+// which they differ from the last pass's or a tree has changed shape since it (a scene loaded, an
+// object added, shown, hidden or moved: what labels sit on may have changed): a settled frame
+// touches no label or image. While every choice is at its default, and was at the last pass too,
+// a pass would change nothing (each value is its authored one), so none is made whatever changes.
+// A value code writes to a label or image meanwhile shows as written until the next pass, which
+// takes it as the authored one and adjusts it.
 class AppearanceSystem : public FrameSystem {
  public:
+  AppearanceSystem() = default;
+  AppearanceSystem(const AppearanceSystem&) = delete;
+  AppearanceSystem& operator=(const AppearanceSystem&) = delete;
+  ~AppearanceSystem() override;
   // The colour the renderer clears to: what a label with no image below it sits on.
   Color backdrop{0.12f, 0.14f, 0.18f, 1};
   void LayoutPhase(Engine& engine) override;
@@ -82,6 +106,7 @@ class AppearanceSystem : public FrameSystem {
 
  private:
   AppearanceSettings last_;  // the choices of the last pass; the defaults before the first
+  uint64_t treeSeen_ = 0;    // SceneObject::TreeVersion() at the last pass
   int passes_ = 0;
 };
 

@@ -1,10 +1,12 @@
 // TextLabel registration and the rich-text markup: parsing into styled runs, stripping, escaping.
 #include "engine/ui/TextLabel.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/TextForms.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Appearance.h"
 
 namespace askisi {
 
@@ -36,6 +38,16 @@ void TextLabel::Describe(TypeDescriber<TextLabel>& d) {
       .Help(
           "a font family in a font folder (\"OpenDyslexic\"); empty: DejaVu Sans. A text with a letter "
           "the family lacks is drawn in DejaVu Sans");
+}
+
+const std::string& TextLabel::DrawnText() const {
+  if (!richText || look.tags.IsNone()) return text;
+  if (drawn_.from != text || !(drawn_.with == look.tags)) {
+    drawn_.from = text;
+    drawn_.with = look.tags;
+    drawn_.text = RichText::Retag(text, look.tags);
+  }
+  return drawn_.text;
 }
 
 namespace RichText {
@@ -156,6 +168,38 @@ std::vector<Run> Parse(const std::string& rich) {
   }
   if (!current.text.empty()) runs.push_back(current);
   return runs;
+}
+
+// Tags are found exactly as Parse finds them, so a tag that Parse shows as text stays text.
+std::string Retag(const std::string& rich, const TextLabel::TagLook& look) {
+  if (look.IsNone()) return rich;
+  std::string out;
+  out.reserve(rich.size() + 16);
+  std::vector<Style> open;
+  size_t i = 0;
+  while (i < rich.size()) {
+    size_t end = 0;
+    if (rich[i] != '<' || !ReadTag(rich, i, open, end)) {
+      out += rich[i++];
+      continue;
+    }
+    // ReadTag pushed the style of an opening colour or size tag.
+    if (StartsWith(rich, i, "<size=") && look.sizeScale != 1) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", open.back().size * look.sizeScale);
+      out += "<size=";
+      out += number;
+      out += '>';
+    } else if (StartsWith(rich, i, "<color=") && look.recolour) {
+      Color c = Appearance::TagColour(open.back().color, look.background, look.ink);
+      c.a = open.back().color.a;
+      out += "<color=" + FormatHexColor(c) + ">";
+    } else {
+      out.append(rich, i, end - i);
+    }
+    i = end;
+  }
+  return out;
 }
 
 std::string Strip(const std::string& rich) {

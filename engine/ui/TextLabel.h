@@ -41,11 +41,32 @@ class TextLabel : public Graphic, public InstanceList<TextLabel> {
     Color color;
     std::string font;
   };
+  // How the appearance draws a rich text's own tags: each <size=N> times sizeScale and, with
+  // recolour, each <color=...> as Appearance::TagColour gives it on `background` with `ink`.
+  struct TagLook {
+    float sizeScale = 1;
+    bool recolour = false;
+    Color background, ink;
+    bool IsNone() const { return sizeScale == 1 && !recolour; }
+    friend bool operator==(const TagLook&, const TagLook&) = default;
+  };
   struct Look {
     bool captured = false;
     LookValues authored, applied;
+    TagLook tags;
   };
   Look look;
+
+  // The text as the renderer draws it: `text` itself, or for a rich text whose tags the
+  // appearance changes, the text with those tags rewritten (kept until either changes).
+  const std::string& DrawnText() const;
+
+ private:
+  struct Drawn {
+    std::string from, text;
+    TagLook with;
+  };
+  mutable Drawn drawn_;
 };
 
 namespace RichText {
@@ -60,6 +81,9 @@ struct Run {
 };
 // The runs of a rich text; anything that is not one of the tags above shows as typed.
 std::vector<Run> Parse(const std::string& rich);
+// The text with every <size=N> scaled and, when recolouring, every <color=...> replaced as the
+// look says; everything else (other tags, entities, what is not markup) stays byte for byte.
+std::string Retag(const std::string& rich, const TextLabel::TagLook& look);
 // Escapes markup so that the text shows exactly as given in a rich text label.
 std::string Escape(const std::string& plain);
 // The text with markup removed and entities decoded: what a reader sees.

@@ -3,9 +3,15 @@
 // when the learner goes back to the defaults.
 #include "engine/ui/Appearance.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/TextForms.h"
+#if defined(ASKISI_PLAYER_TESTS)
+#include "engine/backend/sdl/AnimationLook.h"
+#include "engine/ui/Animator.h"
+#endif
 #include "engine/storage/PreferenceStore.h"
 #include "tests/ui/UiFixture.h"
 
@@ -122,21 +128,86 @@ TEST_F(AppearanceTest, LargerTextShrinksToFitItsBoxAndTheDefaultsGiveTheAuthored
   EXPECT_TRUE(fitting->bestFit);
 }
 
-TEST_F(AppearanceTest, AValueCodeWritesWhileTheSettingIsOnIsTakenAsTheNewAuthoredOne) {
+// Between passes a value code writes shows as written; the next pass (here: an object added) takes
+// it as the authored one, and the defaults give it back.
+TEST_F(AppearanceTest, AValueCodeWritesWhileTheSettingIsOnIsTakenAsTheNewAuthoredOneAtTheNextPass) {
   store.SetString(Appearance::kTextSizeKey, "large");
   TextLabel* l = Label(canvasObject, 40);
   Frame();
+  EXPECT_EQ(l->fontSize, 50);
   l->fontSize = 20;
   Frame();
-  EXPECT_EQ(l->fontSize, 25);
+  EXPECT_EQ(l->fontSize, 20) << "a settled frame touches no label";
   // A clone made from an adjusted label is not adjusted twice.
   askisi::SceneObject* copy = engine.Instantiate(l->Owner(), canvasObject);
   Frame();
+  EXPECT_EQ(l->fontSize, 25);
   EXPECT_EQ(copy->GetComponent<TextLabel>()->fontSize, 25);
   store.SetString(Appearance::kTextSizeKey, "normal");
   Frame();
   EXPECT_EQ(l->fontSize, 20);
   EXPECT_EQ(copy->GetComponent<TextLabel>()->fontSize, 20);
+}
+
+// A pass runs when a choice changes or a tree changes shape, and never in a settled frame; what
+// comes in after a change (a label made, a panel shown) gets the look at the next frame, and the
+// defaults give everything its authored look back.
+TEST_F(AppearanceTest, PassesRunOnlyWhenAChoiceOrATreeChangesAndLateLabelsGetTheLook) {
+  askisi::AppearanceSystem system;  // a second one, to count its passes
+  auto step = [&] {
+    Frame();
+    system.LayoutPhase(engine);
+  };
+  auto* panel = Element("Panel", {640, 360}, {600, 300});
+  panel->AddComponent<Image>()->color = Hex("#FFD54F");
+  TextLabel* early = Label(panel, 30);
+  early->color = Hex("#5A4A00");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  store.SetString(Appearance::kTextSizeKey, "larger");
+  step();
+  EXPECT_EQ(system.PassesRun(), 1);
+  for (int i = 0; i < 5; ++i)
+    step();
+  EXPECT_EQ(system.PassesRun(), 1) << "nothing changed: no pass";
+
+  TextLabel* late = Label(panel, 20);
+  late->color = Hex("#7A6A10");
+  step();
+  EXPECT_EQ(system.PassesRun(), 2);
+  EXPECT_EQ(late->fontSize, 30);
+  EXPECT_EQ(late->color, Hex("#000000"));
+  // Made hidden and shown later: shown is a change of shape too.
+  auto* hidden = Element("Later", {300, 150}, {200, 60}, panel);
+  hidden->SetActive(false);
+  TextLabel* shownLater = hidden->AddComponent<TextLabel>();
+  shownLater->text = "Μετά";
+  shownLater->fontSize = 24;
+  shownLater->color = Hex("#806000");
+  step();
+  hidden->SetActive(true);
+  step();
+  EXPECT_EQ(shownLater->fontSize, 36);
+  EXPECT_EQ(shownLater->color, Hex("#000000"));
+  int passes = system.PassesRun();
+  step();
+  EXPECT_EQ(system.PassesRun(), passes);
+
+  store.SetString(Appearance::kPaletteKey, "normal");
+  store.SetString(Appearance::kTextSizeKey, "normal");
+  step();
+  EXPECT_EQ(panel->GetComponent<Image>()->color, Hex("#FFD54F"));
+  for (auto [label, size, colour] : {std::tuple{early, 30.0f, "#5A4A00"}, std::tuple{late, 20.0f, "#7A6A10"},
+                                     std::tuple{shownLater, 24.0f, "#806000"}}) {
+    SCOPED_TRACE(label->Owner().Path());
+    EXPECT_EQ(label->fontSize, size);
+    EXPECT_EQ(label->color, Hex(colour));
+    EXPECT_FALSE(label->bestFit);
+  }
+  // At the defaults nothing needs doing, whatever changes.
+  passes = system.PassesRun();
+  Label(panel, 20);
+  step();
+  EXPECT_EQ(system.PassesRun(), passes);
 }
 
 // A small screen: a cream background, a blue button with white text, a yellow badge with dark
@@ -304,6 +375,131 @@ TEST_F(AppearanceTest, AtTheDefaultsNoPassRunsAndWhatChangesMeanwhileIsAdjustedO
   Frame();
   EXPECT_EQ(after->fontSize, 24);
 }
+
+// The rule for a rich text's own tags: a size grows with the text, and in high contrast a colour
+// stays where it reads at 7:1 on what the label sits on and takes the label's text colour where not.
+TEST(AppearanceRichText, SizeTagsScaleAndColourTagsGiveWayWhereTheyReadPoorly) {
+  TextLabel::TagLook larger{1.25f, false, {}, {}};
+  TextLabel::TagLook onDark{1, true, Appearance::CalmBackground(Hex("#2F6DB5"), true), Hex("#FFFFFF")};
+  TextLabel::TagLook onLight{1.5f, true, Appearance::CalmBackground(Hex("#F4F1E8")), Hex("#000000")};
+  struct Case {
+    const char* name;
+    const TextLabel::TagLook& look;
+    const char* text;
+    const char* drawn;
+  };
+  const Case cases[] = {
+      {"sizes scale", larger, "<size=20>Α</size>β<size='18'>γ</size>",
+       "<size=25>Α</size>β<size=22.5>γ</size>"},
+      {"colours untouched without high contrast", larger, "<color=#C62828>κόκκινο</color>",
+       "<color=#C62828>κόκκινο</color>"},
+      {"what is not a tag stays text", larger, "&lt;size=20> <size=abc>x <size=20",
+       "&lt;size=20> <size=abc>x <size=20"},
+      {"other tags and entities kept", onDark, "<b>Καλή</b> <i>&amp;</i> μέρα",
+       "<b>Καλή</b> <i>&amp;</i> μέρα"},
+      {"yellow reads on a dark face", onDark, "<color=#FFFF00>ήλιος</color>", "<color=#FFFF00>ήλιος</color>"},
+      {"blue does not: white", onDark, "<color=#2F6DB5>θάλασσα</color>", "<color=#FFFFFF>θάλασσα</color>"},
+      {"red on cream: black", onLight, "<color=#C62828>Λάθος</color>!", "<color=#000000>Λάθος</color>!"},
+      {"near black on cream stays", onLight, "<color=#1B1B1B>x</color>", "<color=#1B1B1B>x</color>"},
+      {"both at once, nested", onLight, "<size=20><color=#FFD54F>α</color></size>",
+       "<size=30><color=#000000>α</color></size>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(askisi::RichText::Retag(c.text, c.look), c.drawn);
+  }
+  // Every colour a tag keeps or takes reads at 7:1 where it is drawn.
+  for (const char* tag : {"#FFD54F", "#2F6DB5", "#C62828", "#1B1B1B", "#FFFFFF", "#00FF00", "#777777"})
+    for (const TextLabel::TagLook* look : {&onDark, &onLight}) {
+      Color drawn = Appearance::TagColour(Hex(tag), look->background, look->ink);
+      EXPECT_GE(Appearance::Contrast(drawn, look->background), Appearance::kHighContrast) << tag;
+    }
+}
+
+TEST_F(AppearanceTest, ARichLabelIsDrawnWithItsTagsAdjustedAndItsTextStaysAsWritten) {
+  auto* button = Element("Button", {640, 360}, {400, 100});
+  button->AddComponent<Image>()->color = Hex("#FFD54F");
+  TextLabel* l = Label(button, 30);
+  l->richText = true;
+  l->color = Hex("#222222");
+  const std::string written = "<size=20>Βρες</size> το <color=#FFEE58>κίτρινο</color>";
+  l->text = written;
+  Frame();
+  EXPECT_EQ(&l->DrawnText(), &l->text) << "at the defaults the text is drawn as written";
+
+  store.SetString(Appearance::kTextSizeKey, "large");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  EXPECT_EQ(l->text, written);
+  EXPECT_EQ(l->DrawnText(), "<size=25>Βρες</size> το <color=#000000>κίτρινο</color>");
+  // A text code writes later is drawn by the same rule.
+  l->text = "<size=16>νέο</size>";
+  EXPECT_EQ(l->DrawnText(), "<size=20>νέο</size>");
+
+  store.SetString(Appearance::kTextSizeKey, "normal");
+  store.SetString(Appearance::kPaletteKey, "normal");
+  Frame();
+  EXPECT_EQ(l->DrawnText(), "<size=16>νέο</size>");
+}
+
+// An animation's tint on the high-contrast palette: every face the palette makes (dark button
+// faces with white text, light panels with black) under every kind of flash, from a light touch to
+// the tint itself, still reads at 7:1, and the flash's hue still shows.
+TEST(AppearanceTints, ATintKeepsEveryCalmColourOnItsSideOfTheText) {
+  const char* faces[] = {"#2F6DB5", "#2E7D32", "#B35900", "#5F6F7D",
+                         "#37474F", "#FFD54F", "#F4F1E8", "#FFFFFF"};
+  const char* tints[] = {"#FFED8C", "#1A8033", "#EB2E29", "#FFFFFF", "#FFBF4D", "#000000"};
+  for (const char* face : faces)
+    for (bool buttonFace : {true, false})
+      for (const char* tint : tints)
+        for (float amount : {0.18f, 0.45f, 0.7f, 1.0f}) {
+          SCOPED_TRACE(std::string(face) + (buttonFace ? " button " : " panel ") + tint + " " +
+                       std::to_string(amount));
+          Color calm = Appearance::CalmBackground(Hex(face), buttonFace);
+          Color ink = Appearance::TextColourOn(calm);
+          Color tinted = Appearance::TintKeepingSide(calm, Hex(tint), amount);
+          EXPECT_GE(Appearance::Contrast(ink, tinted), Appearance::kHighContrast);
+          EXPECT_EQ(tinted.a, calm.a);
+        }
+  // The hue shows: red on a dark blue face turns it redder, green on a cream panel greener.
+  Color blue = Appearance::CalmBackground(Hex("#2F6DB5"), true);
+  Color flashed = Appearance::TintKeepingSide(blue, Hex("#EB2E29"), 0.7f);
+  EXPECT_GT(flashed.r - flashed.b, blue.r - blue.b);
+  Color cream = Appearance::CalmBackground(Hex("#F4F1E8"));
+  Color green = Appearance::TintKeepingSide(cream, Hex("#1A8033"), 0.7f);
+  EXPECT_GT(green.g - green.r, cream.g - cream.r);
+}
+
+#if defined(ASKISI_PLAYER_TESTS)
+// The renderer's own animation looks, drawn on a dark button face with white text: plain, a short
+// highlight takes the face under 4.5:1; in high contrast every state at every moment keeps 7:1.
+TEST(AppearanceTints, EveryAnimationStateKeepsSevenToOneInHighContrast) {
+  Color face = Appearance::CalmBackground(Hex("#2F6DB5"), true);
+  Color white = Hex("#FFFFFF");
+  auto worst = [&] {
+    float least = 21;
+    for (const char* state : {"PairSelect", "PairCorrect", "PairWrong", "Bounce"})
+      for (float t : {0.0f, 0.05f, 0.2f, 0.5f, 1.0f}) {
+        askisi::AnimationLook look = askisi::AnimationLook::ForState(state, t);
+        least = std::min(least, Appearance::Contrast(
+                                    white, askisi::AnimationLook::Tinted(face, look.tint, look.tintAmount)));
+      }
+    askisi::LegacyAnimation clip;
+    clip.playing = true;
+    for (float t : {0.1f, 0.5f, 0.9f}) {
+      clip.time = t;
+      askisi::AnimationLook look = askisi::AnimationLook::Of(clip);
+      least = std::min(least, Appearance::Contrast(
+                                  white, askisi::AnimationLook::Tinted(face, look.tint, look.tintAmount)));
+    }
+    return least;
+  };
+  EXPECT_LT(worst(), 4.5f);
+  Appearance::SetInEffect({1, true, ""});
+  EXPECT_GE(worst(), Appearance::kHighContrast);
+  Appearance::SetInEffect({});
+}
+#endif
 
 }  // namespace
 }  // namespace ui_test

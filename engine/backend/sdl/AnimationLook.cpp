@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/Animator.h"
+#include "engine/ui/Appearance.h"
 
 namespace askisi {
 namespace {
@@ -76,6 +77,8 @@ void AnimationLook::TintWithin(Color& outerTint, float& outerAmount) const {
 
 Color AnimationLook::Tinted(Color c, Color tint, float amount) {
   if (amount <= 0) return c;
+  // High contrast: a flash shows its hue but never brings a card to the shade of its text.
+  if (Appearance::InEffect().highContrast) return Appearance::TintKeepingSide(c, tint, amount);
   amount = std::min(amount, 1.0f);
   return {c.r + (tint.r - c.r) * amount, c.g + (tint.g - c.g) * amount, c.b + (tint.b - c.b) * amount, c.a};
 }

@@ -29,7 +29,8 @@ struct AnimationLook {
   // The tint of this look seen inside `outer`'s (an inner tint first, then the outer one). The
   // geometry is the renderer's to compose, since each scale is about its own object's centre.
   void TintWithin(Color& outerTint, float& outerAmount) const;
-  // A drawn colour under a tint (alpha kept).
+  // A drawn colour under a tint (alpha kept); in the high-contrast palette the colour keeps its
+  // side of the text on it (Appearance::TintKeepingSide).
   static Color Tinted(Color c, Color tint, float amount);
 };
 
