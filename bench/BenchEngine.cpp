@@ -1,5 +1,6 @@
 // Engine figures: the frame step of scenes of 10, 1,000 and 100,000 objects (a tenth with a frame
-// step), the frame step of a UI of 16 to 10,000 buttons, scene-file loads of the same sizes, a scene
+// step), the frame step of a UI of 16 to 10,000 buttons (also with the mouse resting on one, and
+// moving), scene-file loads of the same sizes, a scene
 // switch away from a large scene, and preference store sets and gets. Prints figures; asserts
 // nothing.
 #include <filesystem>
@@ -98,6 +99,51 @@ void BM_ButtonsFrameStep(benchmark::State& state) {
   state.counters["buttons"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ButtonsFrameStep)->Arg(16)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same UI with the mouse over one button, resting, then moving from button to button: what
+// the hover (the hit test under the pointer and the buttons' looks) adds to a frame.
+Vec2 ButtonCentre(int i) {
+  // ButtonScene's grid on a 1280 x 720 screen: 12 apart in x, 6 in y, from the top-left corner.
+  return {10.0f + static_cast<float>(i % 100) * 12 + 5, 720.0f - 60 - static_cast<float>(i / 100) * 6 - 2.5f};
+}
+
+void BM_HoverResting(benchmark::State& state) {
+  RegisterAllTypes();
+  Engine engine;
+  InstallUi(engine);
+  const int buttons = static_cast<int>(state.range(0));
+  engine.InstallScene(ButtonScene(buttons));
+  const int over = buttons / 2 + 50;
+  engine.input.SetMousePosition(ButtonCentre(over));
+  engine.Step(1.0f / 60);
+  SceneObject* hovered = engine.FindByPath("Canvas/B" + std::to_string(over));
+  if (!hovered || hovered->GetComponent<Button>()->state != SelectionState::Highlighted) {
+    state.SkipWithError("the pointer is not over the button it was put on");
+    return;
+  }
+  for (auto _ : state)
+    engine.Step(1.0f / 60);
+  state.counters["buttons"] = static_cast<double>(buttons);
+}
+BENCHMARK(BM_HoverResting)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_HoverMoving(benchmark::State& state) {
+  RegisterAllTypes();
+  Engine engine;
+  InstallUi(engine);
+  const int buttons = static_cast<int>(state.range(0));
+  engine.InstallScene(ButtonScene(buttons));
+  engine.Step(1.0f / 60);
+  int at = 0;
+  for (auto _ : state) {
+    // A new button each frame, spread over the grid (37 is prime to 10,000).
+    at = (at + 37) % buttons;
+    engine.input.SetMousePosition(ButtonCentre(at));
+    engine.Step(1.0f / 60);
+  }
+  state.counters["buttons"] = static_cast<double>(buttons);
+}
+BENCHMARK(BM_HoverMoving)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Leaving a scene of that many buttons for a small one: the switch itself, up to the new scene's
 // start steps (what a player waits for before the new scene's first frame), then one frame.

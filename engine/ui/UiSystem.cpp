@@ -12,6 +12,7 @@
 #include "engine/ui/CancelHandler.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/HitTest.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/MessageOverlay.h"
@@ -87,38 +88,8 @@ bool RectContainsScreenPoint(const UiRect& rect, Vec2 screenPoint, const Camera*
   return ScreenRectOf(rect).Contains(screenPoint);
 }
 
-namespace {
-// Depth first through one canvas's tree; a later hit is drawn over an earlier one.
-void Hits(SceneObject* o, Vec2 p, SceneObject*& top) {
-  if (!o->ActiveSelf() || o->MarkedForDestruction()) return;
-  UiRect* rect = o->GetUiRect();
-  bool inside = rect && ScreenRectOf(*rect).Contains(p);
-  if (inside)
-    for (auto& c : o->Components())
-      if (auto* g = c->As<Graphic>(); g && g->enabled && g->raycastTarget && g->IsActiveAndEnabled()) top = o;
-  // A scroll view shows (and so can be hit) only inside its own rectangle.
-  if (o->GetComponent<ScrollView>() && !inside) return;
-  for (SceneObject* child : o->Children())
-    Hits(child, p, top);
-}
-}  // namespace
-
 SceneObject* RaycastTopmost(Engine& engine, Vec2 screenPoint) {
-  std::vector<Canvas*> roots;
-  engine.ForEachObject([&](SceneObject* o) {
-    if (!o->ActiveSelf()) return false;
-    if (Canvas* c = o->GetComponent<Canvas>(); c && Canvas::RootOf(*o) == c) {
-      roots.push_back(c);
-      return false;  // canvases nested inside draw with their root
-    }
-    return true;
-  });
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  SceneObject* top = nullptr;
-  for (Canvas* c : roots)
-    Hits(c->OwnerPtr(), screenPoint, top);
-  return top;
+  return TopmostHit(engine, screenPoint);
 }
 
 bool PointerOverUi(Engine& engine, Vec2 screenPoint) {
