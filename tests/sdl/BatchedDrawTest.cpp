@@ -1,6 +1,7 @@
 // The batched draw path (atlas pages, one geometry call per run) against the direct one (a texture
 // per picture and text, copied one by one): the same scene drawn both ways on two offscreen
-// targets gives the same pixels, and a screen of many buttons goes out as a few geometry calls.
+// targets gives the same pixels (a sliced picture too, its corners where its border says), and a
+// screen of many buttons goes out as a few geometry calls.
 // Also the atlas pages themselves: edge pixels extruded into the gutter, regions freed for reuse.
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,95 @@ TEST_F(BatchedDrawTest, ABatchedFrameHasThePixelsOfTheDirectOne) {
     EXPECT_LE(batched->LastFrameBatches(), 3);
     EXPECT_EQ(batched->AtlasPages(), 1);
   }
+}
+
+// A picture made for slicing, 48 × 32 with borders 12, 8, 10, 6: each corner a gradient of its
+// own, each edge changing only across it, a plain middle, transparent outer corners. A corner
+// drawn anywhere but at its place, a border swapped or a seam blended twice all show.
+std::string MakeSlicePicture(const std::filesystem::path& dir) {
+  const int w = 48, h = 32, left = 12, top = 8, right = 10, bottom = 6;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int col = x < left ? 0 : x < w - right ? 1 : 2, row = y < top ? 0 : y < h - bottom ? 1 : 2;
+      Uint32 a = 255, r = 0, g = 0, b = 0;
+      if (col != 1 && row != 1) {  // a corner: red by column, green by row, blue names the corner
+        r = 40 + 15 * (col == 0 ? x : x - (w - right));
+        g = 40 + 20 * (row == 0 ? y : y - (h - bottom));
+        b = 60 * col + 100 * (row / 2) + 30;
+        if ((x == 0 || x == w - 1) && (y == 0 || y == h - 1)) a = 0;
+      } else if (col == 1 && row != 1) {  // top and bottom edges: by row only
+        r = 200, g = 12 * (row == 0 ? y : y - (h - bottom)), b = 90;
+      } else if (row == 1 && col != 1) {  // left and right edges: by column only
+        r = 10 * (col == 0 ? x : x - (w - right)), g = 200, b = 120;
+      } else {
+        r = 230, g = 230, b = 60;
+      }
+      static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  std::string file = (dir / "slice.png").string();
+  IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+  return file;
+}
+
+TEST_F(BatchedDrawTest, ASlicedPictureIsTheSameOnEveryPathWithItsCornersWhereTheBorderSays) {
+  std::string file = MakeSlicePicture(dir);
+  SDL_Surface* source = IMG_Load(file.c_str());
+  ASSERT_NE(source, nullptr);
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(source);
+  Plain({0, 0}, {300, 220}, {0.3f, 0.35f, 0.4f, 1});
+  // Two sizes, a translucent tint (a seam drawn twice would be darker) and a half-drained one.
+  struct Shown {
+    Vec2 centre, size;
+    Color tint;
+    float fill;
+  } shown[] = {
+      {{-95, 70}, {120, 60}, {1, 1, 1, 1}, 1},
+      {{70, 50}, {170, 90}, {1, 1, 1, 1}, 1},
+      {{-95, -30}, {120, 60}, {0.6f, 0.8f, 1, 0.7f}, 1},
+      {{70, -75}, {120, 40}, {1, 1, 1, 1}, 0.5f},
+  };
+  for (const Shown& s : shown) {
+    Image* img = Picture(file, s.centre, s.size, s.tint);
+    img->slice = {12, 8, 10, 6};
+    img->fillAmount = s.fill;
+  }
+  for (auto how : {SdlRenderer::Submission::geometry, SdlRenderer::Submission::copies}) {
+    SCOPED_TRACE(how == SdlRenderer::Submission::geometry ? "geometry" : "copies");
+    MakeBatched(how);
+    DrawBoth();
+    int worst = 0, off = 0;
+    Compare(worst, off);
+    EXPECT_LE(worst, 3) << "a channel differs by " << worst;
+    EXPECT_LE(off, 40) << off << " pixels differ by more than one step";
+    EXPECT_EQ(batched->LastFrameBatches(), 1) << "every part from one page";
+    EXPECT_EQ(batched->LastFrameQuads(), 3 * 9 + 6) << "nine parts a picture, six of the half-drained one";
+    // At both opaque sizes, on both paths: each corner's innermost texel sits just inside the
+    // border, and the edge and middle colours just past it.
+    for (int i = 0; i < 2; ++i) {
+      const Shown& s = shown[i];
+      int x0 = kW / 2 + static_cast<int>(s.centre.x - s.size.x / 2),
+          y0 = kH / 2 - static_cast<int>(s.centre.y + s.size.y / 2);
+      int x1 = x0 + static_cast<int>(s.size.x), y1 = y0 + static_cast<int>(s.size.y);
+      struct Probe {
+        int x, y;  // on screen
+        int u, v;  // in the picture
+      } probes[] = {
+          {x0 + 11, y0 + 7, 11, 7},  {x0 + 12, y0 + 7, 12, 7},  {x0 + 11, y0 + 8, 11, 8},
+          {x1 - 10, y1 - 6, 38, 26}, {x1 - 11, y1 - 6, 37, 26}, {x1 - 10, y1 - 7, 38, 25},
+          {x1 - 1, y0 + 7, 47, 7},   {x0 + 11, y1 - 1, 11, 31}, {(x0 + x1) / 2, (y0 + y1) / 2, 24, 16},
+          {x0 + 1, y0 + 1, 1, 1},    {x1 - 2, y1 - 2, 46, 30},
+      };
+      for (int t = 0; t < 2; ++t)
+        for (const Probe& p : probes)
+          EXPECT_EQ(Pixel(surfaces[t], p.x, p.y), Pixel(picture, p.u, p.v))
+              << (t == 0 ? "direct" : "batched") << ", size " << s.size.x << " × " << s.size.y << ", at ("
+              << p.x << ", " << p.y << ") for texel (" << p.u << ", " << p.v << ")";
+    }
+  }
+  SDL_FreeSurface(picture);
 }
 
 TEST_F(BatchedDrawTest, ManyButtonsAreAFewGeometryCalls) {

@@ -1,6 +1,5 @@
 // Batches of quads: a run ends exactly where the texture, the blend mode or the clip changes,
-// quads keep the order they came in, and texture coordinates and nine-slice parts are where the
-// picture's texels are.
+// quads keep the order they came in, and texture coordinates are where the picture's texels are.
 #include "engine/backend/sdl/DrawBatch.h"
 
 #include <algorithm>
@@ -89,36 +88,6 @@ TEST(DrawBatchTest, TextureCoordinatesAndColourComeFromTheSourceRectangle) {
   // A quad with no area is not drawn.
   b.Quad(Tex(0), SDL_BLENDMODE_BLEND, SDL_Rect{0, 0, 1, 1}, 1, 1, SDL_FRect{0, 0, 0, 10}, topLeft.color);
   EXPECT_EQ(b.Vertices().size(), 4u);
-}
-
-TEST(DrawBatchTest, NineSliceKeepsCornersAndStretchesTheRest) {
-  DrawBatch b;
-  AtlasRegion r;
-  r.texture = Tex(0);
-  r.src = {100, 200, 60, 40};
-  r.textureW = r.textureH = 1000;
-  // Texel borders 10 left/right, 8 top/bottom; on screen the corners are twice that.
-  b.NineSlice(r, {10, 8, 10, 8}, {20, 16, 20, 16}, SDL_FRect{0, 0, 300, 100}, SDL_Color{255, 255, 255, 255});
-  ASSERT_EQ(b.Runs().size(), 1u) << "nine quads of one texture are one run";
-  ASSERT_EQ(b.Vertices().size(), 36u);
-  // Quad k's top-left vertex: row k / 3, column k % 3.
-  const float xs[] = {0, 20, 280}, ys[] = {0, 16, 84};
-  const float us[] = {100, 110, 150}, vs[] = {200, 208, 232};
-  for (int k = 0; k < 9; ++k) {
-    const SDL_Vertex& v = b.Vertices()[4 * k];
-    EXPECT_FLOAT_EQ(v.position.x, xs[k % 3]) << k;
-    EXPECT_FLOAT_EQ(v.position.y, ys[k / 3]) << k;
-    EXPECT_NEAR(v.tex_coord.x * 1000, us[k % 3], 1e-3) << k;
-    EXPECT_NEAR(v.tex_coord.y * 1000, vs[k / 3], 1e-3) << k;
-  }
-  // Too small a box for its corners: they shrink in proportion and the middle column goes.
-  b.Clear();
-  b.NineSlice(r, {10, 8, 10, 8}, {20, 16, 20, 16}, SDL_FRect{0, 0, 20, 100}, SDL_Color{255, 255, 255, 255});
-  float right = 0;
-  for (const SDL_Vertex& v : b.Vertices())
-    right = std::max(right, v.position.x);
-  EXPECT_FLOAT_EQ(right, 20);
-  EXPECT_FLOAT_EQ(b.Vertices()[4].position.x, 10) << "the right corner starts half way";
 }
 
 }  // namespace

@@ -75,26 +75,6 @@ void DrawBatch::Quad(const AtlasRegion& region, const SDL_Rect& src, const SDL_F
   Quad(region.texture, SDL_BLENDMODE_BLEND, src, region.textureW, region.textureH, dst, colour);
 }
 
-void DrawBatch::NineSlice(const AtlasRegion& region, const Borders& b, const Borders& s, const SDL_FRect& dst,
-                          SDL_Color colour) {
-  const SDL_Rect& r = region.src;
-  // Corners that would overlap are shrunk in proportion, as the picture would be.
-  float sx = 1, sy = 1;
-  if (s.left + s.right > dst.w && s.left + s.right > 0) sx = dst.w / static_cast<float>(s.left + s.right);
-  if (s.top + s.bottom > dst.h && s.top + s.bottom > 0) sy = dst.h / static_cast<float>(s.top + s.bottom);
-  const int tx[] = {r.x, r.x + b.left, r.x + r.w - b.right, r.x + r.w};
-  const int ty[] = {r.y, r.y + b.top, r.y + r.h - b.bottom, r.y + r.h};
-  const float px[] = {dst.x, dst.x + s.left * sx, dst.x + dst.w - s.right * sx, dst.x + dst.w};
-  const float py[] = {dst.y, dst.y + s.top * sy, dst.y + dst.h - s.bottom * sy, dst.y + dst.h};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      SDL_Rect src{tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]};
-      SDL_FRect to{px[col], py[row], px[col + 1] - px[col], py[row + 1] - py[row]};
-      if (src.w <= 0 || src.h <= 0) continue;
-      Quad(region, src, to, colour);
-    }
-}
-
 void DrawBatch::Submit(SDL_Renderer* renderer, Submission how) {
   bool applied = false, clipped = false;
   SDL_Rect clip{};

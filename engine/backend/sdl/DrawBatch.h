@@ -21,10 +21,6 @@ class DrawBatch {
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;  // indices count from the run's first vertex
   };
-  // A nine-slice picture's borders: texels of the source, and output pixels on screen.
-  struct Borders {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  };
 
   // How runs reach the renderer. Geometry: one call per run (fewest calls; what WebGL wants).
   // Copies: a rectangle copy per quad from the run's texture, with its colour as the copy's colour
@@ -40,10 +36,6 @@ class DrawBatch {
   void Quad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& src, int texW, int texH,
             const SDL_FRect& dst, SDL_Color colour);
   void Quad(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color colour);
-  // A picture whose corners keep their size and whose edges and middle stretch: up to nine quads
-  // (a part with no area is left out). `border` is in texels, `screen` the corners' drawn size.
-  void NineSlice(const AtlasRegion& region, const Borders& border, const Borders& screen,
-                 const SDL_FRect& dst, SDL_Color colour);
 
   // Draws every run in order and empties the batch; leaves the renderer's clip as the last run's.
   void Submit(SDL_Renderer* renderer, Submission how = Submission::geometry);

@@ -202,6 +202,12 @@ float SdlRenderer::UnitPixels(const UiRect& rect) const {
   return s * sy_;
 }
 
+float SdlRenderer::UnitPixelsX(const UiRect& rect) const {
+  float s = std::fabs(rect.WorldScale().x);
+  if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
+  return s * sx_;
+}
+
 void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   if (!o.ActiveSelf()) return;
   const Image* image = nullptr;
@@ -248,7 +254,7 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   bool clipped = false;
   if (rect) {
     SDL_FRect r = ScreenRect(*rect, local);
-    if (image) DrawImage(*image, r, local);
+    if (image) DrawImage(*image, *rect, r, local);
     if (field && field->focused) {
       caretLabel_ = field->textComponent.get();
       if (!caretLabel_) DrawCaretInEmptyField(*rect, r);
@@ -269,7 +275,7 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   if (clipped) PopClip();
 }
 
-void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transform& t) {
+void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FRect& r, const Transform& t) {
   if (!image.enabled) return;
   // A selectable's state (pressed, disabled, ...) tints the picture it shows on.
   Color c = AnimationLook::Tinted(Times(Times(image.color, image.materialColor), image.stateTint), t.tint,
@@ -302,6 +308,10 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
       dst.h = h;
     }
   }
+  if (image.slice.Any() && pic->width > 0 && pic->height > 0) {
+    DrawSliced(image, *pic, rect, dst, t, fill, c);
+    return;
+  }
   if (software_ && t.k == 1 && pic->pixels) {
     // A software renderer scales and blends in one slow pass every frame; a copy at the drawn
     // size turns that into a plain blend. (A GPU scales for free, so it draws the original.)
@@ -324,6 +334,45 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& r, const Transf
     src.w = std::max(1, static_cast<int>(std::lround(pic->width * fill)));
   }
   Copy(region, src, dst, c);
+}
+
+void SdlRenderer::DrawSliced(const Image& image, const PictureCache::Entry& pic, const UiRect& rect,
+                             const SDL_FRect& dst, const Transform& t, float fill, Color c) {
+  // Kept inside the picture: the picture may have been changed since the slice was checked.
+  NineSlice::Edges texels;
+  auto fit = [](int32_t a, int32_t b, int size, float& outA, float& outB) {
+    if (a + b > size) {
+      a = static_cast<int32_t>(static_cast<int64_t>(a) * size / (static_cast<int64_t>(a) + b));
+      b = size - a;
+    }
+    outA = static_cast<float>(a);
+    outB = static_cast<float>(b);
+  };
+  fit(image.slice.left, image.slice.right, pic.width, texels.left, texels.right);
+  fit(image.slice.top, image.slice.bottom, pic.height, texels.top, texels.bottom);
+  // A picture pixel is a unit of the canvas, so corners grow and shrink with the screen.
+  float ux = UnitPixelsX(rect) * t.k, uy = UnitPixels(rect) * t.k;
+  NineSlice::Edges screen{texels.left * ux, texels.top * uy, texels.right * ux, texels.bottom * uy};
+  if (software_ && !atlas_ && t.k == 1 && pic.pixels) {
+    // As for whole pictures (see DrawImage): composed once at the drawn size, then blended. The
+    // batched path keeps to the atlas, so that its parts go out with the rest of the page.
+    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    NineSlice::Edges whole{std::round(screen.left), std::round(screen.top), std::round(screen.right),
+                           std::round(screen.bottom)};
+    if (w > 0 && h > 0 && w <= 4096 && h <= 4096)
+      if (SDL_Texture* composed = ScaledPicture(image.picture->file, pic, w, h, &texels, &whole)) {
+        SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
+        SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(part.w), static_cast<float>(h)};
+        AtlasRegion own{composed, {0, 0, w, h}, w, h, {}};
+        Copy(own, part, at, c);
+        return;
+      }
+  }
+  const AtlasRegion& region = atlas_ ? pictures_.On(pic, BatchPage()) : pic.region;
+  NineSlice::Part parts[9];
+  int n = NineSlice::Parts(region.src, texels, screen, dst, dst.x + dst.w * fill, parts);
+  for (int i = 0; i < n; ++i)
+    Copy(region, parts[i].src, parts[i].dst, c);
 }
 
 int SdlRenderer::BatchPage() const {
@@ -371,16 +420,26 @@ void SdlRenderer::FlushBatch() {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w,
-                                        int h) {
+SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h,
+                                        const NineSlice::Edges* texels, const NineSlice::Edges* screen) {
   scaledKey_.assign(file);
   scaledKey_.push_back('\0');
   const int32_t size[] = {w, h};
   scaledKey_.append(reinterpret_cast<const char*>(size), sizeof size);
+  bool sliced = texels && screen;
+  if (sliced) {
+    const int32_t borders[] = {static_cast<int32_t>(texels->left),  static_cast<int32_t>(texels->top),
+                               static_cast<int32_t>(texels->right), static_cast<int32_t>(texels->bottom),
+                               static_cast<int32_t>(screen->left),  static_cast<int32_t>(screen->top),
+                               static_cast<int32_t>(screen->right), static_cast<int32_t>(screen->bottom)};
+    scaledKey_.append(reinterpret_cast<const char*>(borders), sizeof borders);
+  }
   auto it = scaled_.find(scaledKey_);
   if (it == scaled_.end()) {
     Scaled s;
-    if (SDL_Surface* surface = Resample(pic.pixels, w, h)) {
+    SDL_Surface* surface =
+        sliced ? NineSlice::Compose(pic.pixels, *texels, *screen, w, h) : Resample(pic.pixels, w, h);
+    if (surface) {
       s.texture = SDL_CreateTextureFromSurface(target_, surface);
       SDL_FreeSurface(surface);
     }
@@ -404,7 +463,9 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   if (px < 1) return;
 
   TextCache::Request req;
-  req.text = &label.text;
+  // A rich text's tags as the appearance draws them (scaled sizes, readable colours).
+  const std::string& text = label.DrawnText();
+  req.text = &text;
   req.owner = &label;
   req.rich = label.richText;
   req.bold = label.bold;
@@ -426,7 +487,7 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   req.align = h;
   // Colour tags need the label's colour under them in the pixels; other texts are drawn white
   // and tinted, so a colour change or a fade costs no new texture.
-  bool baked = label.richText && label.text.find("<color=") != std::string::npos;
+  bool baked = label.richText && text.find("<color=") != std::string::npos;
   // An animation's tint colours the card under a text, not the text: tinting both toward one
   // colour would leave a word the same shade as its card (pale green on green) for the flash.
   Color mod = c;

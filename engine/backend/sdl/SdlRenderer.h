@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/backend/sdl/DrawBatch.h"
+#include "engine/backend/sdl/NineSlice.h"
 #include "engine/backend/sdl/PictureCache.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/backend/sdl/TextureAtlas.h"
@@ -80,16 +81,24 @@ class SdlRenderer {
   // Sends what is batched before drawing directly (outlines, placeholders) or at the frame's end.
   void FlushBatch();
   int BatchPage() const;
-  void DrawImage(const Image& image, const SDL_FRect& r, const Transform& t);
-  SDL_Texture* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h);
+  void DrawImage(const Image& image, const UiRect& rect, const SDL_FRect& r, const Transform& t);
+  // A sliced picture's parts (see NineSlice), from the batch's page when it has a copy there.
+  void DrawSliced(const Image& image, const PictureCache::Entry& pic, const UiRect& rect,
+                  const SDL_FRect& dst, const Transform& t, float fill, Color c);
+  // The picture resampled to w × h, or with a slice (non-zero `screen`) composed at that size.
+  SDL_Texture* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h,
+                             const NineSlice::Edges* texels = nullptr,
+                             const NineSlice::Edges* screen = nullptr);
   void DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r, const Transform& t);
   void DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r);
   void DrawPlaceholder(const SDL_FRect& r);
   void DrawOutline(const SDL_FRect& r);
   // The rectangle in output pixels (top-left origin), through the canvas mapping and `t`.
   SDL_FRect ScreenRect(const UiRect& rect, const Transform& t) const;
-  // Output pixels per unit of the rectangle's own space, before animation scaling.
+  // Output pixels per unit of the rectangle's own space, before animation scaling (vertically;
+  // UnitPixelsX across).
   float UnitPixels(const UiRect& rect) const;
+  float UnitPixelsX(const UiRect& rect) const;
   bool PushClip(const SDL_FRect& r);
   void PopClip();
 
