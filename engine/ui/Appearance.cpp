@@ -295,12 +295,13 @@ void AppearanceSystem::LayoutPhase(Engine& engine) {
   if (s == last_) {
     // At the defaults every label and image shows its authored values, and those are what it
     // holds: the first pass after a change of choice sorts out any value written since.
-    if (s == AppearanceSettings{} || tree == treeSeen_) return;
+    if (s == AppearanceSettings{} || (tree == treeSeen_ && engine.screenSize == screenSeen_)) return;
   }
   Appearance::ApplyAll(engine, s, backdrop);
   Appearance::SetInEffect(s);
   last_ = std::move(s);
   treeSeen_ = tree;
+  screenSeen_ = engine.screenSize;
   ++passes_;
 }
 

@@ -87,11 +87,11 @@ void SetInEffect(const AppearanceSettings& s);
 
 // Applies the stored choices in the layout phase (before any drawing), but only in a frame in
 // which they differ from the last pass's or a tree has changed shape since it (a scene loaded, an
-// object added, shown, hidden or moved: what labels sit on may have changed): a settled frame
-// touches no label or image. While every choice is at its default, and was at the last pass too,
-// a pass would change nothing (each value is its authored one), so none is made whatever changes.
-// A value code writes to a label or image meanwhile shows as written until the next pass, which
-// takes it as the authored one and adjusts it.
+// object added, shown, hidden or moved) or the screen has changed size (turned upright): what
+// labels sit on may have changed. A settled frame touches no label or image. While every choice is at its
+// default, and was at the last pass too, a pass would change nothing (each value is its authored one), so
+// none is made whatever changes. A value code writes to a label or image meanwhile shows as written until the
+// next pass, which takes it as the authored one and adjusts it.
 class AppearanceSystem : public FrameSystem {
  public:
   AppearanceSystem() = default;
@@ -107,6 +107,7 @@ class AppearanceSystem : public FrameSystem {
  private:
   AppearanceSettings last_;  // the choices of the last pass; the defaults before the first
   uint64_t treeSeen_ = 0;    // SceneObject::TreeVersion() at the last pass
+  Vec2 screenSeen_;          // the screen's size then: a turned screen moves what labels sit on
   int passes_ = 0;
 };
 

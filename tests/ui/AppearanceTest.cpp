@@ -191,6 +191,12 @@ TEST_F(AppearanceTest, PassesRunOnlyWhenAChoiceOrATreeChangesAndLateLabelsGetThe
   int passes = system.PassesRun();
   step();
   EXPECT_EQ(system.PassesRun(), passes);
+  // A screen turned upright moves what labels sit on.
+  engine.screenSize = {720, 1280};
+  step();
+  EXPECT_EQ(system.PassesRun(), passes + 1);
+  engine.screenSize = {1280, 720};
+  step();
 
   store.SetString(Appearance::kPaletteKey, "normal");
   store.SetString(Appearance::kTextSizeKey, "normal");
