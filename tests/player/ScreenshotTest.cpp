@@ -87,7 +87,7 @@ const std::vector<ShotCase>& Cases() {
        .script = "CS_StartMenu-page-2.script",
        .scenes = {"CS_StartMenu"},
        .buttons = {{"#B35900", 3}, {"#6A4C9C", 1}, {"#5F6F7D", 1}, {"#37474F", 1}},
-       .labels = {"Canvas/Title", "Canvas/Buttons/RC_Review/Text", "Canvas/PageText",
+       .labels = {"Canvas/Title", "Canvas/Buttons/HS_HighScores/Text", "Canvas/PageText",
                   "Canvas/RC_Progress/Text"}},
       // The settings: four choice buttons and the way back.
       {.name = "settings",
@@ -416,9 +416,11 @@ TEST_P(Screenshot, ShowsTheScreenWithItsButtonsAndGreekText) {
       spread.minX = std::min(spread.minX, r.minX), spread.maxX = std::max(spread.maxX, r.maxX);
       spread.minY = std::min(spread.minY, r.minY), spread.maxY = std::max(spread.maxY, r.maxY);
       // Upright, a button stays big enough for a child's finger (96 x 64 at the design's size).
+      // The patch is the fill inside the button picture's border, which keeps its 4 units and
+      // its blended edge on every side at any size (the picture is sliced): 12 less each way.
       if (portrait) {
-        EXPECT_GE(r.maxX - r.minX + 1, 90) << "a button of " << b.hex << " at y " << r.minY;
-        EXPECT_GE(r.maxY - r.minY + 1, 60) << "a button of " << b.hex << " at y " << r.minY;
+        EXPECT_GE(r.maxX - r.minX + 1, 84) << "a button of " << b.hex << " at y " << r.minY;
+        EXPECT_GE(r.maxY - r.minY + 1, 52) << "a button of " << b.hex << " at y " << r.minY;
       }
     }
   }
