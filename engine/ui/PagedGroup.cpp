@@ -1,4 +1,4 @@
-// PagedGroup: which children a page shows, the page controls, and crossing pages by keys.
+// PagedGroup: which children a page shows, the page controls, and turning pages by keys and swipes.
 #include "engine/ui/PagedGroup.h"
 
 #include <algorithm>
@@ -70,6 +70,11 @@ void PagedGroup::Describe(TypeDescriber<PagedGroup>& d) {
       .Help("hide the buttons and the label while every child fits on one page")
       .Field("wrap", &PagedGroup::wrap)
       .Help("the page after the last is the first (the buttons then never hide)")
+      .Field("swipeDistance", &PagedGroup::swipeDistance)
+      .Help(
+          "how far, in the group's units, a press on the group moves sideways to turn the page (left: "
+          "the next, right: the previous) instead of clicking; 0: no swiping")
+      .Range(0, 100000)
       .State("page", &PagedGroup::page)
       .Help("the page shown, from 1")
       .State("pageCount", &PagedGroup::pageCount)
@@ -107,6 +112,24 @@ void PagedGroup::NextPage() {
 
 void PagedGroup::PreviousPage() {
   ShowPage(page - 1);
+}
+
+bool PagedGroup::IsSwipe(Vec2 screenMove) const {
+  const UiRect* own = Owner().GetUiRect();
+  if (swipeDistance <= 0 || !own || own->Size().x <= 0) return false;
+  // Screen pixels to the group's own units: its screen width over its own width.
+  float perUnit = ScreenRectOf(*own).width / own->Size().x;
+  if (!(perUnit > 0)) return false;
+  float across = std::fabs(screenMove.x), upDown = std::fabs(screenMove.y);
+  return across > upDown && across / perUnit >= swipeDistance;
+}
+
+bool PagedGroup::Swipe(Vec2 screenMove) {
+  if (!IsSwipe(screenMove)) return false;
+  const int32_t before = page;
+  // Like a sheet pushed aside: dragging it left brings the page to its right.
+  ShowPage(screenMove.x < 0 ? page + 1 : page - 1);
+  return page != before;
 }
 
 void PagedGroup::ShowPage(int32_t n) {

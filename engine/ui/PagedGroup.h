@@ -2,7 +2,7 @@
 // any number of buttons; a layout group on the same object arranges the page shown. Optional
 // previous and next buttons and a "page of pages" label, placed outside the group, follow the page.
 // Keys and pads cross from one page to the next at the group's left and right edges, as if the
-// pages lay side by side.
+// pages lay side by side, and a sideways swipe across the group (mouse or finger) turns the page.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +27,9 @@ class PagedGroup : public Component {
   std::string pageText = "{page} / {pages}";
   bool hideControlsOnOnePage = true;
   bool wrap = false;
+  // How far (in the group's own units) a press on the group must move sideways to be a swipe,
+  // which turns the page and clicks nothing; a shorter move still clicks. 0: no swiping.
+  float swipeDistance = 80;
   int32_t page = 1;  // from 1
   int32_t pageCount = 1;
 
@@ -40,6 +43,13 @@ class PagedGroup : public Component {
   // Asked by the UI before a key or pad moves the selection from `from` by `dir`: at the group's
   // edge, with a page beyond it, turns the page, selects the item across and returns true.
   bool CrossPage(SceneObject& from, Vec2 dir, EventSystem& es);
+
+  // Whether a press moved by `screenMove` (screen pixels, from where it went down) is a swipe:
+  // at least swipeDistance of the group's units sideways, and more sideways than up or down.
+  bool IsSwipe(Vec2 screenMove) const;
+  // A swipe that ended `screenMove` from where it began: to the left shows the next page, to the
+  // right the previous one, never past the first or last (unless `wrap`). True when it turned.
+  bool Swipe(Vec2 screenMove);
 
   // The children on pages, in order: active ones and those this group hid (a child hidden by
   // anything else is left out).
