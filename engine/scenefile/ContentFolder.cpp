@@ -174,6 +174,17 @@ const fs::path* UnnamedFileFor(const std::vector<fs::path>& unnamed, const std::
   return nullptr;
 }
 
+// The extension of a normalised relative path's file name, lower case, as a path's extension()
+// gives it ("" for ".png" alone), without making a path: a picture named by ten thousand buttons
+// is checked each time.
+std::string Extension(const std::string& relPath) {
+  size_t slash = relPath.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = relPath.rfind('.');
+  if (dot == std::string::npos || dot <= start) return "";
+  return Lower(relPath.substr(dot));
+}
+
 std::string Stem(const std::string& relPath) {
   std::string fileName = fs::path(relPath).filename().string();
   auto dot = fileName.rfind('.');
@@ -395,8 +406,7 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
         "expected a picture: a PNG path in the content folder, or {\"file\": PATH, \"name\": NAME}");
   }
   std::string rel = CheckPath(path, "picture");
-  if (Lower(fs::path(rel).extension().string()) != ".png")
-    throw ValueError("expected a PNG picture (.png), got '" + path + "'");
+  if (Extension(rel) != ".png") throw ValueError("expected a PNG picture (.png), got '" + path + "'");
 
   PictureEntry& entry = pictures_[rel];
   if (!entry.picture) {
@@ -437,7 +447,7 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
 
 SoundClipRef ContentFolder::LoadSound(const std::string& path) {
   std::string rel = CheckPath(path, "sound");
-  std::string ext = Lower(fs::path(rel).extension().string());
+  std::string ext = Extension(rel);
   if (ext != ".wav" && ext != ".ogg")
     throw ValueError("expected a WAV or OGG sound (.wav, .ogg), got '" + path + "'");
   SoundEntry& entry = sounds_[rel];

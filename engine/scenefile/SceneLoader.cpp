@@ -492,8 +492,15 @@ class Builder : public ValueContext {
     Component* component;
     const TypeDesc* type;
     int object;
-    const Json* json;
     uint32_t index;  // in the object's components list
+    // The fields the file gives, in the order they are set: values_[firstValue, +valueCount).
+    uint32_t firstValue, valueCount;
+  };
+  // A field's value as the file gives it; the document holds it until values are set.
+  struct GivenValue {
+    const FieldDesc* field;
+    size_t order;  // in the class's FieldPlan
+    Json::const_iterator value;
   };
   // A class's fields as a file sets them: by name, and in the order values are set (base fields
   // first, in declaration order; a field a derived class redeclares once). Made once per class.
@@ -592,6 +599,7 @@ class Builder : public ValueContext {
   std::vector<JsonPlace> places_;
   std::vector<ObjectRecord> objects_;
   std::vector<ComponentRecord> components_;
+  std::vector<GivenValue> values_;
   std::unordered_map<std::string, TypeLookup> types_;  // by the name a file gives
   std::unordered_map<const TypeDesc*, FieldPlan> plans_;
   size_t indexed_ = 0;  // the records in children_
@@ -664,7 +672,7 @@ void Builder::Run(Json& doc) {
 // "expected ..." lists of unknown keys are made from the same tables.
 
 struct Builder::ObjectKey {
-  const char* name;
+  std::string_view name;
   void (Builder::*apply)(Json& value, ObjectBuild& o);
 };
 
@@ -683,7 +691,7 @@ const std::vector<Builder::ObjectKey>& Builder::ObjectKeys() {
 }
 
 struct Builder::RectKey {
-  const char* name;
+  std::string_view name;
   void (*apply)(UiRect& r, const Json& value, ValueContext& ctx);
 };
 
@@ -721,12 +729,12 @@ template <class Row>
 std::vector<std::string> KeyList(const std::vector<Row>& rows) {
   std::vector<std::string> out;
   for (const Row& row : rows)
-    out.push_back(row.name);
+    out.emplace_back(row.name);
   return out;
 }
 
 template <class Row>
-const Row* FindKey(const std::vector<Row>& rows, const std::string& name) {
+const Row* FindKey(const std::vector<Row>& rows, std::string_view name) {
   for (const Row& row : rows)
     if (name == row.name) return &row;
   return nullptr;
@@ -739,27 +747,26 @@ void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int pl
     Error(parentRecord, where, "expected an object { \"name\": ..., ... }, got " + JsonKind(j));
     return;
   }
-  if (j.contains("template")) {
-    PlaceTemplate(j, parent, parentRecord, place);
-    return;
-  }
   const int record = static_cast<int>(objects_.size());
 
   // One pass over the object's keys finds each row's value; the rows then apply in table order.
   const std::vector<ObjectKey>& rows = ObjectKeys();
   constexpr size_t kMaxRows = 16;
   Json* given[kMaxRows] = {};
+  std::vector<std::string> unknown;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const ObjectKey* row = FindKey(rows, it.key());
-    if (row && static_cast<size_t>(row - rows.data()) < kMaxRows) {
+    if (row && static_cast<size_t>(row - rows.data()) < kMaxRows)
       given[row - rows.data()] = &it.value();
-      continue;
-    }
-    Error(record, "",
-          "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(rows)) + " (expected " +
-              KeyNames(rows) + ")",
-          PlacePointer(place) + "/" + it.key());
+    else if (it.key() == "template")
+      return PlaceTemplate(j, parent, parentRecord, place);  // an entry whose keys are its own
+    else
+      unknown.push_back(it.key());
   }
+  for (const std::string& key : unknown)
+    Error(record, "",
+          "unknown key '" + key + "'" + DidYouMean(key, KeyList(rows)) + " (expected " + KeyNames(rows) + ")",
+          PlacePointer(place) + "/" + key);
   auto value = [&](const char* name) { return given[FindKey(rows, name) - rows.data()]; };
   // An object with a rect is made with one, so its plain placement is never made and replaced.
   const Json* rect = value("rect");
@@ -1122,7 +1129,14 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, size_t
           pointer());
     return;
   }
-  auto typeKey = j.find("type");
+  // A component has a few keys: a walk compares each once (a search of the map compares "type"
+  // with several, and brings the same nodes into the cache as the walk over the fields after it).
+  auto typeKey = j.end();
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() == std::string_view("type")) {
+      typeKey = it;
+      break;
+    }
   if (typeKey == j.end() || !typeKey->is_string()) {
     Error(record, place(), "a component needs \"type\": the registered type name", pointer());
     return;
@@ -1154,8 +1168,13 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, size_t
           pointer() + "/type");
     return;
   }
+  const size_t firstValue = values_.size();
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() == "type" || plan.order.count(it.key())) continue;
+    if (it == typeKey) continue;
+    if (auto known = plan.order.find(it.key()); known != plan.order.end()) {
+      values_.push_back({plan.ordered[known->second], known->second, it});
+      continue;
+    }
     // Offered: the designer settings; the hint may also name internal state, which is then warned.
     std::string fields;
     std::vector<std::string> settings, all;
@@ -1174,8 +1193,12 @@ void Builder::BuildComponent(const Json& j, SceneObject* obj, int record, size_t
           pointer() + "/" + it.key());
   }
   // Known fields are still set, so that their problems are reported too.
+  // Base fields first, in declaration order (a file gives a few of a class's fields).
+  std::sort(values_.begin() + firstValue, values_.end(),
+            [](const GivenValue& a, const GivenValue& b) { return a.order < b.order; });
   Component* raw = obj->Attach(type->create());
-  components_.push_back({raw, type, record, &j, static_cast<uint32_t>(index)});
+  components_.push_back({raw, type, record, static_cast<uint32_t>(index), static_cast<uint32_t>(firstValue),
+                         static_cast<uint32_t>(values_.size() - firstValue)});
 }
 
 void Builder::IndexChildren() {
@@ -1190,18 +1213,10 @@ void Builder::IndexChildren() {
 }
 
 void Builder::ApplyFields(const ComponentRecord& c) {
-  if (c.json->size() <= 1) return;  // only its "type"
   ContentFolder* folder = folder_;
-  // The fields the file gives, set in the plan's order (a file gives a few of a class's fields).
-  const FieldPlan& plan = PlanOf(c.type);
-  std::vector<std::pair<size_t, Json::const_iterator>> given;
-  given.reserve(c.json->size());
-  for (auto it = c.json->begin(); it != c.json->end(); ++it)
-    if (auto known = plan.order.find(it.key()); known != plan.order.end())
-      given.emplace_back(known->second, it);
-  std::sort(given.begin(), given.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, it] : given) {
-    const FieldDesc& f = *plan.ordered[order];
+  for (uint32_t v = c.firstValue; v < c.firstValue + c.valueCount; ++v) {
+    const FieldDesc& f = *values_[v].field;
+    const Json::const_iterator it = values_[v].value;
     // The field's place in problems, made only for a problem.
     auto where = [&] { return "component " + c.type->name + ", field '" + f.name + "'"; };
     auto pointer = [&] {
@@ -1316,20 +1331,22 @@ struct Builder::Tables {
   std::vector<JsonPlace> places;
   std::vector<ObjectRecord> objects;
   std::vector<ComponentRecord> components;
+  std::vector<GivenValue> values;
   std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children;
   std::unordered_map<const SceneObject*, int> recordOf;
   void swap(Tables& other) noexcept {
     places.swap(other.places);
     objects.swap(other.objects);
     components.swap(other.components);
+    values.swap(other.values);
     children.swap(other.children);
     recordOf.swap(other.recordOf);
   }
 };
 
 Builder::Tables Builder::TakeTables() {
-  return {std::move(places_), std::move(objects_), std::move(components_), std::move(children_),
-          std::move(recordOf_)};
+  return {std::move(places_), std::move(objects_),  std::move(components_),
+          std::move(values_), std::move(children_), std::move(recordOf_)};
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ TEST_F(SceneTemplateTest, BrokenTemplatesNameBothFiles) {
   Write("common/Screen.scene.json", kScreen);
   Write("common/Bad.scene.json", R"({"scene": "Bad", "objects": [
   {"name": "X", "components": [{"type": "SceneTest.Kinds", "cont": 1}]}]})");
+  Write("common/Unnamed.scene.json", R"({"scene": "U", "objects": [
+  {"name": "P", "children": [{"tag": "x"}]}]})");
   Write("common/A.scene.json", R"({"scene": "A", "objects": [{"template": "common/B.scene.json"}]})");
   Write("common/B.scene.json", R"({"scene": "B", "objects": [{"template": "common/A.scene.json"}]})");
   struct Case {
@@ -162,6 +164,11 @@ TEST_F(SceneTemplateTest, BrokenTemplatesNameBothFiles) {
           "Panel/Title": {"addComponents": "Image"}}})",
        {"\"addChildren\" of an override is a list of objects, got an object",
         "\"addComponents\" of an override is a list of components, got a text"}},
+      {"an unnamed object inside a template placed among children",
+       R"({"name": "Host", "children": [{"name": "Mine"}, {"template": "common/Unnamed.scene.json"}]})",
+       {"E.scene.json: object 'Host/P/(objects[0].children[1].template.objects[0].children[0])': an object "
+        "needs a \"name\" (in the template " +
+        root + "/common/Unnamed.scene.json at 2:30, placed by " + root + "/E.scene.json at 1:77)"}},
       {"an added component with an unknown field",
        R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Button": {"addComponents": [
           {"type": "SceneTest.Kinds", "cont": 1}]}}})",

@@ -129,6 +129,33 @@ class Derived : public Base {
   }
 };
 
+// Fields whose setters note the order they run in, declared out of alphabetical order (a file's
+// keys come out of the document alphabetically): values are set base first, in declaration order.
+class OrderBase : public askisi::Component {
+ public:
+  std::vector<std::string> setOrder;
+  int32_t Zeta() const { return 0; }
+  void SetZeta(int32_t) { setOrder.push_back("zeta"); }
+  int32_t Alpha() const { return 0; }
+  void SetAlpha(int32_t) { setOrder.push_back("alpha"); }
+  static void Describe(askisi::TypeDescriber<OrderBase>& d) {
+    d.Property("zeta", &OrderBase::Zeta, &OrderBase::SetZeta)
+        .Property("alpha", &OrderBase::Alpha, &OrderBase::SetAlpha);
+  }
+};
+class OrderDerived : public OrderBase {
+ public:
+  int32_t Mid() const { return 0; }
+  void SetMid(int32_t) { setOrder.push_back("mid"); }
+  int32_t Beta() const { return 0; }
+  void SetBeta(int32_t) { setOrder.push_back("beta"); }
+  static void Describe(askisi::TypeDescriber<OrderDerived>& d) {
+    d.Base<OrderBase>()
+        .Property("mid", &OrderDerived::Mid, &OrderDerived::SetMid)
+        .Property("beta", &OrderDerived::Beta, &OrderDerived::SetBeta);
+  }
+};
+
 class Abstract : public askisi::Component {
  public:
   virtual void Must() = 0;
@@ -158,6 +185,8 @@ inline void RegisterSceneTestTypes() {
   r.Add<Teach>("SceneTest.Teach");
   r.Add<Base>("SceneTest.Base");
   r.Add<Derived>("SceneTest.Derived");
+  r.Add<OrderBase>("SceneTest.OrderBase");
+  r.Add<OrderDerived>("SceneTest.OrderDerived");
   r.Add<Abstract>("SceneTest.Abstract");
   r.Add<TwinA>("SceneTest.A.SceneTwin");
   r.Add<TwinB>("SceneTest.B.SceneTwin");
