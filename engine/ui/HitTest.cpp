@@ -39,12 +39,13 @@ Frame FrameOf(const SceneObject& o) {
   return f;
 }
 
-// UiRect::LocalPosition, LocalRect, WorldPosition and WorldScale with the parent's frame known.
-Frame Place(const SceneObject& o, const Frame* parent) {
+// UiRect::LocalPosition, LocalRect, WorldPosition and WorldScale with the parent's frame known;
+// `r` is the object's UiRect, if it has one.
+Frame Place(const SceneObject& o, const UiRect* r, const Frame* parent) {
   const Placement& placement = o.GetPlacement();
   Frame f;
   Vec3 local;
-  if (const UiRect* r = o.GetUiRect()) {
+  if (r) {
     Rect2 pr = parent ? parent->rect : Rect2{};
     Vec2 size{r->sizeDelta.x + (r->anchorMax.x - r->anchorMin.x) * pr.width,
               r->sizeDelta.y + (r->anchorMax.y - r->anchorMin.y) * pr.height};
@@ -106,8 +107,9 @@ struct Walk {
   // are asked first, from the last.
   SceneObject* Top(SceneObject* o, const Frame* parent) const {
     if (!o->ActiveSelf() || o->MarkedForDestruction()) return nullptr;
-    Frame f = Place(*o, parent);
-    bool inside = o->GetUiRect() && OnScreen(f, camera).Contains(point);
+    const UiRect* rect = o->GetUiRect();
+    Frame f = Place(*o, rect, parent);
+    bool inside = rect && OnScreen(f, camera).Contains(point);
     // A scroll view shows (and so can be hit) only inside its own rectangle.
     if (inside || !Scrolls(o)) {
       const std::vector<SceneObject*>& children = o->Children();
