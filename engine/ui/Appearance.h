@@ -4,8 +4,8 @@
 //   Appearance::Read(store)          the stored choices
 //   Appearance::ApplyAll(engine, s)  adjusts every label and image (each remembers its authored values)
 //   InstallUi adds an AppearanceSystem, which applies the stored choices in the layout phase of a
-//   frame in which a choice changed or a tree changed shape, so a scene that loads, an object that
-//   is cloned or shown and a choice that changes all show at the next frame.
+//   frame in which a choice, a tree's shape or the screen's size changed, so a scene that loads,
+//   an object that is cloned or shown and a choice that changes all show at the next frame.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -86,12 +86,12 @@ void SetInEffect(const AppearanceSettings& s);
 }  // namespace Appearance
 
 // Applies the stored choices in the layout phase (before any drawing), but only in a frame in
-// which they differ from the last pass's or a tree has changed shape since it (a scene loaded, an
-// object added, shown, hidden or moved) or the screen has changed size (turned upright): what
-// labels sit on may have changed. A settled frame touches no label or image. While every choice is at its
-// default, and was at the last pass too, a pass would change nothing (each value is its authored one), so
-// none is made whatever changes. A value code writes to a label or image meanwhile shows as written until the
-// next pass, which takes it as the authored one and adjusts it.
+// which they differ from the last pass's, or a tree has changed shape since it (a scene loaded, an
+// object added, shown, hidden or moved), or the screen has changed size (turned upright): what
+// labels sit on may have changed. A settled frame touches no label or image. While every choice
+// is at its default, and was at the last pass too, a pass would change nothing (each value is its
+// authored one), so none is made whatever changes. A value code writes to a label or image
+// meanwhile shows as written until the next pass, which takes it as the authored one.
 class AppearanceSystem : public FrameSystem {
  public:
   AppearanceSystem() = default;
