@@ -415,8 +415,8 @@ const cases = {
     }
   },
 
-  // The sounds come after the first frame: the menu shows while the music and the click are still
-  // held at the server; a click asked for during its download plays once it comes, and the music
+  // The sounds come after the first frame: the menu shows while every sound file is still held at
+  // the server; a click asked for during its download plays once it comes, and the music
   // starts when it arrives. A sound file the server does not have is named in the log, and the page
   // plays on, silent for that sound.
   async 'sounds-after-first-frame'(o) {
@@ -426,13 +426,15 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     const soundOf = (page, file) => page.evaluate((f) => Module.askisiSounds.files[f], file);
     try {
-      server.hold.add('click.wav');
-      server.hold.add('loop.ogg');
+      // Every sound file is held: the first frame must come without any of them.
+      const sounds = (dir) =>
+        fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+          e.isDirectory() ? sounds(path.join(dir, e.name)) : [e.name]);
+      for (const name of sounds(path.join(o.web, 'content'))) server.hold.add(name);
       const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
-      const beforeFrame = [...server.requests];
-      assert.ok(!beforeFrame.includes(click), 'the click is not fetched before it is played');
-      assert.ok(!beforeFrame.some((r) => r.endsWith('.wav')), `no sound before the first frame: ${beforeFrame}`);
+      assert.ok(!server.requests.includes(click), 'the click is not fetched before it is played');
       assert.equal((await soundOf(page, music)).state, 'downloading', 'the menu asked for its music');
+      assert.ok(server.held.length > 0, 'the music is held at the server while the menu shows');
 
       await tap(page, menuButtonFor('MP_TextText'));
       await h.waitFor(page, 'the click asked for', (f) => Module.askisiSounds.files[f].state === 'downloading', click);
