@@ -236,16 +236,25 @@ TEST_F(BatchedDrawTest, ASlicedPictureIsTheSameOnEveryPathWithItsCornersWhereThe
     img->slice = {12, 8, 10, 6};
     img->fillAmount = s.fill;
   }
-  for (auto how : {SdlRenderer::Submission::geometry, SdlRenderer::Submission::copies}) {
-    SCOPED_TRACE(how == SdlRenderer::Submission::geometry ? "geometry" : "copies");
+  // Both submissions, each with the pictures composed at their size on the atlas (a quad each)
+  // and drawn as their parts.
+  for (int variant = 0; variant < 4; ++variant) {
+    auto how = variant % 2 ? SdlRenderer::Submission::copies : SdlRenderer::Submission::geometry;
+    bool composed = variant < 2;
+    SCOPED_TRACE(std::string(variant % 2 ? "copies" : "geometry") + (composed ? ", composed" : ", in parts"));
     MakeBatched(how);
+    batched->bakedSliceLimit = composed ? 512 : 0;
     DrawBoth();
+    DrawBoth();  // and again, from what the first frame made
     int worst = 0, off = 0;
     Compare(worst, off);
     EXPECT_LE(worst, 3) << "a channel differs by " << worst;
     EXPECT_LE(off, 40) << off << " pixels differ by more than one step";
-    EXPECT_EQ(batched->LastFrameBatches(), 1) << "every part from one page";
-    EXPECT_EQ(batched->LastFrameQuads(), 3 * 9 + 6) << "nine parts a picture, six of the half-drained one";
+    EXPECT_EQ(batched->LastFrameBatches(), 1) << "everything from one page";
+    if (composed)
+      EXPECT_EQ(batched->LastFrameQuads(), 4) << "one quad a picture";
+    else
+      EXPECT_EQ(batched->LastFrameQuads(), 3 * 9 + 6) << "nine parts a picture, six of the half-drained one";
     // At both opaque sizes, on both paths: each corner's innermost texel sits just inside the
     // border, and the edge and middle colours just past it.
     for (int i = 0; i < 2; ++i) {

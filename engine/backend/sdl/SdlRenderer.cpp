@@ -114,7 +114,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target, std::vector<std::string> fontDire
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [key, s] : scaled_)
-    SDL_DestroyTexture(s.texture);
+    Release(s);
 }
 
 void SdlRenderer::Draw(Engine& engine) {
@@ -173,7 +173,7 @@ void SdlRenderer::Draw(Engine& engine) {
   if (scaled_.size() >= 64 && frame_ % 60 == 0)
     for (auto it = scaled_.begin(); it != scaled_.end();) {
       if (it->second.lastUsed + 120 < frame_) {
-        SDL_DestroyTexture(it->second.texture);
+        Release(it->second);
         it = scaled_.erase(it);
       } else {
         ++it;
@@ -317,11 +317,8 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
     // size turns that into a plain blend. (A GPU scales for free, so it draws the original.)
     int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
     if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && (w != pic->width || h != pic->height))
-      if (SDL_Texture* scaled = ScaledPicture(image.picture->file, *pic, w, h)) {
-        SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
-        SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(part.w), static_cast<float>(h)};
-        AtlasRegion own{scaled, {0, 0, w, h}, w, h, {}};
-        Copy(own, part, at, c);
+      if (const AtlasRegion* scaled = ScaledPicture(image.picture->file, *pic, w, h)) {
+        CopyComposed(*scaled, dst, w, h, fill, c);
         return;
       }
   }
@@ -353,20 +350,21 @@ void SdlRenderer::DrawSliced(const Image& image, const PictureCache::Entry& pic,
   // A picture pixel is a unit of the canvas, so corners grow and shrink with the screen.
   float ux = UnitPixelsX(rect) * t.k, uy = UnitPixels(rect) * t.k;
   NineSlice::Edges screen{texels.left * ux, texels.top * uy, texels.right * ux, texels.bottom * uy};
-  if (software_ && !atlas_ && t.k == 1 && pic.pixels) {
-    // As for whole pictures (see DrawImage): composed once at the drawn size, then blended. The
-    // batched path keeps to the atlas, so that its parts go out with the rest of the page.
-    int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  // Composed once at the drawn size and then drawn as one copy: a software renderer then blends
+  // instead of scaling nine parts every frame, and a batch gets one quad a button from the atlas
+  // instead of nine. Not while an animation scales it (a new size every frame), nor on the atlas
+  // when it is large (a panel would take a page's room for one quad less).
+  int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  bool compose =
+      t.k == 1 && pic.pixels && w > 0 && h > 0 &&
+      (atlas_ ? w <= bakedSliceLimit && h <= bakedSliceLimit : software_ && w <= 4096 && h <= 4096);
+  if (compose) {
     NineSlice::Edges whole{std::round(screen.left), std::round(screen.top), std::round(screen.right),
                            std::round(screen.bottom)};
-    if (w > 0 && h > 0 && w <= 4096 && h <= 4096)
-      if (SDL_Texture* composed = ScaledPicture(image.picture->file, pic, w, h, &texels, &whole)) {
-        SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(w * fill))), h};
-        SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(part.w), static_cast<float>(h)};
-        AtlasRegion own{composed, {0, 0, w, h}, w, h, {}};
-        Copy(own, part, at, c);
-        return;
-      }
+    if (const AtlasRegion* composed = ScaledPicture(image.picture->file, pic, w, h, &texels, &whole)) {
+      CopyComposed(*composed, dst, w, h, fill, c);
+      return;
+    }
   }
   const AtlasRegion& region = atlas_ ? pictures_.On(pic, BatchPage()) : pic.region;
   NineSlice::Part parts[9];
@@ -420,8 +418,9 @@ void SdlRenderer::FlushBatch() {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h,
-                                        const NineSlice::Edges* texels, const NineSlice::Edges* screen) {
+const AtlasRegion* SdlRenderer::ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w,
+                                              int h, const NineSlice::Edges* texels,
+                                              const NineSlice::Edges* screen) {
   scaledKey_.assign(file);
   scaledKey_.push_back('\0');
   const int32_t size[] = {w, h};
@@ -440,15 +439,37 @@ SDL_Texture* SdlRenderer::ScaledPicture(const std::string& file, const PictureCa
     SDL_Surface* surface =
         sliced ? NineSlice::Compose(pic.pixels, *texels, *screen, w, h) : Resample(pic.pixels, w, h);
     if (surface) {
-      s.texture = SDL_CreateTextureFromSurface(target_, surface);
+      if (atlas_) {
+        s.region = atlas_->Add(surface);
+        s.onAtlas = true;
+      } else if (SDL_Texture* texture = SDL_CreateTextureFromSurface(target_, surface)) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        s.region = AtlasRegion{texture, {0, 0, w, h}, w, h, {}};
+      }
       SDL_FreeSurface(surface);
     }
-    if (!s.texture) return nullptr;
-    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    if (!s.region.texture) return nullptr;
     it = scaled_.emplace(scaledKey_, s).first;
   }
   it->second.lastUsed = frame_;
-  return it->second.texture;
+  return &it->second.region;
+}
+
+void SdlRenderer::Release(Scaled& s) {
+  if (s.onAtlas)
+    atlas_->Remove(s.region);
+  else if (s.region.texture)
+    SDL_DestroyTexture(s.region.texture);
+  s.region = {};
+}
+
+void SdlRenderer::CopyComposed(const AtlasRegion& region, const SDL_FRect& dst, int w, int h, float fill,
+                               Color c) {
+  // Whole pixels, as it was composed; a fill takes the left part of it.
+  SDL_Rect part = region.src;
+  part.w = std::max(1, static_cast<int>(std::lround(w * fill)));
+  SDL_FRect at{std::round(dst.x), std::round(dst.y), static_cast<float>(part.w), static_cast<float>(h)};
+  Copy(region, part, at, c);
 }
 
 void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r,

@@ -50,12 +50,16 @@ class SdlRenderer {
   void Draw(Engine& engine);
 
   Color background{0.12f, 0.14f, 0.18f, 1};
+  // Batched: a sliced picture drawn at most this many pixels wide and high is composed once at
+  // that size onto the atlas and drawn as one quad; a larger one as its nine parts (0: always).
+  int bakedSliceLimit = 512;
   // Outline the event system's selection (the player turns it on while keys or a pad navigate).
   bool showSelection = false;
 
   TextCache& Texts() { return texts_; }
   PictureCache& Pictures() { return pictures_; }
-  // Pictures kept at the size they are drawn (software renderers only; see DrawImage).
+  // Pictures kept at the size they are drawn (software renderers, and sliced pictures; see
+  // DrawImage and DrawSliced).
   size_t ScaledPictures() const { return scaled_.size(); }
   bool Software() const { return software_; }
   bool Batched() const { return atlas_ != nullptr; }
@@ -85,10 +89,13 @@ class SdlRenderer {
   // A sliced picture's parts (see NineSlice), from the batch's page when it has a copy there.
   void DrawSliced(const Image& image, const PictureCache::Entry& pic, const UiRect& rect,
                   const SDL_FRect& dst, const Transform& t, float fill, Color c);
-  // The picture resampled to w × h, or with a slice (non-zero `screen`) composed at that size.
-  SDL_Texture* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h,
-                             const NineSlice::Edges* texels = nullptr,
-                             const NineSlice::Edges* screen = nullptr);
+  // The picture resampled to w × h, or with a slice composed at that size: on the atlas when
+  // batched, else a texture of its own. Kept while drawn; nullptr when it cannot be made.
+  const AtlasRegion* ScaledPicture(const std::string& file, const PictureCache::Entry& pic, int w, int h,
+                                   const NineSlice::Edges* texels = nullptr,
+                                   const NineSlice::Edges* screen = nullptr);
+  // A picture made at w × h (see ScaledPicture) at the place of `dst`, its left part for a fill.
+  void CopyComposed(const AtlasRegion& region, const SDL_FRect& dst, int w, int h, float fill, Color c);
   void DrawLabel(const TextLabel& label, const UiRect& rect, const SDL_FRect& r, const Transform& t);
   void DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r);
   void DrawPlaceholder(const SDL_FRect& r);
@@ -103,9 +110,11 @@ class SdlRenderer {
   void PopClip();
 
   struct Scaled {
-    SDL_Texture* texture = nullptr;
+    AtlasRegion region;
+    bool onAtlas = false;
     uint64_t lastUsed = 0;
   };
+  void Release(Scaled& s);
 
   SDL_Renderer* target_;
   bool software_;
