@@ -1,8 +1,7 @@
 // Engine figures: the frame step of scenes of 10, 1,000 and 100,000 objects (a tenth with a frame
 // step), the frame step of a UI of 16 to 10,000 buttons (also with the mouse resting on one, and
-// moving), scene-file loads of the same sizes, a scene
-// switch away from a large scene, and preference store sets and gets. Prints figures; asserts
-// nothing.
+// moving), scene-file loads of the same sizes, a scene switch away from a large scene, and
+// preference store sets and gets. Prints figures; asserts nothing.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>

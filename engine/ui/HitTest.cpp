@@ -4,7 +4,7 @@
 // so every test reads them afresh; what keeps it cheap is that no object asks its ancestors for
 // anything. Asked one object at a time, a world rectangle walks up to the root for the parent's
 // rectangle, position and scale, and again for the root canvas and the main camera, which is
-// quadratic in the depth and was most of a frame with many buttons. Here each object's world
+// quadratic in the depth and, with many buttons, most of a frame. Here each object's world
 // position, scale and local rectangle are made from its parent's, with the same arithmetic as
 // UiRect, so the rectangles are those ScreenRectOf gives, bit for bit.
 #include "engine/ui/HitTest.h"
