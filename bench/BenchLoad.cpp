@@ -1,8 +1,9 @@
 // Scene-file load against the JSON parse of the same file, in one run: a content folder holding a
 // scene of 100,000 objects (buttons, each a tinted picture, a Button and a Greek label on a child,
 // as the peers' load draws them). Each iteration reads and parses the file with nlohmann alone,
-// then loads it through the content folder (read, check, parse with places, build, resolve the
-// pictures); the counters give both times and their ratio. Prints figures; asserts nothing.
+// then loads it through the content folder (read, parse while building, set the values, resolve
+// the pictures); the counters give both times and their ratio. A second case makes the same scene
+// in code, the floor under any loader. Prints figures; asserts nothing.
 #include <unistd.h>
 
 #include <chrono>
@@ -139,6 +140,7 @@ void BM_BuildInCodeAgainstParse(benchmark::State& state) {
     auto t1 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(raw);
     auto scene = std::make_unique<Scene>("PERF_load");
+    scene->Reserve(static_cast<size_t>(2 * n + 1));
     SceneObject* canvas = scene->Adopt(std::make_unique<SceneObject>("Canvas", true));
     canvas->GetUiRect()->anchorMax = {1, 1};
     for (int i = 0; i < n; ++i) {

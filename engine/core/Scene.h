@@ -27,6 +27,8 @@ class Scene {
   void Transfer(SceneObject* obj, Scene& to, SceneObject* newParent);
   // Detaches `obj` from its parent and deletes it with its subtree. No lifecycle step runs here.
   void Delete(SceneObject* obj);
+  // Makes room for `objects` objects at once (a loader that knows a file's size adopts many).
+  void Reserve(size_t objects) { owned_.reserve(objects); }
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   bool Live() const { return live_; }
   size_t ObjectCount() const { return owned_.size(); }

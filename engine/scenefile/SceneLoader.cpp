@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -82,7 +84,16 @@ struct DuplicateKey {
 // than kMaxSceneNesting, so that no document that deep is ever made.
 class DomBuilder {
  public:
-  explicit DomBuilder(Json& root) : root_(root) {}
+  explicit DomBuilder(Json& root, int maxDepth = kMaxSceneNesting) : root_(&root), maxDepth_(maxDepth) {}
+  // Starts again on another value, `maxDepth` levels deep at most (its own lists' room kept).
+  void Reset(Json& root, int maxDepth) {
+    root_ = &root;
+    maxDepth_ = maxDepth;
+    open_.clear();
+    repeatedKey = tooDeep = failed = false;
+  }
+  // The value has ended (a scalar at once, a list or object at its closing bracket).
+  bool Done() const { return open_.empty(); }
   using number_integer_t = Json::number_integer_t;
   using number_unsigned_t = Json::number_unsigned_t;
   using number_float_t = Json::number_float_t;
@@ -131,8 +142,8 @@ class DomBuilder {
   template <class V>
   Json* Place(V&& v) {
     if (open_.empty()) {
-      root_ = Json(std::forward<V>(v));
-      return &root_;
+      *root_ = Json(std::forward<V>(v));
+      return root_;
     }
     Json& top = *open_.back();
     if (top.is_array()) {
@@ -149,7 +160,7 @@ class DomBuilder {
     return true;
   }
   bool Open(Json::value_t kind) {
-    if (open_.size() >= static_cast<size_t>(kMaxSceneNesting)) {
+    if (open_.size() >= static_cast<size_t>(maxDepth_)) {
       tooDeep = true;
       return false;
     }
@@ -157,7 +168,8 @@ class DomBuilder {
     return true;
   }
 
-  Json& root_;
+  Json* root_;
+  int maxDepth_;
   std::vector<Json*> open_;  // the lists and objects being filled, outermost first
   Json* slot_ = nullptr;     // the value of the key just read
 };
@@ -460,6 +472,11 @@ class Builder : public ValueContext {
   }
 
   void Run(Json& doc);
+  // Builds a file of the plain shape as it is parsed (no document of the whole file). False when
+  // the file is of another shape or has any problem: the build is then to be made again by Run
+  // from the file's document, in a new builder, which reports every problem.
+  bool RunStream(const std::string& text);
+  class Stream;
 
   // The build's own tables, which the built scene does not need; whoever takes them frees them.
   struct Tables;
@@ -600,6 +617,7 @@ class Builder : public ValueContext {
   std::vector<ObjectRecord> objects_;
   std::vector<ComponentRecord> components_;
   std::vector<GivenValue> values_;
+  std::deque<Json> componentDocs_;  // a streamed build's components, which values_ point into
   std::unordered_map<std::string, TypeLookup> types_;  // by the name a file gives
   std::unordered_map<const TypeDesc*, FieldPlan> plans_;
   size_t indexed_ = 0;  // the records in children_
@@ -1305,6 +1323,254 @@ std::string Builder::PathOfObject(const SceneObject* o) {
   return it == recordOf_.end() ? o->Path() : RecordPath(it->second);
 }
 
+// --- the streamed build
+
+// The plain shape of a scene file built while the parser reads it: an object is made when its
+// brace opens, so objects come in file order, parents first; an object's name, tag, active, rect,
+// position and scale and each component are read as small documents where they end, while still
+// in the cache, and applied by the rows the document build uses; no document of the lists and
+// objects is made. Anything the rows would report, a template entry, an unknown or repeated key
+// or a value of another kind stops it (the document build then names the problem).
+class Builder::Stream {
+ public:
+  explicit Stream(Builder& b) : b_(b), capture_(scratch_) {}
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() {
+    return Scalar([&](DomBuilder& d) { return d.null(); });
+  }
+  bool boolean(bool v) {
+    return Scalar([&](DomBuilder& d) { return d.boolean(v); });
+  }
+  bool number_integer(number_integer_t v) {
+    return Scalar([&](DomBuilder& d) { return d.number_integer(v); });
+  }
+  bool number_unsigned(number_unsigned_t v) {
+    return Scalar([&](DomBuilder& d) { return d.number_unsigned(v); });
+  }
+  bool number_float(number_float_t v, const string_t& t) {
+    return Scalar([&](DomBuilder& d) { return d.number_float(v, t); });
+  }
+  bool string(string_t& v) {
+    return Scalar([&](DomBuilder& d) { return d.string(v); });
+  }
+  bool binary(binary_t&) { return false; }
+  bool start_object(std::size_t n) {
+    auto open = [&](DomBuilder& d) { return d.start_object(n); };
+    if (capturing_) return Forward(open(capture_));
+    if (frames_.empty()) return Push(Frame::Root);
+    Frame& top = frames_.back();
+    switch (top.kind) {
+      case Frame::Objects:
+        return OpenObject(top);
+      case Frame::Components:
+        b_.componentDocs_.emplace_back();
+        return Capture(b_.componentDocs_.back(), Target::Component, open);
+      case Frame::Root:
+        return top.key == kSchema && Capture(scratch_, Target::Nothing, open);
+      case Frame::Object:
+        return top.key != kComponents && top.key != kChildren && Capture(RowValue(top), Target::Row, open);
+    }
+    return false;
+  }
+  bool key(string_t& k) {
+    if (capturing_) return Forward(capture_.key(k));
+    Frame& top = frames_.back();
+    int key = -1;
+    if (top.kind == Frame::Root) {
+      key = k == "scene" ? kScene : k == "objects" ? kObjects : k == "$schema" ? kSchema : -1;
+    } else if (top.kind == Frame::Object) {
+      const auto& rows = ObjectKeys();
+      const ObjectKey* row = FindKey(rows, k);
+      if (row) key = static_cast<int>(row - rows.data());
+    }
+    if (key < 0 || (top.seen & (1u << key))) return false;  // unknown, a template entry or repeated
+    top.seen |= 1u << key;
+    top.key = key;
+    return true;
+  }
+  bool end_object() {
+    if (capturing_) return Forward(capture_.end_object());
+    Frame top = std::move(frames_.back());
+    frames_.pop_back();
+    if (top.kind == Frame::Root) return (top.seen & (1u << kScene)) && (top.seen & (1u << kObjects));
+    if (top.kind != Frame::Object || !(top.seen & (1u << kName))) return false;
+    // Position and scale after the rect, as the rows' order has it.
+    ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
+    if (top.seen & (1u << kPosition)) b_.ApplyPosition(top.position, o);
+    if (top.seen & (1u << kScale)) b_.ApplyScale(top.scale, o);
+    return b_.pending_.empty();
+  }
+  bool start_array(std::size_t n) {
+    auto open = [&](DomBuilder& d) { return d.start_array(n); };
+    if (capturing_) return Forward(open(capture_));
+    if (frames_.empty()) return false;
+    Frame& top = frames_.back();
+    if (top.kind == Frame::Root && top.key == kObjects) return Push(Frame::Objects, -1);
+    if (top.kind == Frame::Root && top.key == kSchema) return Capture(scratch_, Target::Nothing, open);
+    if (top.kind != Frame::Object) return false;
+    if (top.key == kComponents) return Push(Frame::Components, top.record);
+    if (top.key == kChildren) return Push(Frame::Objects, top.record);
+    return Capture(RowValue(top), Target::Row, open);
+  }
+  bool end_array() {
+    if (capturing_) return Forward(capture_.end_array());
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  // The keys of the top level, and the rows of an object by their place in ObjectKeys().
+  static constexpr int kScene = 0, kObjects = 1, kSchema = 2;
+  static constexpr int kName = 0, kTag = 1, kActive = 2, kRect = 3, kPosition = 4, kScale = 5,
+                       kComponents = 6, kChildren = 7;
+  struct Frame {
+    enum Kind : uint8_t { Root, Objects, Object, Components } kind = Root;
+    int record = -1;    // Object: its record; Objects, Components: the record they belong to
+    size_t count = 0;   // Objects, Components: the items so far
+    uint32_t seen = 0;  // Root, Object: the keys given
+    int key = -1;       // Root, Object: the key whose value comes next
+    Json position, scale;
+  };
+  enum class Target : uint8_t { Nothing, Row, Component };
+
+  bool Push(Frame::Kind kind, int record = -1) {
+    if (frames_.size() >= static_cast<size_t>(kMaxSceneNesting)) return false;
+    frames_.emplace_back();
+    frames_.back().kind = kind;
+    frames_.back().record = record;
+    return true;
+  }
+  // An object of an objects or children list: made now, under its parent, after the objects
+  // before it, so that records and children keep the order of the file.
+  bool OpenObject(Frame& list) {
+    const size_t index = list.count++;
+    const int parent = list.record;
+    const int place = parent < 0 ? b_.AddPlace(JsonPlace::Root, index, -1)
+                                 : b_.AddPlace(JsonPlace::Child, index, b_.objects_[parent].place);
+    const int record = static_cast<int>(b_.objects_.size());
+    SceneObject* obj = b_.scene_->Adopt(std::make_unique<SceneObject>("", false),
+                                        parent < 0 ? nullptr : b_.objects_[parent].obj);
+    b_.objects_.push_back({obj, parent, place, false, 0, ""});
+    return Push(Frame::Object, record);
+  }
+  Json& RowValue(Frame& object) {
+    if (object.key == kPosition) return object.position;
+    if (object.key == kScale) return object.scale;
+    return scratch_;
+  }
+  template <class F>
+  bool Scalar(F&& event) {
+    if (capturing_) return Forward(event(capture_));
+    if (frames_.empty()) return false;
+    Frame& top = frames_.back();
+    if (top.kind == Frame::Root && top.key == kScene) return Capture(scratch_, Target::Row, event);
+    if (top.kind == Frame::Root && top.key == kSchema) return Capture(scratch_, Target::Nothing, event);
+    if (top.kind == Frame::Object && top.key >= 0 && top.key != kComponents && top.key != kChildren)
+      return Capture(RowValue(top), Target::Row, event);
+    return false;
+  }
+  // Reads one value into `into`, beginning with `first` (its first event).
+  template <class F>
+  bool Capture(Json& into, Target target, F&& first) {
+    capture_.Reset(into, kMaxSceneNesting - static_cast<int>(frames_.size()));
+    capturing_ = true;
+    target_ = target;
+    into_ = &into;
+    return Forward(first(capture_));
+  }
+  bool Forward(bool ok) {
+    if (!ok || capture_.repeatedKey) return false;
+    if (!capture_.Done()) return true;
+    capturing_ = false;
+    return Deliver();
+  }
+  // A captured value has ended: it is applied where it belongs.
+  bool Deliver() {
+    if (target_ == Target::Nothing) return true;
+    Frame& top = frames_.back();
+    if (target_ == Target::Component) {
+      const int record = top.record;
+      b_.BuildComponent(*into_, b_.objects_[record].obj, record, top.count++);
+      return b_.pending_.empty();
+    }
+    if (top.kind == Frame::Root) {  // the scene's name
+      if (!into_->is_string() || into_->get_ref<const std::string&>().empty()) return false;
+      b_.scene_->name = into_->get<std::string>();
+      return true;
+    }
+    ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
+    switch (top.key) {
+      case kName:
+        b_.ApplyName(*into_, o);
+        break;
+      case kTag:
+        b_.ApplyTag(*into_, o);
+        break;
+      case kActive:
+        b_.ApplyActive(*into_, o);
+        break;
+      case kRect:
+        b_.ApplyRect(*into_, o);
+        break;
+      default:  // position and scale wait for the object's end
+        break;
+    }
+    return b_.pending_.empty();
+  }
+
+  Builder& b_;
+  std::vector<Frame> frames_;
+  Json scratch_;  // a value read and applied at once
+  DomBuilder capture_;
+  bool capturing_ = false;
+  Target target_ = Target::Nothing;
+  Json* into_ = nullptr;
+};
+
+// About how many objects a text holds, from above: each names itself with a "name" key. The
+// scene's table of objects is made that large at once instead of growing (and rehashing all it
+// holds) as a large file is built.
+size_t NamesIn(const std::string& text) {
+  static const std::string_view key = "\"name\"";
+  static const std::boyer_moore_horspool_searcher search(key.begin(), key.end());
+  size_t n = 0;
+  for (auto at = text.begin(); (at = std::search(at, text.end(), search)) != text.end(); at += key.size())
+    ++n;
+  return n;
+}
+
+bool Builder::RunStream(const std::string& text) {
+  scene_ = std::make_unique<Scene>("");
+  scene_->file = file_;
+  scene_->Reserve(NamesIn(text));
+  Stream stream(*this);
+  try {
+    if (!Json::sax_parse(text, &stream) || !pending_.empty()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  // Values in the document build's order: by object in file order, each object's components
+  // in their order (a file may give an object's children before its components).
+  auto byObject = [](const ComponentRecord& a, const ComponentRecord& b) {
+    return a.object != b.object ? a.object < b.object : a.index < b.index;
+  };
+  if (!std::is_sorted(components_.begin(), components_.end(), byObject))
+    std::stable_sort(components_.begin(), components_.end(), byObject);
+  for (const auto& c : components_)
+    ApplyFields(c);
+  for (const auto& e : pending_)
+    if (!e.warning) return false;
+  FlushErrors();
+  result_.scene = std::move(scene_);
+  return true;
+}
+
 // Frees what a load of a large file leaves behind on a thread of its own, so that the scene is
 // not kept waiting; a small load frees it at once, as does a page, which has no threads to spare.
 template <class T>
@@ -1332,6 +1598,7 @@ struct Builder::Tables {
   std::vector<ObjectRecord> objects;
   std::vector<ComponentRecord> components;
   std::vector<GivenValue> values;
+  std::deque<Json> componentDocs;
   std::unordered_map<ChildKey, std::vector<SceneObject*>, ChildKeyHash> children;
   std::unordered_map<const SceneObject*, int> recordOf;
   void swap(Tables& other) noexcept {
@@ -1339,14 +1606,15 @@ struct Builder::Tables {
     objects.swap(other.objects);
     components.swap(other.components);
     values.swap(other.values);
+    componentDocs.swap(other.componentDocs);
     children.swap(other.children);
     recordOf.swap(other.recordOf);
   }
 };
 
 Builder::Tables Builder::TakeTables() {
-  return {std::move(places_), std::move(objects_),  std::move(components_),
-          std::move(values_), std::move(children_), std::move(recordOf_)};
+  return {std::move(places_),        std::move(objects_),  std::move(components_), std::move(values_),
+          std::move(componentDocs_), std::move(children_), std::move(recordOf_)};
 }
 
 }  // namespace
@@ -1354,9 +1622,18 @@ Builder::Tables Builder::TakeTables() {
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
   SceneLoadResult result;
   try {
+    Places places(text);
+    {
+      // A file of the plain shape is built as it is parsed; one of another shape (templates) or
+      // with a problem is built again from its document, which names every problem.
+      SceneLoadResult streamed;
+      Builder builder(fileLabel, places, streamed);
+      const bool built = builder.RunStream(text);
+      FreeAside(builder.TakeTables(), text.size());
+      if (built) return streamed;
+    }
     Json doc;
     if (!Parse(text, fileLabel, doc, result.errors)) return result;
-    Places places(text);
     Builder builder(fileLabel, places, result);
     builder.Run(doc);
     // The document and the build's tables take about as long to free as the file to parse; the
