@@ -1,7 +1,7 @@
 // Engine figures: the frame step of scenes of 10, 1,000 and 100,000 objects (a tenth with a frame
-// step), the frame step of a UI of 16 to 10,000 buttons (also with the mouse resting on one, and
-// moving), scene-file loads of the same sizes, a scene switch away from a large scene, and
-// preference store sets and gets. Prints figures; asserts nothing.
+// step), the frame step of a UI of 16 to 10,000 buttons (also with the mouse resting on one, held
+// down on one, and moving), scene-file loads of the same sizes, a scene switch away from a large
+// scene, and preference store sets and gets. Prints figures; asserts nothing.
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -143,6 +143,28 @@ void BM_HoverMoving(benchmark::State& state) {
   state.counters["buttons"] = static_cast<double>(buttons);
 }
 BENCHMARK(BM_HoverMoving)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The mouse held down on one button and resting: the press and the hover are under one point.
+void BM_HoverPressed(benchmark::State& state) {
+  RegisterAllTypes();
+  Engine engine;
+  InstallUi(engine);
+  const int buttons = static_cast<int>(state.range(0));
+  engine.InstallScene(ButtonScene(buttons));
+  const int over = buttons / 2 + 50;
+  engine.input.SetMousePosition(ButtonCentre(over));
+  engine.input.SetMouseButton(0, true);
+  engine.Step(1.0f / 60);
+  SceneObject* pressed = engine.FindByPath("Canvas/B" + std::to_string(over));
+  if (!pressed || pressed->GetComponent<Button>()->state != SelectionState::Pressed) {
+    state.SkipWithError("the button under the mouse is not pressed");
+    return;
+  }
+  for (auto _ : state)
+    engine.Step(1.0f / 60);
+  state.counters["buttons"] = static_cast<double>(buttons);
+}
+BENCHMARK(BM_HoverPressed)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Leaving a scene of that many buttons for a small one: the switch itself, up to the new scene's
 // start steps (what a player waits for before the new scene's first frame), then one frame.
