@@ -1,11 +1,13 @@
-// The loader's steps: refuse what must not reach the parser (NUL bytes, deep nesting), parse with
-// positions, build every object and component, then set every value with paths resolved.
+// The loader: a plain file's objects and components are built as the parser reads it; a file that
+// places templates, or has a problem, is parsed into a document (NUL bytes and deep nesting refused)
+// and built from it, naming every problem with its line:column. Either way every value is set
+// after every object exists, so a path may name any object of the file.
 #include "engine/scenefile/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -1341,26 +1343,30 @@ class Builder::Stream {
   using binary_t = Json::binary_t;
 
   bool null() {
-    return Scalar([&](DomBuilder& d) { return d.null(); });
+    return !rect_.open && Scalar([&](DomBuilder& d) { return d.null(); });
   }
   bool boolean(bool v) {
-    return Scalar([&](DomBuilder& d) { return d.boolean(v); });
+    return !rect_.open && Scalar([&](DomBuilder& d) { return d.boolean(v); });
   }
   bool number_integer(number_integer_t v) {
+    if (rect_.open) return rect_.Number(static_cast<double>(v));
     return Scalar([&](DomBuilder& d) { return d.number_integer(v); });
   }
   bool number_unsigned(number_unsigned_t v) {
+    if (rect_.open) return rect_.Number(static_cast<double>(v));
     return Scalar([&](DomBuilder& d) { return d.number_unsigned(v); });
   }
   bool number_float(number_float_t v, const string_t& t) {
+    if (rect_.open) return rect_.Number(v);
     return Scalar([&](DomBuilder& d) { return d.number_float(v, t); });
   }
   bool string(string_t& v) {
-    return Scalar([&](DomBuilder& d) { return d.string(v); });
+    return !rect_.open && Scalar([&](DomBuilder& d) { return d.string(v); });
   }
   bool binary(binary_t&) { return false; }
   bool start_object(std::size_t n) {
     auto open = [&](DomBuilder& d) { return d.start_object(n); };
+    if (rect_.open) return false;
     if (capturing_) return Forward(open(capture_));
     if (frames_.empty()) return Push(Frame::Root);
     Frame& top = frames_.back();
@@ -1373,11 +1379,13 @@ class Builder::Stream {
       case Frame::Root:
         return top.key == kSchema && Capture(scratch_, Target::Nothing, open);
       case Frame::Object:
+        if (top.key == kRect) return rect_.Open();
         return top.key != kComponents && top.key != kChildren && Capture(RowValue(top), Target::Row, open);
     }
     return false;
   }
   bool key(string_t& k) {
+    if (rect_.open) return rect_.Key(k);
     if (capturing_) return Forward(capture_.key(k));
     Frame& top = frames_.back();
     int key = -1;
@@ -1394,11 +1402,13 @@ class Builder::Stream {
     return true;
   }
   bool end_object() {
+    if (rect_.open) return CloseRect();
     if (capturing_) return Forward(capture_.end_object());
     Frame top = std::move(frames_.back());
     frames_.pop_back();
     if (top.kind == Frame::Root) return (top.seen & (1u << kScene)) && (top.seen & (1u << kObjects));
     if (top.kind != Frame::Object || !(top.seen & (1u << kName))) return false;
+    Make(top, false);
     // Position and scale after the rect, as the rows' order has it.
     ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
     if (top.seen & (1u << kPosition)) b_.ApplyPosition(top.position, o);
@@ -1407,17 +1417,21 @@ class Builder::Stream {
   }
   bool start_array(std::size_t n) {
     auto open = [&](DomBuilder& d) { return d.start_array(n); };
+    if (rect_.open) return rect_.StartArray();
     if (capturing_) return Forward(open(capture_));
     if (frames_.empty()) return false;
     Frame& top = frames_.back();
     if (top.kind == Frame::Root && top.key == kObjects) return Push(Frame::Objects, -1);
     if (top.kind == Frame::Root && top.key == kSchema) return Capture(scratch_, Target::Nothing, open);
     if (top.kind != Frame::Object) return false;
-    if (top.key == kComponents) return Push(Frame::Components, top.record);
-    if (top.key == kChildren) return Push(Frame::Objects, top.record);
+    if (top.key == kComponents || top.key == kChildren) {
+      const int record = Make(top, false);
+      return Push(top.key == kComponents ? Frame::Components : Frame::Objects, record);
+    }
     return Capture(RowValue(top), Target::Row, open);
   }
   bool end_array() {
+    if (rect_.open) return rect_.EndArray();
     if (capturing_) return Forward(capture_.end_array());
     frames_.pop_back();
     return true;
@@ -1431,13 +1445,74 @@ class Builder::Stream {
                        kComponents = 6, kChildren = 7;
   struct Frame {
     enum Kind : uint8_t { Root, Objects, Object, Components } kind = Root;
-    int record = -1;    // Object: its record; Objects, Components: the record they belong to
+    int record = -1;    // Object: its record, once made; Objects, Components: the record they belong to
+    int parent = -1;    // Object: its parent's record
+    int place = -1;     // Object: its place in the file
     size_t count = 0;   // Objects, Components: the items so far
     uint32_t seen = 0;  // Root, Object: the keys given
     int key = -1;       // Root, Object: the key whose value comes next
     Json position, scale;
+    Json early[3];  // Object: name, tag and active given before the object is made
   };
   enum class Target : uint8_t { Nothing, Row, Component };
+
+  // A rect read straight into numbers, the commonest object of a UI scene: its keys in the order
+  // of RectKeys(). A value of another kind than the rows' conversions take stops the stream.
+  struct RectReader {
+    static constexpr int kAnchors = 0, kZ = 4, kKeys = 5;
+    bool open = false, inList = false;
+    int key = -1;
+    uint32_t seen = 0;
+    int count[kKeys] = {};
+    float values[kKeys][4] = {};
+    bool Open() {
+      open = true;
+      inList = false;
+      seen = 0;
+      return true;
+    }
+    bool Key(const std::string& k) {
+      const RectKey* row = FindKey(RectKeys(), k);
+      if (!row) return false;
+      key = static_cast<int>(row - RectKeys().data());
+      if (key >= kKeys || (seen & (1u << key))) return false;
+      seen |= 1u << key;
+      count[key] = 0;
+      return true;
+    }
+    bool StartArray() {
+      if (inList || key == kZ) return false;
+      inList = true;
+      return true;
+    }
+    // [minX, minY, maxX, maxY]; [x, y] (a third number is allowed and not used).
+    bool EndArray() {
+      inList = false;
+      return key == kAnchors ? count[key] == 4 : count[key] >= 2 && count[key] <= 3;
+    }
+    // As JsonNumber converts: a finite number within the 32-bit float range.
+    bool Number(double d) {
+      if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
+      if (inList ? count[key] >= 4 : key != kZ) return false;
+      values[key][count[key]++] = static_cast<float>(d);
+      return true;
+    }
+  };
+  bool CloseRect() {
+    rect_.open = false;
+    Frame& object = frames_.back();
+    UiRect& r = b_.objects_[Make(object, true)].obj->MakeUiRect();
+    const auto& v = rect_.values;
+    if (rect_.seen & (1u << 0)) {
+      r.anchorMin = {v[0][0], v[0][1]};
+      r.anchorMax = {v[0][2], v[0][3]};
+    }
+    if (rect_.seen & (1u << 1)) r.pivot = {v[1][0], v[1][1]};
+    if (rect_.seen & (1u << 2)) r.anchoredPosition = {v[2][0], v[2][1]};
+    if (rect_.seen & (1u << 3)) r.sizeDelta = {v[3][0], v[3][1]};
+    if (rect_.seen & (1u << 4)) r.z = v[4][0];
+    return b_.pending_.empty();
+  }
 
   bool Push(Frame::Kind kind, int record = -1) {
     if (frames_.size() >= static_cast<size_t>(kMaxSceneNesting)) return false;
@@ -1446,18 +1521,31 @@ class Builder::Stream {
     frames_.back().record = record;
     return true;
   }
-  // An object of an objects or children list: made now, under its parent, after the objects
-  // before it, so that records and children keep the order of the file.
+  // An object of an objects or children list. It is made at its rect (with one), or at its first
+  // component or child or at its end: always before its children and after the objects before
+  // it, so that records and children keep the order of the file.
   bool OpenObject(Frame& list) {
     const size_t index = list.count++;
     const int parent = list.record;
-    const int place = parent < 0 ? b_.AddPlace(JsonPlace::Root, index, -1)
-                                 : b_.AddPlace(JsonPlace::Child, index, b_.objects_[parent].place);
-    const int record = static_cast<int>(b_.objects_.size());
-    SceneObject* obj = b_.scene_->Adopt(std::make_unique<SceneObject>("", false),
-                                        parent < 0 ? nullptr : b_.objects_[parent].obj);
-    b_.objects_.push_back({obj, parent, place, false, 0, ""});
-    return Push(Frame::Object, record);
+    if (!Push(Frame::Object)) return false;
+    Frame& object = frames_.back();
+    object.parent = parent;
+    object.place = parent < 0 ? b_.AddPlace(JsonPlace::Root, index, -1)
+                              : b_.AddPlace(JsonPlace::Child, index, b_.objects_[parent].place);
+    return true;
+  }
+  // The object of a frame, made now if it is not yet; the rows given before are applied to it.
+  int Make(Frame& object, bool uiRect) {
+    if (object.record >= 0) return object.record;
+    object.record = static_cast<int>(b_.objects_.size());
+    SceneObject* obj = b_.scene_->Adopt(std::make_unique<SceneObject>("", uiRect),
+                                        object.parent < 0 ? nullptr : b_.objects_[object.parent].obj);
+    b_.objects_.push_back({obj, object.parent, object.place, false, 0, ""});
+    ObjectBuild o{obj, object.record, uiRect};
+    if (object.seen & (1u << kName)) b_.ApplyName(object.early[kName], o);
+    if (object.seen & (1u << kTag)) b_.ApplyTag(object.early[kTag], o);
+    if (object.seen & (1u << kActive)) b_.ApplyActive(object.early[kActive], o);
+    return object.record;
   }
   Json& RowValue(Frame& object) {
     if (object.key == kPosition) return object.position;
@@ -1504,6 +1592,13 @@ class Builder::Stream {
       b_.scene_->name = into_->get<std::string>();
       return true;
     }
+    if (top.key == kPosition || top.key == kScale) return true;  // applied at the object's end
+    if (top.key == kRect) Make(top, into_->is_object());
+    if (top.record < 0) {
+      // A name, tag or active flag of an object not made yet: kept for when it is.
+      top.early[top.key] = std::move(*into_);
+      return true;
+    }
     ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
     switch (top.key) {
       case kName:
@@ -1515,10 +1610,8 @@ class Builder::Stream {
       case kActive:
         b_.ApplyActive(*into_, o);
         break;
-      case kRect:
+      default:
         b_.ApplyRect(*into_, o);
-        break;
-      default:  // position and scale wait for the object's end
         break;
     }
     return b_.pending_.empty();
@@ -1529,26 +1622,23 @@ class Builder::Stream {
   Json scratch_;  // a value read and applied at once
   DomBuilder capture_;
   bool capturing_ = false;
+  RectReader rect_;
   Target target_ = Target::Nothing;
   Json* into_ = nullptr;
 };
 
-// About how many objects a text holds, from above: each names itself with a "name" key. The
-// scene's table of objects is made that large at once instead of growing (and rehashing all it
-// holds) as a large file is built.
-size_t NamesIn(const std::string& text) {
-  static const std::string_view key = "\"name\"";
-  static const std::boyer_moore_horspool_searcher search(key.begin(), key.end());
-  size_t n = 0;
-  for (auto at = text.begin(); (at = std::search(at, text.end(), search)) != text.end(); at += key.size())
-    ++n;
-  return n;
+// About how many objects a text of this size holds: a scene file's object takes a hundred bytes
+// and more (the shipped screens several hundred). The scene's table of objects is made about that
+// large at once, so that a large file does not grow it (and rehash all it holds) again and again;
+// its slots cost a sixteenth of the text's size.
+size_t ObjectsFor(const std::string& text) {
+  return text.size() / 128;
 }
 
 bool Builder::RunStream(const std::string& text) {
   scene_ = std::make_unique<Scene>("");
   scene_->file = file_;
-  scene_->Reserve(NamesIn(text));
+  scene_->Reserve(ObjectsFor(text));
   Stream stream(*this);
   try {
     if (!Json::sax_parse(text, &stream) || !pending_.empty()) return false;

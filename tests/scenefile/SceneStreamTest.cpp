@@ -65,5 +65,66 @@ TEST(SceneStreamTest, APlainFileAndTheSameObjectsPlacedAsATemplateDumpTheSame) {
   EXPECT_EQ(streamed[2]["active"], false);
 }
 
+// A rect is read straight into numbers; what that reading does not take (a third item that is not
+// a number, a number beyond a float) goes the document's way and loads or is reported as before.
+TEST(SceneStreamTest, RectsOfEveryFormLoadAsTheRowsReadThem) {
+  scenetest::RegisterSceneTestTypes();
+  struct Case {
+    const char* what;
+    std::string rect;
+    UiRect wanted;
+  };
+  auto rect = [](Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 position, Vec2 size, float z) {
+    UiRect r;
+    r.anchorMin = aMin;
+    r.anchorMax = aMax;
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    r.z = z;
+    return r;
+  };
+  const UiRect plain;
+  const std::vector<Case> cases = {
+      {"every key", R"({"z": 2, "size": [10, 20], "position": [3, -4], "pivot": [0.25, 0.75],
+                        "anchors": [0, 0.5, 1, 1]})",
+       rect({0, 0.5f}, {1, 1}, {0.25f, 0.75f}, {3, -4}, {10, 20}, 2)},
+      {"an empty rect", "{}", plain},
+      {"a pivot of three numbers", R"({"pivot": [1, 2, 3]})",
+       rect(plain.anchorMin, plain.anchorMax, {1, 2}, plain.anchoredPosition, plain.sizeDelta, plain.z)},
+      {"a third item that is not a number", R"({"pivot": [1, 2, "x"], "size": [7, 8]})",
+       rect(plain.anchorMin, plain.anchorMax, {1, 2}, plain.anchoredPosition, {7, 8}, plain.z)},
+      {"large and whole numbers", R"({"position": [1e30, -123456789012]})",
+       rect(plain.anchorMin, plain.anchorMax, plain.pivot, {1e30f, -123456789012.0f}, plain.sizeDelta,
+            plain.z)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneLoadResult r = LoadSceneText(R"({"scene": "S", "objects": [{"name": "A", "children": [{"name": "B"}],
+        "rect": )" + c.rect + "}]}",
+                                      "t.scene.json");
+    ASSERT_TRUE(r.scene) << JoinProblems(r.errors);
+    SceneObject* a = r.scene->Roots()[0];
+    ASSERT_EQ(a->Children().size(), 1u);
+    const UiRect* got = a->GetUiRect();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->anchorMin, c.wanted.anchorMin);
+    EXPECT_EQ(got->anchorMax, c.wanted.anchorMax);
+    EXPECT_EQ(got->pivot, c.wanted.pivot);
+    EXPECT_EQ(got->anchoredPosition, c.wanted.anchoredPosition);
+    EXPECT_EQ(got->sizeDelta, c.wanted.sizeDelta);
+    EXPECT_EQ(got->z, c.wanted.z);
+  }
+  SceneLoadResult tooLarge = LoadSceneText(
+      R"({"scene": "S", "objects": [{"name": "A", "rect": {"size": [1e39, 1]}}]})", "t.scene.json");
+  EXPECT_FALSE(tooLarge.scene);
+  EXPECT_NE(
+      JoinProblems(tooLarge.errors)
+          .find("t.scene.json: object 'A', rect \"size\": expected [x, y] of numbers, got a number beyond "
+                "the 32-bit float range (line 1, column 51)"),
+      std::string::npos)
+      << JoinProblems(tooLarge.errors);
+}
+
 }  // namespace
 }  // namespace askisi
