@@ -115,8 +115,12 @@ void UiFrameSystem::InputPhase(Engine& engine) {
 //                               (left button and touches only).
 //   is held and moves by D      the receiver gets OnPointerDrag. Inside a scroll view, once it is
 //                               more than kDragThreshold from P, the press is a drag: it scrolls
-//                               the view by D and will click nothing.
-//   goes up at Q                the receiver gets OnPointerUp, wherever Q is. Unless it was a
+//                               the view by D and will click nothing. Inside a paged group, once
+//                               it is a swipe from P (PagedGroup::IsSwipe: far enough sideways),
+//                               it is a drag too.
+//   goes up at Q                the receiver gets OnPointerUp, wherever Q is. A press inside a
+//                               paged group that is a drag or a swipe from P to Q turns the page
+//                               (PagedGroup::Swipe) and clicks nothing. Unless it was a
 //                               drag, with hit' = RaycastTopmost(Q): when hit' leads to the same
 //                               receiver, that gets OnPointerClick; when it leads to the same
 //                               target, still interactable and active, the target becomes the
@@ -227,6 +231,7 @@ void UiFrameSystem::Down(Engine& engine, int id, PointerButton button, Vec2 pos)
   p.receiver = NearestWithPointerEvents(hit);
   if (button == PointerButton::Left) p.target = NearestSelectable(hit);
   if (hit) p.scroll = hit->GetComponentInParent<ScrollView>();
+  if (hit) p.pages = hit->GetComponentInParent<PagedGroup>();
   presses_[id] = p;
   PointerEventData data{id, button, pos, pos, {}};
   ForEachReceiver(engine, p.receiver.get(), "pointer-down handler",
@@ -251,6 +256,9 @@ void UiFrameSystem::Moved(Engine& engine, int id, Vec2 pos) {
       engine.Guard(sv, "scrolling", [&] { sv->ScrollBy(perUnit > 0 ? delta.y / perUnit : delta.y); });
     }
   }
+  if (PagedGroup* pages = p.pages.get();
+      pages && !p.dragging && pages->IsActiveAndEnabled() && pages->IsSwipe(pos - p.pressPosition))
+    p.dragging = true;
   PointerEventData data{id, p.button, pos, p.pressPosition, delta};
   ForEachReceiver(engine, p.receiver.get(), "pointer-drag handler",
                   [&](PointerEvents& pe) { pe.OnPointerDrag(data); });
@@ -264,6 +272,12 @@ void UiFrameSystem::Up(Engine& engine, int id, Vec2 pos, PressEnd end) {
   PointerEventData data{id, p.button, pos, p.pressPosition, pos - p.lastPosition};
   ForEachReceiver(engine, p.receiver.get(), "pointer-up handler",
                   [&](PointerEvents& pe) { pe.OnPointerUp(data); });
+  // A press that went down and up between two frames was never seen moving: judged here.
+  if (PagedGroup* pages = p.pages.get(); end == PressEnd::Released && pages && pages->IsActiveAndEnabled() &&
+                                         (p.dragging || pages->IsSwipe(pos - p.pressPosition))) {
+    p.dragging = true;  // a swipe clicks nothing, even where no page lies beyond
+    engine.Guard(pages, "swipe", [&] { pages->Swipe(pos - p.pressPosition); });
+  }
   if (end == PressEnd::Cancelled || p.dragging) return;
   SceneObject* hit = RaycastTopmost(engine, pos);
   Ref<SceneObject> hitRef(hit);

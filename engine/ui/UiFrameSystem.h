@@ -12,6 +12,7 @@ namespace askisi {
 
 class Selectable;
 class ScrollView;
+class PagedGroup;
 class EventSystem;
 
 class UiFrameSystem : public FrameSystem {
@@ -37,6 +38,7 @@ class UiFrameSystem : public FrameSystem {
     Ref<SceneObject> receiver;  // the object whose PointerEvents took the press
     Ref<Selectable> target;     // what a click would click
     Ref<ScrollView> scroll;
+    Ref<PagedGroup> pages;  // the paged group pressed on, which a sideways swipe turns
     bool dragging = false;
   };
 

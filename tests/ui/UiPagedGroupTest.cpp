@@ -1,5 +1,5 @@
 // A paged group: which children each page shows, its buttons and label, keys and pads crossing
-// page edges, children coming and going, and an upright screen's own page size.
+// page edges, swipes, children coming and going, and an upright screen's own page size.
 #include <string>
 #include <vector>
 
@@ -230,6 +230,55 @@ TEST_F(PagedGroupTest, AClonePagesItsOwnChildren) {
     if (c->ActiveSelf()) shown += c->name + " ";
   EXPECT_EQ(shown, "C0 C1 C2 C3 ");
   EXPECT_EQ(Shown(), "C4 C5") << "the original keeps its page";
+}
+
+// The swipe's length is in the group's own units: on a group drawn twice its size (C0 is 300
+// pixels wide), a drag of 120 pixels is 60 units, short of the 80, and clicks the button it stays
+// on; 250 pixels across the same button turn the page and click nothing. With `wrap` a swipe goes
+// round like the buttons; at 0 there is no swiping.
+TEST_F(PagedGroupTest, ASwipeIsMeasuredInTheGroupsUnitsAndFollowsWrap) {
+  Build(10);
+  group->GetUiRect()->localScale = {2, 2, 1};
+  Frame();
+  Vec2 c0 = ScreenCentreOf("Canvas/Group/C0");
+  auto drag = [&](float fromX, float dx, float dy) {
+    Vec2 from{c0.x + fromX, c0.y};
+    MouseDown(from);
+    for (float part : {0.5f, 1.0f}) {
+      engine.input.SetMousePosition({from.x + dx * part, from.y + dy * part});
+      Frame();
+    }
+    MouseUp({from.x + dx, from.y + dy});
+  };
+  struct Step {
+    const char* what;
+    float fromX, dx, dy;
+    int page;
+    const char* clicked;
+  };
+  const Step steps[] = {
+      {"short, to the left", 0, -120, 0, 1, "C0;"},
+      {"long, to the left, within the button", 130, -250, 0, 2, ""},
+      {"long, but more down than across", 0, -170, -180, 2, ""},
+      {"long, to the right", -130, 250, 0, 1, ""},
+      {"long, to the right on the first page", -130, 250, 0, 1, ""},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    clicked.clear();
+    drag(st.fromX, st.dx, st.dy);
+    EXPECT_EQ(pages->page, st.page);
+    EXPECT_EQ(clicked, st.clicked);
+  }
+  pages->wrap = true;
+  drag(-130, 250, 0);
+  EXPECT_EQ(pages->page, 3);
+  pages->ShowPage(1);
+  pages->swipeDistance = 0;
+  clicked.clear();
+  drag(130, -250, 0);
+  EXPECT_EQ(pages->page, 1);
+  EXPECT_EQ(clicked, "C0;") << "no swiping: a drag that stays on a button clicks it";
 }
 
 }  // namespace
