@@ -40,12 +40,9 @@ python3 "$PEERS/askisi-scenes.py" "$OUT" "${sizes[@]}" >/dev/null
 
 # One X server for every run, so that its own start is in no figure.
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "peers.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$root/scripts/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$tmp"' EXIT
+start_xvfb "$tmp" || exit 1
 export LIBGL_ALWAYS_SOFTWARE=1
 
 frames_for() { if [ "$1" -ge 10000 ]; then echo 100; else echo 300; fi; }

@@ -17,12 +17,10 @@ FRAMES=${FRAMES:-300}
 command -v Xvfb >/dev/null || { echo "scenes-fps.sh: Xvfb is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "scenes-fps.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+source "$root/scripts/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$tmp"' EXIT
+start_xvfb "$tmp" || exit 1
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | head -n1; }
 

@@ -17,23 +17,13 @@ work=${2:?usage: xvfb-play.sh ASKISI_EXE WORK_DIR}
 if [ -z "${ASKISI_XVFB_INNER:-}" ]; then
   rm -rf "$work"
   mkdir -p "$work"
-  # The server picks a free display number itself and writes it to fd 3 once it accepts
-  # connections, so parallel runs never collide and the inner run never starts too early. The
-  # outer timeout ends a session that hangs anyway.
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
+  source "$(dirname "$0")/../../scripts/xvfb.sh"
+  trap stop_xvfb EXIT
   status=0
-  if [ -s "$work/display" ]; then
-    DISPLAY=":$(tr -d '[:space:]' <"$work/display")" ASKISI_XVFB_INNER=1 timeout 60 \
-      bash "$0" "$exe" "$work" || status=$?
+  if start_xvfb "$work"; then
+    # The outer timeout ends a session that hangs anyway.
+    ASKISI_XVFB_INNER=1 timeout 60 bash "$0" "$exe" "$work" || status=$?
   else
-    echo "FAIL: Xvfb did not start" >&2
     status=1
   fi
   if [ "$status" -ne 0 ]; then
