@@ -193,13 +193,22 @@ void UiFrameSystem::Looks(Engine& engine) {
     touchedLast_ = true;
   else if (in.MouseDelta().x != 0 || in.MouseDelta().y != 0 || in.GetMouseButtonDown(0))
     touchedLast_ = false;
-  Selectable* hovered = nullptr;
-  if (!touchedLast_)
-    hovered = NearestSelectable(RaycastTopmost(engine, {in.MousePosition().x, in.MousePosition().y}));
+  // One hit test per point: a mouse button held down presses where the mouse hovers. Nothing
+  // runs between these tests, so the answer for the mouse cannot go stale meanwhile.
+  Vec2 mouse{in.MousePosition().x, in.MousePosition().y};
+  SceneObject* underMouse = nullptr;
+  bool mouseTested = false;
+  auto hitAt = [&](Vec2 p) {
+    if (!(p == mouse)) return RaycastTopmost(engine, p);
+    if (!mouseTested) underMouse = RaycastTopmost(engine, p);
+    mouseTested = true;
+    return underMouse;
+  };
+  Selectable* hovered = touchedLast_ ? nullptr : NearestSelectable(hitAt(mouse));
   std::vector<Selectable*> pressed;
   for (auto& [id, press] : presses_)
     if (Selectable* t = press.target.get(); t && !press.dragging)
-      if (NearestSelectable(RaycastTopmost(engine, press.lastPosition)) == t) pressed.push_back(t);
+      if (NearestSelectable(hitAt(press.lastPosition)) == t) pressed.push_back(t);
   EventSystem* es = EventSystem::Current();
   SceneObject* selected = es ? es->Selected() : nullptr;
   float dt = engine.clock.unscaledDeltaTime;
