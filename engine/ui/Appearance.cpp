@@ -258,6 +258,21 @@ void ApplyTo(Image& image, const AppearanceSettings& s) {
   look.applied = image.color;
 }
 
+Color AuthoredColor(const Image& image) {
+  const Image::Look& look = image.look;
+  return look.captured && image.color == look.applied ? look.authored : image.color;
+}
+
+void SetAuthoredColor(Image& image, Color authored) {
+  Image::Look& look = image.look;
+  const bool highContrast = InEffect().highContrast;
+  image.color = highContrast ? CalmBackground(authored, IsButtonFace(image)) : authored;
+  look.captured = true;
+  look.highContrast = highContrast;
+  look.authored = authored;
+  look.applied = image.color;
+}
+
 namespace {
 AppearanceSettings inEffect;
 }  // namespace

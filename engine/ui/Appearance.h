@@ -73,6 +73,11 @@ Color BackgroundOf(const TextLabel& label, Color backdrop);
 // own lower bound (its minFontSize when it fits itself, otherwise its authored size).
 void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background);
 void ApplyTo(Image& image, const AppearanceSettings& s);
+// For code that gives an image a colour for a while and then its own back (a flash): the colour as
+// authored, which a pass may have shown otherwise, and setting one as authored, shown at once as
+// the choices in effect show it, so that a pass in between leaves it as it is.
+Color AuthoredColor(const Image& image);
+void SetAuthoredColor(Image& image, Color authored);
 // Every label and image of the engine's scene in play and of its kept objects: images first, so
 // labels are judged against the colours they will be drawn on.
 void ApplyAll(Engine& engine, const AppearanceSettings& s, Color backdrop);

@@ -15,6 +15,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Appearance.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -261,23 +262,25 @@ std::string ZRBGameController::PairTitle(int32_t pair) const {
   return "";
 }
 
-// The partner's own colour comes back at the end, unless something else (a match) changed it.
+// The partner's own colour comes back at the end, unless something else (a match) changed it. The
+// colours go through the appearance as authored ones, so that a high-contrast pass during the flash
+// neither takes the flash colour for the card's own nor hides a match.
 askisi::TimedRoutine ZRBGameController::FlashPartner(askisi::Ref<askisi::Placement> partner) {
   co_await askisi::SurviveHiding{};
   askisi::Image* image = partner ? partner->GetComponent<askisi::Image>() : nullptr;
   if (!image) co_return;
   askisi::Ref<askisi::Image> keep(image);
-  const askisi::Color own = image->color;
+  const askisi::Color own = askisi::Appearance::AuthoredColor(*image);
   const int32_t times = std::max<int32_t>(1, flashTimes);
   const float step = std::max(0.0f, flashSeconds) / static_cast<float>(2 * times);
   for (int32_t i = 0; i < times; ++i) {
     if (!keep) co_return;
-    keep->color = flashColor;
+    askisi::Appearance::SetAuthoredColor(*keep, flashColor);
     co_await askisi::WaitSeconds{step};
-    if (!keep || !(keep->color == flashColor)) co_return;
-    keep->color = own;
+    if (!keep || !(askisi::Appearance::AuthoredColor(*keep) == flashColor)) co_return;
+    askisi::Appearance::SetAuthoredColor(*keep, own);
     co_await askisi::WaitSeconds{step};
-    if (!keep || !(keep->color == own)) co_return;
+    if (!keep || !(askisi::Appearance::AuthoredColor(*keep) == own)) co_return;
   }
 }
 

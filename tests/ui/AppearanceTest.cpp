@@ -216,6 +216,40 @@ TEST_F(AppearanceTest, PassesRunOnlyWhenAChoiceOrATreeChangesAndLateLabelsGetThe
   EXPECT_EQ(system.PassesRun(), passes);
 }
 
+// A colour given for a while and then taken back (a card's flash) through the authored colour: a pass
+// in between, forced by a tree change, neither takes the flash for the card's own colour nor hides
+// a colour that other code writes meanwhile (a match).
+TEST_F(AppearanceTest, AColourSetAsAuthoredOutlivesAPassAndGivesTheCardItsOwnColourBack) {
+  auto* card = Element("Card", {640, 360}, {200, 100});
+  Image* face = card->AddComponent<Image>();
+  face->color = Hex("#2F6DB5");
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  Frame();
+  const Color shownOwn = face->color;
+  ASSERT_NE(shownOwn, Hex("#2F6DB5")) << "high contrast shows the card otherwise";
+  const Color own = Appearance::AuthoredColor(*face);
+  EXPECT_EQ(own, Hex("#2F6DB5"));
+
+  Appearance::SetAuthoredColor(*face, Hex("#E65200"));
+  const Color shownFlash = face->color;
+  EXPECT_NE(shownFlash, shownOwn);
+  Element("Added", {100, 100}, {10, 10});
+  Frame();
+  EXPECT_EQ(face->color, shownFlash);
+  EXPECT_EQ(Appearance::AuthoredColor(*face), Hex("#E65200"));
+
+  Appearance::SetAuthoredColor(*face, own);
+  Element("AddedAgain", {100, 100}, {10, 10});
+  Frame();
+  EXPECT_EQ(face->color, shownOwn);
+
+  face->color = Hex("#2E7D32");  // written by other code
+  EXPECT_EQ(Appearance::AuthoredColor(*face), Hex("#2E7D32"));
+  store.SetString(Appearance::kPaletteKey, "normal");
+  Frame();
+  EXPECT_EQ(face->color, Hex("#2E7D32"));
+}
+
 // A small screen: a cream background, a blue button with white text, a yellow badge with dark
 // text, a pale caption straight on the background, and a label on an earlier sibling that covers it.
 TEST_F(AppearanceTest, HighContrastGivesEveryLabelSevenToOneOnWhatItSitsOn) {
