@@ -30,6 +30,11 @@ void FieldTraits<ImageSlice>::FromJson(ImageSlice& v, const Json& j, ValueContex
 }
 
 void Image::SetSlice(ImageSlice s) {
+  CheckSlice(picture, s);
+  slice = s;
+}
+
+void Image::CheckSlice(const PictureRef& picture, ImageSlice s) {
   if (picture && picture->width > 0 && picture->height > 0) {
     auto of = [&](const char* sum, int32_t limit, int32_t a, int32_t b) {
       return ValueError(std::string("expected ") + sum + " at most " + std::to_string(limit) +
@@ -40,7 +45,6 @@ void Image::SetSlice(ImageSlice s) {
     if (s.left + s.right > picture->width) throw of("left + right", picture->width, s.left, s.right);
     if (s.top + s.bottom > picture->height) throw of("top + bottom", picture->height, s.top, s.bottom);
   }
-  slice = s;
 }
 
 void Image::Describe(TypeDescriber<Image>& d) {

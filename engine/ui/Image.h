@@ -53,6 +53,8 @@ class Image : public Graphic, public InstanceList<Image> {
   // higher than the picture already set (a picture of unknown size is not checked).
   ImageSlice Slice() const { return slice; }
   void SetSlice(ImageSlice s);
+  // Throws a ValueError when two opposite borders together exceed the picture's size.
+  static void CheckSlice(const PictureRef& picture, ImageSlice s);
 
   // The colour as authored and as the appearance (engine/ui/Appearance.h) last wrote it.
   struct Look {

@@ -194,6 +194,7 @@ void KeyboardDragDrop::ShowHalo(askisi::UiRect& piece) {
   auto* image = halo->AddComponent<askisi::Image>();
   image->color = haloColor;
   image->picture = haloPicture;
+  image->SetSlice(haloSlice);  // checked against the picture when the scene was read
   image->raycastTarget = false;
   halo->GetPlacement().SetSiblingIndex(piece.GetSiblingIndex());
   FollowHalo();
@@ -284,11 +285,18 @@ askisi::SceneObject* KeyboardDragDrop::NearestPiece(const ObjectSettings& from) 
   return best;
 }
 
+void KeyboardDragDrop::SetHaloSlice(askisi::ImageSlice s) {
+  askisi::Image::CheckSlice(haloPicture, s);
+  haloSlice = s;
+}
+
 void KeyboardDragDrop::Describe(askisi::TypeDescriber<KeyboardDragDrop>& d) {
   d.Field("manager", &KeyboardDragDrop::manager)
       .Field("onlyAllowedPanels", &KeyboardDragDrop::onlyAllowedPanels)
       .Field("haloColor", &KeyboardDragDrop::haloColor)
       .Field("haloPicture", &KeyboardDragDrop::haloPicture)
+      .Property("haloSlice", &KeyboardDragDrop::HaloSlice, &KeyboardDragDrop::SetHaloSlice)
+      .Help("the halo picture's border in its pixels, as an image's slice (set after haloPicture)")
       .Field("haloPadding", &KeyboardDragDrop::haloPadding)
       .Field("labelBand", &KeyboardDragDrop::labelBand)
       .State("heldId", &KeyboardDragDrop::heldId)

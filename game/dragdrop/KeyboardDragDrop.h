@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Placement.h"
 #include "engine/reflect/FieldTraits.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 
 class DragDropManager;
@@ -41,7 +42,10 @@ class KeyboardDragDrop : public askisi::Component {
   // colour, and this picture stretched over it (none: a plain rectangle).
   askisi::Color haloColor{1, 0.8f, 0.2f, 0.85f};
   askisi::PictureRef haloPicture;
-  float haloPadding = 0.2f;  // how much larger than the piece, as a part of its size
+  askisi::ImageSlice haloSlice;  // the picture's border, so the halo keeps its corners at any size
+  askisi::ImageSlice HaloSlice() const { return haloSlice; }
+  void SetHaloSlice(askisi::ImageSlice s);  // refused when it does not fit haloPicture
+  float haloPadding = 0.2f;                 // how much larger than the piece, as a part of its size
   // On a panel that keeps many pieces where they are dropped, the pieces carried there are set
   // in a grid below this part of the panel's height (left for its label).
   float labelBand = 0.25f;

@@ -98,5 +98,22 @@ TEST_F(ImageSliceTest, ABadSliceIsAProblemWithItsPlaceAndWhatWasExpected) {
   EXPECT_EQ(problems[0].message.rfind("expected top + bottom at most 128", 0), 0u) << problems[0].message;
 }
 
+// The keyboard's halo takes a slice of its picture too, checked the same way.
+TEST_F(ImageSliceTest, TheKeyboardHalosSliceIsCheckedAgainstItsPicture) {
+  auto write = [&](const char* slice) {
+    std::ofstream(dir / "S.scene.json")
+        << R"({"scene": "S", "objects": [{"name": "DDM", "components": [)"
+        << R"({"type": "KeyboardDragDrop", "haloPicture": "ui/button.png", "haloSlice": )" << slice
+        << "}]}]}";
+    return CheckContent(dir);
+  };
+  auto good = write("[40, 40, 40, 40]");
+  EXPECT_TRUE(good.empty()) << JoinProblems(good);
+  auto bad = write("[40, 100, 40, 29]");
+  ASSERT_EQ(bad.size(), 1u) << JoinProblems(bad);
+  EXPECT_EQ(bad[0].place, "object 'DDM', component KeyboardDragDrop, field 'haloSlice'");
+  EXPECT_EQ(bad[0].message.rfind("expected top + bottom at most 128", 0), 0u) << bad[0].message;
+}
+
 }  // namespace
 }  // namespace askisi
