@@ -57,7 +57,7 @@ struct ChildKeyHash {
 class Builder : public ValueContext {
  public:
   Builder(const std::string& file, Places& places, SceneLoadResult& result) : file_(file), result_(result) {
-    sources_.push_back({file, "", "", &places});
+    sources_.push_back({file, "", &places});
   }
 
   void Run(Json& doc);
@@ -135,6 +135,9 @@ class Builder : public ValueContext {
   std::string PlaceText(int place) const;
   std::string PlacePointer(int place) const;
   std::string ObjectPointer(int record) const { return PlacePointer(objects_[record].place); }
+  std::string KeyPointer(const ObjectBuild& o, const char* key) const {
+    return ObjectPointer(o.record) + "/" + key;
+  }
   const TypeLookup& LookupType(const std::string& name);
   const FieldPlan& PlanOf(const TypeDesc* type);
   void ApplyName(Json& v, ObjectBuild& o);
@@ -174,19 +177,40 @@ class Builder : public ValueContext {
     size_t offset = src.places->Find(pointer.substr(start));
     return offset == std::string::npos ? "" : LineColumn(src.places->Text(), offset);
   }
-  // " (in the template FILE, placed by ...)" for a pointer into a template.
-  std::string InTemplate(const std::string& pointer) const {
-    if (pointer.empty() || pointer[0] != '#') return "";
-    const Source& src = sources_[std::stoul(pointer.substr(1))];
+  // Where a value of a template's document was written: a value an override moved there is found
+  // at the override (in the placing file, or further out for nested templates), otherwise the
+  // pointer itself. `into` is set to the template the override was placed into, or left alone.
+  std::string Written(std::string pointer, std::string* into = nullptr) const {
+    while (!pointer.empty() && pointer[0] == '#') {
+      size_t end = pointer.size();
+      auto it = origins_.end();
+      for (; end != std::string::npos && end > 0; end = pointer.rfind('/', end - 1))
+        if ((it = origins_.find(pointer.substr(0, end))) != origins_.end()) break;
+      if (it == origins_.end()) break;
+      if (into && into->empty()) *into = sources_[SourceOf(pointer)].file;
+      pointer = it->second + pointer.substr(end);
+    }
+    return pointer;
+  }
+  static size_t SourceOf(const std::string& pointer) {
+    return !pointer.empty() && pointer[0] == '#' ? std::stoul(pointer.substr(1)) : 0;
+  }
+  // " (in the template FILE, placed by ...)" for a pointer into a template; with `into`, the
+  // pointer is an override written for that template.
+  std::string InTemplate(const std::string& pointer, const std::string& into = "") const {
+    const std::string override = into.empty() ? "" : "in an override of the template " + into;
+    if (pointer.empty() || pointer[0] != '#') return override.empty() ? "" : " (" + override + ")";
+    const Source& src = sources_[SourceOf(pointer)];
     std::string at = At(pointer);
-    std::string placedAt = At(src.placedAt);
-    return " (in the template " + src.file + (at.empty() ? "" : " at " + at) + ", placed by " + src.placedBy +
-           (placedAt.empty() ? "" : " at " + placedAt) + ")";
+    const std::string placed = Written(src.placedAt);
+    std::string placedAt = At(placed);
+    return " (in the template " + src.file + (at.empty() ? "" : " at " + at) + ", placed by " +
+           sources_[SourceOf(placed)].file + (placedAt.empty() ? "" : " at " + placedAt) +
+           (override.empty() ? "" : ", " + override) + ")";
   }
   struct Source {
     std::string file;      // the label of the file
-    std::string placedBy;  // for a template: the file that placed it
-    std::string placedAt;  // and the pointer of its entry there (its line:column is made on demand)
+    std::string placedAt;  // for a template: the pointer of its entry (its file and line:column on demand)
     Places* places;        // with the file's text
   };
   void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int place);
@@ -200,6 +224,9 @@ class Builder : public ValueContext {
   std::vector<std::unique_ptr<Places>> templatePlaces_;
   std::vector<std::unique_ptr<Json>> templateDocs_;
   std::vector<std::string> templateChain_;  // the template files being placed, outermost first
+  // Values that overrides moved into templates' documents: their pointer there -> where they
+  // were written (each a pointer that may itself lead into a template).
+  std::unordered_map<std::string, std::string> origins_;
   SceneLoadResult& result_;
   std::unique_ptr<Scene> scene_;
   std::vector<JsonPlace> places_;
@@ -226,9 +253,13 @@ void Builder::FlushErrors() {
   for (const auto& e : pending_) {
     std::string place = e.record >= 0 ? "object '" + RecordPath(e.record) + "'" : "";
     if (!e.where.empty()) place += (place.empty() ? "" : ", ") + e.where;
-    const std::string pointer = !e.pointer.empty() ? e.pointer : e.record >= 0 ? ObjectPointer(e.record) : "";
+    std::string into;
+    const std::string pointer = Written(!e.pointer.empty() ? e.pointer
+                                        : e.record >= 0    ? ObjectPointer(e.record)
+                                                           : "",
+                                        &into);
     std::string at = pointer.empty() || pointer[0] == '#' ? "" : At(pointer);
-    std::string message = e.message + InTemplate(pointer);
+    std::string message = e.message + InTemplate(pointer, into);
     (e.warning ? result_.warnings : result_.errors).push_back({file_, place, message, e.warning, at});
   }
   pending_.clear();
@@ -413,42 +444,91 @@ std::string Builder::PlacePointer(int place) const {
   return "#" + std::to_string(p.source) + "/objects/" + index;
 }
 
+std::string FullTypeName(const std::string& name) {
+  const TypeDesc* t = TypeRegistry::Get().Find(name);
+  return t ? t->name : name;
+}
+
+// Notes where each part of an override handed on to a nested template entry was written: `outer`
+// (written at `where`) is about to be merged over `own` (at `ownAt`, `fresh` when the entry had no
+// override of that path). Keys the entry also gives are noted one by one (a component's fields,
+// a rect's keys), so those the entry keeps still name its own file.
+void NoteHandedOn(const Json& own, const Json& outer, bool fresh, const std::string& ownAt,
+                  const std::string& where, std::unordered_map<std::string, std::string>& origins) {
+  if (fresh || !own.is_object() || !outer.is_object()) {
+    origins[ownAt] = where;
+    return;
+  }
+  for (auto k = outer.begin(); k != outer.end(); ++k) {
+    const std::string at = ownAt + "/" + k.key(), from = where + "/" + k.key();
+    auto mine = own.find(k.key());
+    if (mine == own.end() || !mine->is_object() || !k->is_object()) {
+      origins[at] = from;
+    } else if (k.key() == "components") {
+      for (auto c = k->begin(); c != k->end(); ++c) {
+        const std::string name = FullTypeName(c.key());
+        const Json* same = nullptr;
+        for (auto m = mine->begin(); m != mine->end() && !same; ++m)
+          if (FullTypeName(m.key()) == name) same = &m.value();
+        if (!same || !same->is_object() || !c->is_object()) {
+          origins[at + "/" + name] = from + "/" + c.key();
+          continue;
+        }
+        for (auto f = c->begin(); f != c->end(); ++f)
+          origins[at + "/" + name + "/" + f.key()] = from + "/" + c.key() + "/" + f.key();
+      }
+    } else {
+      for (auto r = k->begin(); r != k->end(); ++r)
+        origins[at + "/" + r.key()] = from + "/" + r.key();
+    }
+  }
+}
+
 // The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
 // into a template the template places is handed on to it: the rest of the path becomes an override
 // of that entry (merged over its own, so the outer file's values win), and `handedOn` is set.
-// The override is taken (moved) when it is handed on.
-Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, bool& handedOn) {
+// The override is taken (moved) when it is handed on. `at` is set to the JSON pointer of the object
+// found, or of the entry the override was handed on to, in the template's document. What is handed
+// on is noted in `origins` (pointers in the template's document, which start with `prefix`, to
+// pointers at `where`, the override in the placing file), key by key where the entry has its own.
+Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, bool& handedOn,
+                         std::string& at, const std::string& prefix, const std::string& where,
+                         std::unordered_map<std::string, std::string>& origins) {
   Json* list = &roots;
   Json* found = nullptr;
   size_t start = 0;
   handedOn = false;
+  at = "/objects";
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
     std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     found = nullptr;
     if (list && list->is_array())
-      for (auto& o : *list)
-        if (o.is_object() && o.value("name", "") == seg) {
-          found = &o;
-          break;
+      for (size_t i = 0; i < list->size() && !found; ++i)
+        if ((*list)[i].is_object() && (*list)[i].value("name", "") == seg) {
+          found = &(*list)[i];
+          at += "/" + std::to_string(i);
         }
     if (!found && list && list->is_array())
-      for (auto& o : *list)
-        if (o.is_object() && o.contains("template")) {
+      for (size_t i = 0; i < list->size(); ++i)
+        if (Json& o = (*list)[i]; o.is_object() && o.contains("template")) {
+          at += "/" + std::to_string(i);
           Json& inner = o["overrides"];
           if (inner.is_null()) inner = Json::object();
           if (!inner.is_object()) return nullptr;
           // Components named by full type name on both sides, so that the outer value wins
           // whichever name each file used.
           Json outer = std::move(override);
-          Json& own = inner[path.substr(start)];
+          const std::string rest = path.substr(start);
+          const std::string ownAt = prefix + at + "/overrides/" + rest;
+          const bool fresh = !inner.contains(rest);
+          Json& own = inner[rest];
+          NoteHandedOn(own, outer, fresh, ownAt, where, origins);
           for (Json* o : {&outer, &own})
             if (o->is_object() && o->contains("components") && (*o)["components"].is_object()) {
               Json named = Json::object();
-              for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c) {
-                const TypeDesc* t = TypeRegistry::Get().Find(c.key());
-                named[t ? t->name : c.key()] = std::move(c.value());
-              }
+              for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c)
+                named[FullTypeName(c.key())] = std::move(c.value());
               (*o)["components"] = std::move(named);
             }
           own.merge_patch(outer);
@@ -458,6 +538,7 @@ Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, b
     if (!found) return nullptr;
     if (slash == std::string::npos) return found;
     list = found->contains("children") ? &(*found)["children"] : nullptr;
+    at += "/children";
     start = slash + 1;
   }
   return found;
@@ -517,6 +598,9 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
   if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
     return Error(parentRecord, jsonPlace, "the template " + label + " has no \"objects\" list", at);
   Json& roots = (*doc)["objects"];
+  // The template's source: pointers into its document start with this prefix.
+  const size_t source = sources_.size();
+  const std::string prefix = "#" + std::to_string(source);
   if (auto ov = j.find("overrides"); ov != j.end()) {
     if (!ov->is_object())
       return Error(parentRecord, jsonPlace, "\"overrides\" must be an object {\"Object/Path\": {...}}",
@@ -524,8 +608,10 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
     for (auto it = ov->begin(); it != ov->end(); ++it) {
       const std::string where = pointer + "/overrides/" + it.key();
       bool handedOn = false;
-      Json* target = FindTemplateObject(roots, it.key(), *it, handedOn);
+      std::string targetAt;
+      Json* target = FindTemplateObject(roots, it.key(), *it, handedOn, targetAt, prefix, where, origins_);
       if (handedOn) continue;
+      targetAt = prefix + targetAt;
       if (!target) {
         Error(parentRecord, jsonPlace,
               "the template " + label + " has no object '" + it.key() + "' to override", where);
@@ -539,8 +625,10 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
       for (auto k = it->begin(); k != it->end(); ++k) {
         if (k.key() == "rect" && k->is_object() && target->contains("rect") &&
             (*target)["rect"].is_object()) {
-          for (auto r = k->begin(); r != k->end(); ++r)
+          for (auto r = k->begin(); r != k->end(); ++r) {
+            origins_[targetAt + "/rect/" + r.key()] = where + "/rect/" + r.key();
             (*target)["rect"][r.key()] = std::move(*r);
+          }
         } else if (k.key() == "components") {
           if (!k->is_object()) {
             Error(parentRecord, jsonPlace, "\"components\" of an override is {\"Type\": {\"field\": value}}",
@@ -549,14 +637,16 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
           }
           for (auto c = k->begin(); c != k->end(); ++c) {
             Json* comp = nullptr;
+            std::string compAt;
             if (target->contains("components") && (*target)["components"].is_array())
-              for (auto& x : (*target)["components"]) {
+              for (size_t ci = 0; ci < (*target)["components"].size() && !comp; ++ci) {
+                Json& x = (*target)["components"][ci];
                 std::string type = x.is_object() ? x.value("type", "") : "";
                 const TypeDesc* a = TypeRegistry::Get().Find(type);
                 const TypeDesc* b = TypeRegistry::Get().Find(c.key());
                 if (type == c.key() || (a && a == b)) {
                   comp = &x;
-                  break;
+                  compAt = targetAt + "/components/" + std::to_string(ci);
                 }
               }
             if (!comp || !c->is_object()) {
@@ -565,8 +655,10 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
                     where + "/components/" + c.key());
               continue;
             }
-            for (auto f = c->begin(); f != c->end(); ++f)
+            for (auto f = c->begin(); f != c->end(); ++f) {
+              origins_[compAt + "/" + f.key()] = where + "/components/" + c.key() + "/" + f.key();
               (*comp)[f.key()] = std::move(*f);
+            }
           }
         } else if (k.key() == "addComponents" || k.key() == "addChildren") {
           // Components or child objects the template's object does not have, after its own.
@@ -580,16 +672,19 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
                   where + "/" + k.key());
             continue;
           }
-          for (Json& x : *k)
-            own.push_back(std::move(x));
+          for (size_t i = 0; i < k->size(); ++i) {
+            origins_[targetAt + "/" + list + "/" + std::to_string(own.size())] =
+                where + "/" + k.key() + "/" + std::to_string(i);
+            own.push_back(std::move((*k)[i]));
+          }
         } else {
+          origins_[targetAt + "/" + k.key()] = where + "/" + k.key();
           (*target)[k.key()] = std::move(*k);
         }
       }
     }
   }
-  const size_t source = sources_.size();
-  sources_.push_back({label, templateChain_.empty() ? file_ : templateChain_.back(), at, nullptr});
+  sources_.push_back({label, at, nullptr});
   templateTexts_.push_back(std::make_unique<std::string>(std::move(text)));
   templatePlaces_.push_back(std::make_unique<Places>(*templateTexts_.back()));
   sources_[source].places = templatePlaces_.back().get();
@@ -602,14 +697,15 @@ void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int 
 
 void Builder::ApplyName(Json& v, ObjectBuild& o) {
   if (!v.is_string()) {
-    Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v));
+    Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v), KeyPointer(o, "name"));
     return;
   }
   std::string name = v.get<std::string>();
   if (name.empty()) {
-    Error(o.record, "", "an object's \"name\" must not be empty");
+    Error(o.record, "", "an object's \"name\" must not be empty", KeyPointer(o, "name"));
   } else if (name.find('/') != std::string::npos) {
-    Error(o.record, "", "the object name '" + name + "' has a '/', which separates names in object paths");
+    Error(o.record, "", "the object name '" + name + "' has a '/', which separates names in object paths",
+          KeyPointer(o, "name"));
   } else {
     o.obj->name = name;
     objects_[o.record].named = true;
@@ -620,19 +716,20 @@ void Builder::ApplyTag(Json& v, ObjectBuild& o) {
   if (v.is_string())
     o.obj->tag = v.get<std::string>();
   else
-    Error(o.record, "", "\"tag\" must be a text, got " + JsonKind(v));
+    Error(o.record, "", "\"tag\" must be a text, got " + JsonKind(v), KeyPointer(o, "tag"));
 }
 
 void Builder::ApplyActive(Json& v, ObjectBuild& o) {
   if (v.is_boolean())
     o.obj->SetActive(v.get<bool>());
   else
-    Error(o.record, "", "\"active\" must be true or false, got " + JsonKind(v));
+    Error(o.record, "", "\"active\" must be true or false, got " + JsonKind(v), KeyPointer(o, "active"));
 }
 
 void Builder::ApplyPosition(Json& v, ObjectBuild& o) {
   if (o.hasRect) {
-    Error(o.record, "", "an object with a \"rect\" gives its position inside the rect");
+    Error(o.record, "", "an object with a \"rect\" gives its position inside the rect",
+          KeyPointer(o, "position"));
     return;
   }
   try {
@@ -640,7 +737,7 @@ void Builder::ApplyPosition(Json& v, ObjectBuild& o) {
     FieldTraits<Vec3>::FromJson(p, v, *this);
     o.obj->GetPlacement().SetLocalPosition(p);
   } catch (const std::exception& e) {
-    Error(o.record, "\"position\"", e.what());
+    Error(o.record, "\"position\"", e.what(), KeyPointer(o, "position"));
   }
 }
 
@@ -657,13 +754,13 @@ void Builder::ApplyScale(Json& v, ObjectBuild& o) {
     }
     o.obj->GetPlacement().localScale = s;
   } catch (const std::exception& e) {
-    Error(o.record, "\"scale\"", e.what());
+    Error(o.record, "\"scale\"", e.what(), KeyPointer(o, "scale"));
   }
 }
 
 void Builder::ApplyComponents(Json& comps, ObjectBuild& o) {
   if (!comps.is_array()) {
-    Error(o.record, "", "\"components\" must be a list, got " + JsonKind(comps));
+    Error(o.record, "", "\"components\" must be a list, got " + JsonKind(comps), KeyPointer(o, "components"));
     return;
   }
   for (size_t i = 0; i < comps.size(); ++i)
@@ -672,7 +769,8 @@ void Builder::ApplyComponents(Json& comps, ObjectBuild& o) {
 
 void Builder::ApplyChildren(Json& kids, ObjectBuild& o) {
   if (!kids.is_array()) {
-    Error(o.record, "", "\"children\" must be a list of objects, got " + JsonKind(kids));
+    Error(o.record, "", "\"children\" must be a list of objects, got " + JsonKind(kids),
+          KeyPointer(o, "children"));
     return;
   }
   for (size_t i = 0; i < kids.size(); ++i)
@@ -685,7 +783,8 @@ void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
     Error(o.record, place,
           "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
           "\"size\": [w, h]}, got " +
-              JsonKind(rect));
+              JsonKind(rect),
+          KeyPointer(o, "rect"));
     return;
   }
   UiRect& r = o.obj->MakeUiRect();

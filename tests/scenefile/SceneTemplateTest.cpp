@@ -1,6 +1,7 @@
 // Scene templates: a scene file places another file's objects, changes some of them by object
 // path, and templates hold templates; a missing template, a cycle and an error inside one are
 // reported naming both files.
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,115 @@ TEST_F(SceneTemplateTest, BrokenTemplatesNameBothFiles) {
     std::string text = JoinProblems(r.errors);
     for (const std::string& w : c.wanted)
       EXPECT_NE(text.find(w), std::string::npos) << "wanted: " << w << "\n  got: " << text;
+  }
+}
+
+// The line:column (both from 1) where `marker` starts in an ASCII text.
+std::string PlaceOf(const std::string& text, const std::string& marker) {
+  size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  EXPECT_EQ(text.find(marker, at + 1), std::string::npos) << "not unique: " << marker;
+  size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+  size_t lineStart = text.rfind('\n', at);
+  size_t column = at - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// What an override writes is checked where it is written: a problem inside an added component or
+// child, or in a value an override sets, names the file and line:column of the override's own key,
+// however deep the template it reaches.
+TEST_F(SceneTemplateTest, AProblemInAnOverrideNamesTheOverridesOwnKey) {
+  Write("common/Screen.scene.json", kScreen);
+  Write("common/Framed.scene.json", R"({"scene": "Framed", "objects": [
+    {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
+      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2}}}}}]}]})");
+  // The middle template's own override is wrong: the problem is in its text.
+  const std::string framedBad = R"({"scene": "FramedBad", "objects": [
+    {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
+      "overrides": {"Panel": {"addComponents": [{"type": "SceneTest.Kinds", "speeed": 1}]}}}]}]})";
+  Write("common/FramedBad.scene.json", framedBad);
+  Write("common/Bad.scene.json", R"({"scene": "Bad", "objects": [
+  {"name": "X", "components": [{"type": "SceneTest.Kinds", "cont": 1}]}]})");
+  const std::string root = dir_.path().generic_string();
+  const std::string screen = root + "/common/Screen.scene.json", exercise = root + "/E.scene.json";
+  const std::string inScreen = " (in an override of the template " + screen + ")";
+  struct Case {
+    const char* what;
+    std::string entry;
+    std::string marker;  // where in the entry the problem is ("" when it is in another file)
+    std::string text;    // how the message starts
+    std::string in;      // and how it ends: the templates
+  };
+  const std::vector<Case> cases = {
+      {"an added component's unknown field",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Button": {
+          "addComponents": [{"type": "SceneTest.Kinds",
+            "cont": 1}]}}})",
+       R"("cont")", "unknown field 'cont' of SceneTest.Kinds (did you mean `count`?)", inScreen},
+      {"an added component's bad value",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Button": {
+          "addComponents": [{"type": "SceneTest.Target"}, {"type": "SceneTest.Kinds", "text": "t",
+            "count": "many"}]}}})",
+       R"("count")", "expected a whole number", inScreen},
+      {"an added component's unknown type",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
+          "addComponents": [
+            {"type": "SceneTest.Kind"}]}}})",
+       R"("type": "SceneTest.Kind")", "unknown component type 'SceneTest.Kind'", inScreen},
+      {"an added child's unknown key",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
+          "addChildren": [{"name": "Extra",
+            "colour": 1}]}}})",
+       R"("colour")", "unknown key 'colour'", inScreen},
+      {"a component inside an added child",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
+          "addChildren": [{"name": "Extra", "children": [{"name": "Deep", "components": [
+            {"type": "SceneTest.Kinds", "speed": "fast"}]}]}]}}})",
+       R"("speed")", "expected a number", inScreen},
+      {"a field overridden by object path",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Title": {
+          "components": {"Kinds": {"text": "ok",
+            "count": true}}}}})",
+       R"("count")", "expected a whole number", inScreen},
+      {"a rect key overridden",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
+          "rect": {"sise": [1, 2]}}}})",
+       R"("sise")", "unknown key 'sise' (did you mean `size`?)", inScreen},
+      {"an object key overridden",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel/Button": {
+          "active": 3}}})",
+       R"("active")", "\"active\" must be true or false, got a number", inScreen},
+      {"an addition handed on into a nested template",
+       R"({"template": "common/Framed.scene.json", "overrides": {"Frame/Panel/Button": {
+          "addComponents": [{"type": "SceneTest.Kinds", "cont": 1}]}}})",
+       R"("cont")", "unknown field 'cont'", inScreen},
+      {"a field handed on beside the nested entry's own",
+       R"({"template": "common/Framed.scene.json", "overrides": {"Frame/Panel/Title": {
+          "components": {"SceneTest.Kinds": {"speed": "fast"}}}}})",
+       R"("speed")", "expected a number", inScreen},
+      {"an added child that is a template with a problem inside",
+       R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
+          "addChildren": [{"template": "common/Bad.scene.json"}]}}})",
+       "", "unknown field 'cont'",
+       " (in the template " + root + "/common/Bad.scene.json at 2:60, placed by " + exercise + " at 2:28)"},
+      {"a problem in the middle template's own override", R"({"template": "common/FramedBad.scene.json"})",
+       "", "unknown field 'speeed'",
+       " (in the template " + root + "/common/FramedBad.scene.json at " + PlaceOf(framedBad, R"("speeed")") +
+           ", placed by " + exercise + " at 1:29, in an override of the template " + screen + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"scene": "E", "objects": [)" + c.entry + "]}";
+    Write("E.scene.json", text);
+    SceneLoadResult r = Load("E");
+    EXPECT_FALSE(r.scene);
+    ASSERT_EQ(r.errors.size(), 1u) << JoinProblems(r.errors);
+    const ContentProblem& p = r.errors[0];
+    EXPECT_EQ(p.file, exercise);
+    EXPECT_EQ(p.at, c.marker.empty() ? "" : PlaceOf(text, c.marker)) << p.Text();
+    EXPECT_EQ(p.message.substr(0, c.text.size()), c.text) << p.message;
+    ASSERT_GE(p.message.size(), c.in.size());
+    EXPECT_EQ(p.message.substr(p.message.size() - c.in.size()), c.in) << p.message;
   }
 }
 
