@@ -103,10 +103,12 @@ Json SampleRecord(const FieldDesc& f, const Json& def) {
 Json FieldSchema(const TypeDesc& t, const FieldDesc& f, const Json& calls) {
   Json def = DefaultValueOf(t, f);
   Json s;
-  if (f.kind == FieldKind::List)
+  if (f.kind == FieldKind::List) {
     s = {{"type", "array"},
          {"items", KindSchema(f.elementKind.value_or(FieldKind::String), f, calls, SampleRecord(f, def))}};
-  else
+    if (f.itemCount) s["minItems"] = s["maxItems"] = *f.itemCount;
+    if (f.itemMin) s["items"]["minimum"] = *f.itemMin;
+  } else
     s = KindSchema(f.kind, f, calls, SampleRecord(f, def));
   std::string help = f.header.empty() ? f.help : f.header + (f.help.empty() ? "" : ": " + f.help);
   s["description"] = (help.empty() ? "" : help + " ") + "(" + KindText(f) + ")";

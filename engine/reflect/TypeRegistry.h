@@ -43,6 +43,10 @@ struct FieldDesc {
   std::optional<double> min, max;
   std::vector<std::string> enumMembers;  // also for a list of an enum
   Json recordSample;                     // a new record's fields, for a list of records
+  // For a list of a fixed length (a picture's four borders): how many items, and the smallest
+  // value an item may have.
+  std::optional<size_t> itemCount;
+  std::optional<double> itemMin;
 
   bool IsSetting() const { return role == FieldRole::Setting; }
 };
@@ -188,7 +192,8 @@ class TypeDescriber {
   }
 
   // Texts for designers. Help and Header apply to the field or operation described last (to the
-  // type itself before any); Range to the field described last; Internal to the operation last.
+  // type itself before any); Range and Items to the field described last; Internal to the
+  // operation last.
   TypeDescriber& Help(const std::string& text) {
     if (last_ == Last::Field)
       d_.fields.back().help = text;
@@ -206,6 +211,14 @@ class TypeDescriber {
     if (last_ == Last::Field) {
       d_.fields.back().min = lo;
       d_.fields.back().max = hi;
+    }
+    return *this;
+  }
+  // To the list field described last: it holds exactly `count` items, each at least `min` if given.
+  TypeDescriber& Items(size_t count, std::optional<double> min = std::nullopt) {
+    if (last_ == Last::Field) {
+      d_.fields.back().itemCount = count;
+      d_.fields.back().itemMin = min;
     }
     return *this;
   }

@@ -55,6 +55,7 @@ void Image::Describe(TypeDescriber<Image>& d) {
       .Field("materialColor", &Image::materialColor)
       .Field("preserveAspect", &Image::preserveAspect)
       .Property("slice", &Image::Slice, &Image::SetSlice)
+      .Items(4, 0)
       .Help(
           "the picture's border in its pixels, for drawing it in nine parts: the corners keep their size, "
           "the edges stretch along their length, the middle both ways; all 0: stretched whole");

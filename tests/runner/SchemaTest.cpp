@@ -76,7 +76,8 @@ TEST(SceneSchema, EveryShippedSceneNamesTheSchemaAndPassesIt) {
   for (auto& f : files)
     EXPECT_NE(ReadFile(f).find("\"$schema\": \"../askisi.schema.json\""), std::string::npos) << f;
   Output r = Validate(files);
-  if (r.code == 3) GTEST_SKIP() << "python3-jsonschema is not installed (scripts/install-deps.sh installs it)";
+  if (r.code == 3)
+    GTEST_SKIP() << "python3-jsonschema is not installed (scripts/install-deps.sh installs it)";
   EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
@@ -86,11 +87,14 @@ TEST(SceneSchema, FlagsWhatATeacherMistypes) {
     const char* component;
     const char* message;
   } cases[] = {
-      {"a misspelt field", R"({"type": "Zorbel.ZRBGameController", "timeBonnus": 20})", "'timeBonnus' was unexpected"},
-      {"internal state", R"({"type": "Zorbel.ZRBGameController", "currentLevel": 3})", "'currentLevel' was unexpected"},
+      {"a misspelt field", R"({"type": "Zorbel.ZRBGameController", "timeBonnus": 20})",
+       "'timeBonnus' was unexpected"},
+      {"internal state", R"({"type": "Zorbel.ZRBGameController", "currentLevel": 3})",
+       "'currentLevel' was unexpected"},
       {"a text for a number", R"({"type": "Zorbel.ZRBGameController", "time": "60 δευτερόλεπτα"})",
        "is not of type 'number'"},
-      {"out of range", R"({"type": "ObjectSettings", "ReturnSpeed": 7})", "7 is greater than the maximum of 2"},
+      {"out of range", R"({"type": "ObjectSettings", "ReturnSpeed": 7})",
+       "7 is greater than the maximum of 2"},
       {"not an enum member", R"({"type": "PanelSettings", "LockObject": "Locked"})", "'Locked'"},
       {"an unknown type", R"({"type": "TextLable", "text": "x"})", "'TextLable' is not one of"},
       {"a call a scene may not wire",
@@ -99,12 +103,19 @@ TEST(SceneSchema, FlagsWhatATeacherMistypes) {
       {"a misspelt pair field", R"({"type": "Zorbel.ZRBGameController",
           "pairsTextText": [{"firstText": "a", "secondText": "b"}, {"fristText": "c"}]})",
        "'fristText' was unexpected"},
+      {"a slice of two borders", R"({"type": "Image", "slice": [40, 40]})", "[40, 40] is too short"},
+      {"a slice of five borders", R"({"type": "Image", "slice": [1, 2, 3, 4, 5]})", "is too long"},
+      {"a negative border", R"({"type": "Image", "slice": [8, 8, -8, 8]})",
+       "-8 is less than the minimum of 0"},
+      {"a border in part pixels", R"({"type": "Image", "slice": [8, 8, 8.5, 8]})",
+       "is not of type 'integer'"},
   };
   askisi::testing::TempDir dir;
   std::vector<std::string> files;
   for (auto& c : cases) {
     std::string file = dir / (std::to_string(files.size()) + ".scene.json");
-    std::ofstream(file) << R"({"scene": "S", "objects": [{"name": "A", "components": [)" << c.component << "]}]}";
+    std::ofstream(file) << R"({"scene": "S", "objects": [{"name": "A", "components": [)" << c.component
+                        << "]}]}";
     files.push_back(file);
   }
   // Each broken file alone: the validator names that one mistake.
@@ -115,13 +126,19 @@ TEST(SceneSchema, FlagsWhatATeacherMistypes) {
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find(cases[i].message), std::string::npos) << r.out;
   }
+  // What those cases get wrong, given right, passes.
+  std::string good = dir / "good.scene.json";
+  std::ofstream(good) << R"({"scene": "S", "objects": [{"name": "A", "components": [)"
+                      << R"({"type": "Image", "slice": [40, 0, 40, 12]}]}]})";
+  Output r = Validate({good});
+  EXPECT_EQ(r.code, 0) << r.out;
 }
 
 TEST(Describe, ATypesFieldsOperationsAndTexts) {
   Output r = Askisi({"describe", "ObjectSettings"});
   ASSERT_EQ(r.code, 0) << r.err;
-  for (const char* want : {"ReturnSpeed", "0.1 to 2", "Returning speed", "[Locking Object]", "CurrentPos",
-                           "state", "PointerUp"})
+  for (const char* want :
+       {"ReturnSpeed", "0.1 to 2", "Returning speed", "[Locking Object]", "CurrentPos", "state", "PointerUp"})
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
 
   Output load = Askisi({"describe", "ZRBLoadLevel"});
