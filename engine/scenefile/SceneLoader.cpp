@@ -449,6 +449,10 @@ std::string FullTypeName(const std::string& name) {
   return t ? t->name : name;
 }
 
+bool IsAddition(const std::string& key) {
+  return key == "addComponents" || key == "addChildren";
+}
+
 // Notes where each part of an override handed on to a nested template entry was written: `outer`
 // (written at `where`) is about to be merged over `own` (at `ownAt`, `fresh` when the entry had no
 // override of that path). Keys the entry also gives are noted one by one (a component's fields,
@@ -462,7 +466,10 @@ void NoteHandedOn(const Json& own, const Json& outer, bool fresh, const std::str
   for (auto k = outer.begin(); k != outer.end(); ++k) {
     const std::string at = ownAt + "/" + k.key(), from = where + "/" + k.key();
     auto mine = own.find(k.key());
-    if (mine == own.end() || !mine->is_object() || !k->is_object()) {
+    if (mine != own.end() && IsAddition(k.key()) && mine->is_array() && k->is_array()) {
+      for (size_t i = 0; i < k->size(); ++i)
+        origins[at + "/" + std::to_string(mine->size() + i)] = from + "/" + std::to_string(i);
+    } else if (mine == own.end() || !mine->is_object() || !k->is_object()) {
       origins[at] = from;
     } else if (k.key() == "components") {
       for (auto c = k->begin(); c != k->end(); ++c) {
@@ -531,6 +538,14 @@ Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, b
                 named[FullTypeName(c.key())] = std::move(c.value());
               (*o)["components"] = std::move(named);
             }
+          // What both files add is kept, the entry's own first (a merge would keep the outer list).
+          if (own.is_object() && outer.is_object())
+            for (const char* add : {"addComponents", "addChildren"})
+              if (own.contains(add) && outer.contains(add) && own[add].is_array() && outer[add].is_array()) {
+                for (Json& x : outer[add])
+                  own[add].push_back(std::move(x));
+                outer.erase(add);
+              }
           own.merge_patch(outer);
           handedOn = true;
           return nullptr;

@@ -107,6 +107,19 @@ TEST_F(SceneTemplateTest, AnOverrideAddsComponentsAndChildrenAfterTheTemplatesOw
   ASSERT_TRUE(plain.scene) << JoinProblems(plain.errors);
   EXPECT_EQ(plain.scene->Roots()[0]->Children().size(), 2u);
   EXPECT_FALSE(plain.scene->Roots()[0]->Children().at(1)->GetComponent<scenetest::Kinds>());
+
+  // Additions handed on into a nested template join the nested entry's own, after them.
+  Write("common/Framed.scene.json", R"({"scene": "Framed", "objects": [
+    {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
+      "overrides": {"Panel": {"addChildren": [{"name": "FromFramed"}]}}}]}]})");
+  Write("Outer.scene.json", R"({"scene": "Outer", "objects": [{"template": "common/Framed.scene.json",
+    "overrides": {"Frame/Panel": {"addChildren": [{"name": "FromOuter"}]}}}]})");
+  SceneLoadResult outer = Load("Outer");
+  ASSERT_TRUE(outer.scene) << JoinProblems(outer.errors);
+  names.clear();
+  for (SceneObject* c : outer.scene->Roots().at(0)->Children().at(0)->Children())
+    names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Title", "Button", "FromFramed", "FromOuter"}));
 }
 
 // Every load reads the files again, templates included: a saved template shows in the scenes that
@@ -204,7 +217,8 @@ TEST_F(SceneTemplateTest, AProblemInAnOverrideNamesTheOverridesOwnKey) {
   Write("common/Screen.scene.json", kScreen);
   Write("common/Framed.scene.json", R"({"scene": "Framed", "objects": [
     {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
-      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2}}}}}]}]})");
+      "overrides": {"Panel/Title": {"components": {"SceneTest.Kinds": {"count": 2}}},
+                    "Panel": {"addChildren": [{"name": "Own"}]}}}]}]})");
   // The middle template's own override is wrong: the problem is in its text.
   const std::string framedBad = R"({"scene": "FramedBad", "objects": [
     {"name": "Frame", "children": [{"template": "common/Screen.scene.json",
@@ -269,6 +283,10 @@ TEST_F(SceneTemplateTest, AProblemInAnOverrideNamesTheOverridesOwnKey) {
        R"({"template": "common/Framed.scene.json", "overrides": {"Frame/Panel/Title": {
           "components": {"SceneTest.Kinds": {"speed": "fast"}}}}})",
        R"("speed")", "expected a number", inScreen},
+      {"an addition beside the nested entry's own additions",
+       R"({"template": "common/Framed.scene.json", "overrides": {"Frame/Panel": {
+          "addChildren": [{"name": "Late", "colour": 1}]}}})",
+       R"("colour")", "unknown key 'colour'", inScreen},
       {"an added child that is a template with a problem inside",
        R"({"template": "common/Screen.scene.json", "overrides": {"Panel": {
           "addChildren": [{"template": "common/Bad.scene.json"}]}}})",
