@@ -296,6 +296,7 @@ void KeyboardDragDrop::Describe(askisi::TypeDescriber<KeyboardDragDrop>& d) {
       .Field("haloColor", &KeyboardDragDrop::haloColor)
       .Field("haloPicture", &KeyboardDragDrop::haloPicture)
       .Property("haloSlice", &KeyboardDragDrop::HaloSlice, &KeyboardDragDrop::SetHaloSlice)
+      .Items(4, 0)
       .Help("the halo picture's border in its pixels, as an image's slice (set after haloPicture)")
       .Field("haloPadding", &KeyboardDragDrop::haloPadding)
       .Field("labelBand", &KeyboardDragDrop::labelBand)
