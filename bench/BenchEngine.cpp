@@ -87,11 +87,19 @@ std::unique_ptr<Scene> ButtonScene(int buttons) {
   return scene;
 }
 
-void BM_ButtonsFrameStep(benchmark::State& state) {
-  RegisterAllTypes();
+// An engine with the UI installed showing `buttons` buttons.
+struct ButtonFrame {
+  explicit ButtonFrame(int buttons) {
+    RegisterAllTypes();
+    InstallUi(engine);
+    engine.InstallScene(ButtonScene(buttons));
+  }
   Engine engine;
-  InstallUi(engine);
-  engine.InstallScene(ButtonScene(static_cast<int>(state.range(0))));
+};
+
+void BM_ButtonsFrameStep(benchmark::State& state) {
+  ButtonFrame frame(static_cast<int>(state.range(0)));
+  Engine& engine = frame.engine;
   engine.Step(1.0f / 60);
   for (auto _ : state)
     engine.Step(1.0f / 60);
@@ -106,32 +114,33 @@ Vec2 ButtonCentre(int i) {
   return {10.0f + static_cast<float>(i % 100) * 12 + 5, 720.0f - 60 - static_cast<float>(i / 100) * 6 - 2.5f};
 }
 
-void BM_HoverResting(benchmark::State& state) {
-  RegisterAllTypes();
-  Engine engine;
-  InstallUi(engine);
+// The mouse resting on one button, or held down on it (then the press and the hover are under one
+// point).
+void BM_HoverStill(benchmark::State& state, bool pressed) {
   const int buttons = static_cast<int>(state.range(0));
-  engine.InstallScene(ButtonScene(buttons));
+  ButtonFrame frame(buttons);
+  Engine& engine = frame.engine;
   const int over = buttons / 2 + 50;
   engine.input.SetMousePosition(ButtonCentre(over));
+  if (pressed) engine.input.SetMouseButton(0, true);
   engine.Step(1.0f / 60);
-  SceneObject* hovered = engine.FindByPath("Canvas/B" + std::to_string(over));
-  if (!hovered || hovered->GetComponent<Button>()->state != SelectionState::Highlighted) {
-    state.SkipWithError("the pointer is not over the button it was put on");
+  SceneObject* under = engine.FindByPath("Canvas/B" + std::to_string(over));
+  const SelectionState expected = pressed ? SelectionState::Pressed : SelectionState::Highlighted;
+  if (!under || under->GetComponent<Button>()->state != expected) {
+    state.SkipWithError("the button under the mouse does not show it");
     return;
   }
   for (auto _ : state)
     engine.Step(1.0f / 60);
   state.counters["buttons"] = static_cast<double>(buttons);
 }
-BENCHMARK(BM_HoverResting)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HoverStill, resting, false)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HoverStill, pressed, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_HoverMoving(benchmark::State& state) {
-  RegisterAllTypes();
-  Engine engine;
-  InstallUi(engine);
   const int buttons = static_cast<int>(state.range(0));
-  engine.InstallScene(ButtonScene(buttons));
+  ButtonFrame frame(buttons);
+  Engine& engine = frame.engine;
   engine.Step(1.0f / 60);
   int at = 0;
   for (auto _ : state) {
@@ -143,28 +152,6 @@ void BM_HoverMoving(benchmark::State& state) {
   state.counters["buttons"] = static_cast<double>(buttons);
 }
 BENCHMARK(BM_HoverMoving)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// The mouse held down on one button and resting: the press and the hover are under one point.
-void BM_HoverPressed(benchmark::State& state) {
-  RegisterAllTypes();
-  Engine engine;
-  InstallUi(engine);
-  const int buttons = static_cast<int>(state.range(0));
-  engine.InstallScene(ButtonScene(buttons));
-  const int over = buttons / 2 + 50;
-  engine.input.SetMousePosition(ButtonCentre(over));
-  engine.input.SetMouseButton(0, true);
-  engine.Step(1.0f / 60);
-  SceneObject* pressed = engine.FindByPath("Canvas/B" + std::to_string(over));
-  if (!pressed || pressed->GetComponent<Button>()->state != SelectionState::Pressed) {
-    state.SkipWithError("the button under the mouse is not pressed");
-    return;
-  }
-  for (auto _ : state)
-    engine.Step(1.0f / 60);
-  state.counters["buttons"] = static_cast<double>(buttons);
-}
-BENCHMARK(BM_HoverPressed)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Leaving a scene of that many buttons for a small one: the switch itself, up to the new scene's
 // start steps (what a player waits for before the new scene's first frame), then one frame.
