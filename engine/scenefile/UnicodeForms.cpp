@@ -185,17 +185,23 @@ void AppendUtf8(uint32_t cp, std::string& out) {
 
 }  // namespace
 
+size_t Utf8SequenceAt(const std::string& s, size_t at) {
+  const unsigned char c = static_cast<unsigned char>(s[at]);
+  const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || at + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
 std::string DecomposedForm(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 2);
   std::vector<uint32_t> parts;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = n > 0 && i + n <= utf8.size();
-    for (size_t k = 1; ok && k < n; ++k)
-      ok = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-    if (!ok) {  // not UTF-8: the byte as it is
+    const size_t n = Utf8SequenceAt(utf8, i);
+    if (n == 0) {  // not UTF-8: the byte as it is
       out += utf8[i++];
       continue;
     }

@@ -3,9 +3,14 @@
 // to a teacher; the content folder finds a file whichever form its name and the scene file use.
 // Covers the accented Latin and Greek letters (Latin-1, Latin Extended-A/B and Additional, Greek).
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace askisi {
+
+// The length in bytes (1 to 4) of the UTF-8 sequence that starts at `at`, judged by its lead byte
+// and its continuation bytes; 0 when none starts there.
+size_t Utf8SequenceAt(const std::string& s, size_t at);
 
 // The text with each composed letter of those ranges written as its base letter and combining
 // marks (canonical decomposition, applied until nothing is left to split).
