@@ -80,13 +80,20 @@ Placement* Placement::FindChild(const std::string& path) const {
 }
 
 Vec2 UiRect::Size() const {
-  Rect2 pr = ParentRect();
+  return SizeIn(ParentRect());
+}
+
+Vec2 UiRect::SizeIn(Rect2 pr) const {
   return {sizeDelta.x + (anchorMax.x - anchorMin.x) * pr.width,
           sizeDelta.y + (anchorMax.y - anchorMin.y) * pr.height};
 }
 
 Rect2 UiRect::LocalRect() const {
-  Vec2 s = Size();
+  return LocalRectIn(ParentRect());
+}
+
+Rect2 UiRect::LocalRectIn(Rect2 parentRect) const {
+  Vec2 s = SizeIn(parentRect);
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
@@ -97,16 +104,17 @@ Rect2 UiRect::ParentRect() const {
   return {};
 }
 
+Vec3 UiRect::LocalPosition() const {
+  return LocalPositionIn(ParentRect());
+}
+
 // The pivot sits at the anchor reference point (the anchors' area, interpolated by the pivot)
 // plus the anchored position.
-Vec3 UiRect::LocalPosition() const {
-  Rect2 pr = ParentRect();
-  Vec2 s = Size();
+Vec3 UiRect::LocalPositionIn(Rect2 pr) const {
   float ax = pr.x + anchorMin.x * pr.width;
   float ay = pr.y + anchorMin.y * pr.height;
   float spanX = (anchorMax.x - anchorMin.x) * pr.width;
   float spanY = (anchorMax.y - anchorMin.y) * pr.height;
-  (void)s;
   return {ax + spanX * pivot.x + anchoredPosition.x, ay + spanY * pivot.y + anchoredPosition.y, z};
 }
 

@@ -71,6 +71,10 @@ class UiRect : public Placement {
   // The rectangle in local units, relative to the pivot (x, y of the bottom-left corner).
   Rect2 LocalRect() const;
   Vec3 LocalPosition() const override;
+  // The same with the parent's local rect already known (a walk down the tree has it at hand).
+  Vec2 SizeIn(Rect2 parentRect) const;
+  Rect2 LocalRectIn(Rect2 parentRect) const;
+  Vec3 LocalPositionIn(Rect2 parentRect) const;
   void SetLocalPosition(Vec3 p) override;
   // Bottom-left, top-left, top-right, bottom-right, in world units.
   std::array<Vec3, 4> WorldCorners() const;

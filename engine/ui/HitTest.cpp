@@ -5,8 +5,8 @@
 // anything. Asked one object at a time, a world rectangle walks up to the root for the parent's
 // rectangle, position and scale, and again for the root canvas and the main camera, which is
 // quadratic in the depth and, with many buttons, most of a frame. Here each object's world
-// position, scale and local rectangle are made from its parent's, with the same arithmetic as
-// UiRect, so the rectangles are those ScreenRectOf gives, bit for bit.
+// position, scale and local rectangle are made from its parent's, by UiRect's own arithmetic given
+// the parent's rectangle, so the rectangles are those ScreenRectOf gives, bit for bit.
 #include "engine/ui/HitTest.h"
 
 #include <algorithm>
@@ -39,23 +39,16 @@ Frame FrameOf(const SceneObject& o) {
   return f;
 }
 
-// UiRect::LocalPosition, LocalRect, WorldPosition and WorldScale with the parent's frame known;
-// `r` is the object's UiRect, if it has one.
+// UiRect's local rectangle and position, and the world position and scale, with the parent's
+// frame known; `r` is the object's UiRect, if it has one.
 Frame Place(const SceneObject& o, const UiRect* r, const Frame* parent) {
   const Placement& placement = o.GetPlacement();
   Frame f;
   Vec3 local;
   if (r) {
-    Rect2 pr = parent ? parent->rect : Rect2{};
-    Vec2 size{r->sizeDelta.x + (r->anchorMax.x - r->anchorMin.x) * pr.width,
-              r->sizeDelta.y + (r->anchorMax.y - r->anchorMin.y) * pr.height};
-    f.rect = {-r->pivot.x * size.x, -r->pivot.y * size.y, size.x, size.y};
-    float ax = pr.x + r->anchorMin.x * pr.width;
-    float ay = pr.y + r->anchorMin.y * pr.height;
-    float spanX = (r->anchorMax.x - r->anchorMin.x) * pr.width;
-    float spanY = (r->anchorMax.y - r->anchorMin.y) * pr.height;
-    local = {ax + spanX * r->pivot.x + r->anchoredPosition.x, ay + spanY * r->pivot.y + r->anchoredPosition.y,
-             r->z};
+    const Rect2 pr = parent ? parent->rect : Rect2{};
+    f.rect = r->LocalRectIn(pr);
+    local = r->LocalPositionIn(pr);
   } else {
     local = placement.LocalPosition();
   }
