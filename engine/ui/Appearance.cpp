@@ -247,15 +247,24 @@ void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background) {
   look.applied = std::move(target);
 }
 
-void ApplyTo(Image& image, const AppearanceSettings& s) {
+namespace {
+// Shows an authored colour as the palette does and remembers both, so that the next pass knows the
+// colour for its own. A button's face goes dark: its state tints only darken it, and white text
+// only gains by that.
+void Show(Image& image, Color authored, bool highContrast) {
   Image::Look& look = image.look;
-  if (look.captured && image.color == look.applied && look.highContrast == s.highContrast) return;
-  if (!look.captured || !(image.color == look.applied)) look.authored = image.color;
+  image.color = highContrast ? CalmBackground(authored, IsButtonFace(image)) : authored;
   look.captured = true;
-  look.highContrast = s.highContrast;
-  // A button's face goes dark: its state tints only darken it, and white text only gains by that.
-  image.color = s.highContrast ? CalmBackground(look.authored, IsButtonFace(image)) : look.authored;
+  look.highContrast = highContrast;
+  look.authored = authored;
   look.applied = image.color;
+}
+}  // namespace
+
+void ApplyTo(Image& image, const AppearanceSettings& s) {
+  const Image::Look& look = image.look;
+  if (look.captured && image.color == look.applied && look.highContrast == s.highContrast) return;
+  Show(image, AuthoredColor(image), s.highContrast);
 }
 
 Color AuthoredColor(const Image& image) {
@@ -264,13 +273,7 @@ Color AuthoredColor(const Image& image) {
 }
 
 void SetAuthoredColor(Image& image, Color authored) {
-  Image::Look& look = image.look;
-  const bool highContrast = InEffect().highContrast;
-  image.color = highContrast ? CalmBackground(authored, IsButtonFace(image)) : authored;
-  look.captured = true;
-  look.highContrast = highContrast;
-  look.authored = authored;
-  look.applied = image.color;
+  Show(image, authored, InEffect().highContrast);
 }
 
 namespace {
