@@ -179,6 +179,7 @@ PreferenceStore::PreferenceStore() {
 }
 
 void PreferenceStore::Open(const std::string& file, const std::string& shownName) {
+  Changed();
   name_ = shownName;
   auto fail = [&](const std::string& message) {
     for (sqlite3_stmt* s : {get_, has_, set_, delete_, deleteAll_, all_})
@@ -356,9 +357,15 @@ void PreferenceStore::Run(sqlite3_stmt* statement, const std::string& what) {
   if (sqlite3_step(statement) != SQLITE_DONE) Fail(what);
 }
 
+void PreferenceStore::Changed() {
+  static std::atomic<uint64_t> lastRevision{0};
+  revision_ = ++lastRevision;
+}
+
 template <class BindValue>
 void PreferenceStore::Set(const std::string& key, Entry::Kind kind, BindValue&& bindValue) {
   std::lock_guard lock(mutex_);
+  Changed();
   StatementUse use(set_);
   BindKey(set_, key);
   sqlite3_bind_int(set_, 2, KindCode(kind));
@@ -419,6 +426,7 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 
 void PreferenceStore::DeleteKey(const std::string& key) {
   std::lock_guard lock(mutex_);
+  Changed();
   StatementUse use(delete_);
   BindKey(delete_, key);
   Run(delete_, "deleting '" + key + "'");
@@ -426,6 +434,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 
 void PreferenceStore::DeleteAll() {
   std::lock_guard lock(mutex_);
+  Changed();
   StatementUse use(deleteAll_);
   Run(deleteAll_, "deleting all keys");
 }

@@ -1,6 +1,7 @@
 // The persistent key-value store of the game's settings and progress: one SQLite row per key with
 // its type, written through on every set so that a crash or kill never loses a set that returned.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -62,6 +63,10 @@ class PreferenceStore {
   // Every key with its value, ordered by key (byte order), for the state dump and expect-pref.
   std::vector<Entry> All() const;
 
+  // Changes whenever this store's contents may have: made anew by every set and delete, and
+  // never the same for two stores, so a caller that read some keys can tell when to read again.
+  uint64_t Revision() const { return revision_.load(); }
+
   // The store the game uses: the one set with SetCurrent, or a process-wide in-memory store.
   static PreferenceStore& Current();
   // nullptr returns to the in-memory store. The caller keeps ownership; a store that is destroyed
@@ -80,7 +85,10 @@ class PreferenceStore {
   // Copies every entry of the store in file into this one, if it can be read; true when it could.
   bool CopyFrom(const std::string& file);
 
+  void Changed();
+
   sqlite3* db_ = nullptr;
+  std::atomic<uint64_t> revision_{0};
   std::string name_;
   std::string startupWarning_;
   bool persistent_ = false;

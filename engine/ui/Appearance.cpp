@@ -308,7 +308,13 @@ AppearanceSystem::~AppearanceSystem() {
 }
 
 void AppearanceSystem::LayoutPhase(Engine& engine) {
-  AppearanceSettings s = Appearance::Read(PreferenceStore::Current());
+  // The choices are read again only when the store has changed since (a few lookups each).
+  const PreferenceStore& store = PreferenceStore::Current();
+  if (const uint64_t revision = store.Revision(); revision != storeSeen_) {
+    chosen_ = Appearance::Read(store);
+    storeSeen_ = revision;  // a write during the read moves the revision on again
+  }
+  const AppearanceSettings& s = chosen_;
   const uint64_t tree = SceneObject::TreeVersion();
   if (s == last_) {
     // At the defaults every label and image shows its authored values, and those are what it
@@ -317,7 +323,7 @@ void AppearanceSystem::LayoutPhase(Engine& engine) {
   }
   Appearance::ApplyAll(engine, s, backdrop);
   Appearance::SetInEffect(s);
-  last_ = std::move(s);
+  last_ = s;
   treeSeen_ = tree;
   screenSeen_ = engine.screenSize;
   ++passes_;

@@ -110,9 +110,11 @@ class AppearanceSystem : public FrameSystem {
   int PassesRun() const { return passes_; }
 
  private:
-  AppearanceSettings last_;  // the choices of the last pass; the defaults before the first
-  uint64_t treeSeen_ = 0;    // SceneObject::TreeVersion() at the last pass
-  Vec2 screenSeen_;          // the screen's size then: a turned screen moves what labels sit on
+  AppearanceSettings last_;    // the choices of the last pass; the defaults before the first
+  AppearanceSettings chosen_;  // the stored choices as last read
+  uint64_t storeSeen_ = 0;     // PreferenceStore::Revision() when they were read
+  uint64_t treeSeen_ = 0;      // SceneObject::TreeVersion() at the last pass
+  Vec2 screenSeen_;            // the screen's size then: a turned screen moves what labels sit on
   int passes_ = 0;
 };
 

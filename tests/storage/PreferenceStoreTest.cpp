@@ -125,6 +125,35 @@ TEST(PreferenceStoreTest, HasKeyDeleteKeyAndDeleteAll) {
   EXPECT_EQ(store.GetInt("a"), 2);
 }
 
+// A reader that keeps what it read goes by the revision: every write moves it, reads do not, and
+// no two stores share one.
+TEST(PreferenceStoreTest, TheRevisionMovesWithEveryWriteAndIsNeverAnotherStores) {
+  PreferenceStore store, other;
+  EXPECT_NE(store.Revision(), other.Revision());
+  uint64_t seen = store.Revision();
+  auto moved = [&] {
+    const bool m = store.Revision() != seen;
+    seen = store.Revision();
+    return m;
+  };
+  store.GetString("a", "");
+  store.HasKey("a");
+  store.All();
+  EXPECT_FALSE(moved()) << "reads leave it";
+  store.SetString("a", "x");
+  EXPECT_TRUE(moved());
+  store.SetInt("a", 1);
+  EXPECT_TRUE(moved());
+  store.SetFloat("b", 1.0f);
+  EXPECT_TRUE(moved());
+  store.DeleteKey("a");
+  EXPECT_TRUE(moved());
+  store.DeleteAll();
+  EXPECT_TRUE(moved());
+  other.SetInt("a", 1);
+  EXPECT_FALSE(moved()) << "another store's write";
+}
+
 TEST(PreferenceStoreTest, KeysAndValuesWithSqlInThemStayData) {
   PreferenceStore store;
   const std::string keys[] = {"'; DROP TABLE prefs; --", "a'b",         "\"", "x' OR '1'='1", "%", "_", "",
