@@ -6,6 +6,9 @@
 
 #include "app/runner/Describe.h"
 #include "app/runner/NewExercise.h"
+#if ASKISI_HAVE_PACKAGE
+#include "app/runner/Package.h"
+#endif
 #include "app/runner/RunnerSession.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -263,6 +266,9 @@ int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
 int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
               std::ostream& err) {
+#if ASKISI_HAVE_PACKAGE
+  if (!args.empty() && args[0] == "package") return PackageCommand(args, out, err);
+#endif
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
