@@ -17,6 +17,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/records/LearningEvents.h"
 
 namespace askisi {
 namespace {
@@ -242,6 +243,7 @@ std::vector<ResultRow>& ResultsTable::Kept() {
 
 void ResultsTable::Record(const ResultRow& row) {
   Kept().push_back(row);
+  LearningEvents::Ended(row);
   if (!PreferenceStore::Current().KeepsProgress()) return;
   try {
     Add(FileIn(DataDirectory()), row);
