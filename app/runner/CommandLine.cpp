@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <set>
+#include <string>
+
+#include "app/runner/NewExercise.h"
 
 namespace askisi {
 namespace {
@@ -162,7 +165,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 const char* UsageText() {
-  return R"(askisi: Greek learning games
+  static const std::string text = std::string(R"(askisi: Greek learning games
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
@@ -184,9 +187,9 @@ usage:
   askisi new KIND NAME --pairs FILE [--menu [--title TEXT]] [--content DIR]
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the
-      start menu. KIND: picture-word, text-text, picture-sound, picture-picture, choices,
-      sorting, words-under-pictures
-  askisi --help
+      start menu. KIND, with the columns of its list:
+)") + NewExerciseKinds("        ") +
+                                  R"(  askisi --help
 
 options:
   --content DIR   the content folder (scene files, pictures, sounds)
@@ -203,6 +206,7 @@ options:
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";
+  return text.c_str();
 }
 
 }  // namespace askisi

@@ -58,7 +58,8 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
 
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o);
 
-// The kinds `askisi new` knows, with their columns, for the usage text and errors.
-std::string NewExerciseKinds();
+// The kinds `askisi new` knows, with their columns and what a row gives, one kind a line after
+// `indent`, for the usage text and errors.
+std::string NewExerciseKinds(const std::string& indent = "  ");
 
 }  // namespace askisi
