@@ -3,12 +3,14 @@
 #include "game/records/ResultsTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -120,9 +122,13 @@ std::optional<long> ParseOffset(const std::string& s) {
   return s[0] == '-' ? -v : v;
 }
 
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
+// A text field. One a spreadsheet would take for a formula (=, +, -, @, or a tab or carriage
+// return before one) gets an apostrophe, which spreadsheets read as "text follows" and do not
+// show; it is quoted, as is any field with a comma, quote or line break.
+std::string CsvText(const std::string& s) {
+  const bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos;
+  if (!formula && s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string out = formula ? "\"'" : "\"";
   for (char c : s) {
     if (c == '"') out += '"';
     out += c;
@@ -130,10 +136,10 @@ std::string CsvField(const std::string& s) {
   return out + "\"";
 }
 
-std::string Seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", s);
-  return buf;
+// Numbers as whole numbers, which every locale's spreadsheet reads as numbers (a decimal point
+// is text where the decimal separator is a comma, as in Greek).
+std::string CsvNumber(int64_t n) {
+  return std::to_string(n);
 }
 
 }  // namespace
@@ -216,21 +222,29 @@ std::vector<ResultRow> ResultsTable::Read(const std::filesystem::path& file) {
   return rows;
 }
 
-std::string ResultsTable::Csv(const std::vector<ResultRow>& rows) {
+std::string ResultsTable::Csv(const std::vector<ResultRow>& rows, const TitleOf& titleOf) {
   std::string out = "\xEF\xBB\xBF";
-  out += "learner,exercise,started,seconds,score,mistakes,level,finished,maxScore,utcOffset\r\n";
+  bool first = true;
+  for (const char* name : kCsvHeader) {
+    if (!first) out += ',';
+    out += CsvText(name);
+    first = false;
+  }
+  out += "\r\n";
   for (const ResultRow& r : rows) {
-    // started stays the local time a spreadsheet reads as a date; its offset has a column of its own.
+    // The start as a date and time every spreadsheet reads as one, in the learner's local time;
+    // its offset from UTC in a column of its own.
     std::tm tm{};
     std::string local = r.started, offset, rest;
     if (ParseLocalPart(r.started, tm, rest) && ParseOffset(rest)) {
-      local = r.started.substr(0, 19);
-      offset = rest;
+      local = r.started.substr(0, 10) + " " + r.started.substr(11, 8);
+      offset = "UTC" + (rest == "Z" ? std::string("+00:00") : rest);
     }
-    out += CsvField(r.learner) + "," + CsvField(r.exercise) + "," + CsvField(local) + "," +
-           Seconds(r.seconds) + "," + std::to_string(r.score) + "," + std::to_string(r.mistakes) + "," +
-           std::to_string(r.level) + "," + (r.finished ? "yes" : "no") + "," +
-           (r.maxScore ? std::to_string(*r.maxScore) : "") + "," + CsvField(offset) + "\r\n";
+    const std::string title = titleOf ? titleOf(r.exercise) : std::string();
+    out += CsvText(r.learner) + "," + CsvText(r.exercise) + "," + CsvText(title) + "," + CsvText(local) +
+           "," + CsvNumber(std::llround(r.seconds)) + "," + CsvNumber(r.score) + "," + CsvNumber(r.mistakes) +
+           "," + CsvNumber(r.level) + "," + CsvText(r.finished ? "ναι" : "όχι") + "," +
+           (r.maxScore ? CsvNumber(*r.maxScore) : "") + "," + CsvText(offset) + "\r\n";
   }
   return out;
 }
@@ -259,6 +273,10 @@ std::vector<ResultRow> ResultsTable::Current() {
     return Kept();
   }
 }
+
+const std::array<const char*, 11> ResultsTable::kCsvHeader = {
+    "Μαθητής", "Κωδικός άσκησης", "Άσκηση",          "Έναρξη",   "Διάρκεια (δευτερόλεπτα)", "Βαθμός", "Λάθη",
+    "Επίπεδο", "Ολοκληρώθηκε",    "Μέγιστος βαθμός", "Ζώνη ώρας"};
 
 std::string ResultsTable::CsvFileName(std::chrono::system_clock::time_point t) {
   return "askisi-apotelesmata-" + IsoTime(t).substr(0, 10) + ".csv";

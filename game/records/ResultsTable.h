@@ -2,9 +2,11 @@
 // "results" of the data directory's SQLite database, beside the preference store's own table, for
 // a teacher to read or export as CSV. Each row is on disk when Add returns, as a preference is.
 #pragma once
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +50,16 @@ class ResultsTable {
   // Rows written by earlier versions come back in today's form: a start time without an offset
   // gets the offset local time had then, and a missing maximum is asked of the maximum finder.
   static std::vector<ResultRow> Read(const std::filesystem::path& file);
+  // The exercise's title for its scene name ("" when not known).
+  using TitleOf = std::function<std::string(const std::string& scene)>;
+  // The header of Csv, a column each: learner, scene name, title, start (local), seconds (whole),
+  // score, mistakes, level, finished («ναι»/«όχι»), best score, offset from UTC ("UTC+02:00").
+  static const std::array<const char*, 11> kCsvHeader;
   // The rows as a spreadsheet opens them: UTF-8 with a byte-order mark, a header line, one line a
-  // row ending in CRLF, fields with a comma, quote or line end quoted.
-  static std::string Csv(const std::vector<ResultRow>& rows);
+  // row ending in CRLF, fields with a comma, quote or line end quoted, every number whole (so a
+  // spreadsheet of any locale reads it as one), every text a spreadsheet would take for a formula
+  // kept as text.
+  static std::string Csv(const std::vector<ResultRow>& rows, const TitleOf& titleOf = {});
 
   // What the game calls at the end of an exercise: adds the row to the data directory's table
   // when the preference store keeps progress (else only to Kept(), as in tests); a failed write
