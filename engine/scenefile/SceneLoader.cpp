@@ -2,6 +2,17 @@
 // places templates, or has a problem, is parsed into a document (NUL bytes and deep nesting refused)
 // and built from it, naming every problem with its line:column. Either way every value is set
 // after every object exists, so a path may name any object of the file.
+//
+// The sections, in order:
+//   building            Builder: the tables of one build, problems and their places, Run (the
+//                       document build)
+//   keys                ObjectKeys() and BuildObject; the rect's keys are RectKeys() (RectKeys.h)
+//   templates           PlaceTemplate and its steps: CheckTemplateEntry, ReadTemplate,
+//                       ApplyOverrides (FindTemplateObject, ListIndex), the roots built in place
+//   object keys         ApplyName ... ApplyRect, which both builds call
+//   components          BuildComponent, ApplyFields (the second pass), object paths
+//   the streamed build  Builder::Stream (the parser's events) and RunStream
+//   entry points        LoadSceneText (the streamed build, else the document build), LoadSceneFile
 #include "engine/scenefile/SceneLoader.h"
 
 #include <algorithm>
@@ -440,6 +451,8 @@ std::string Builder::PlacePointer(int place) const {
   return "#" + std::to_string(p.source) + "/objects/" + index;
 }
 
+// --- templates
+
 std::string FullTypeName(const std::string& name) {
   const TypeDesc* t = TypeRegistry::Get().Find(name);
   return t ? t->name : name;
@@ -865,6 +878,8 @@ void Builder::OverrideComponents(Json& value, const TemplateTarget& target, cons
   }
 }
 
+// --- object keys: the rows' values, applied by both builds
+
 void Builder::ApplyName(Json& v, ObjectBuild& o) {
   if (!v.is_string()) {
     Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v), KeyPointer(o, "name"));
@@ -979,6 +994,8 @@ void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
     }
   }
 }
+
+// --- components, their fields (set once every object exists) and object paths
 
 const TypeLookup& Builder::LookupType(const std::string& name) {
   auto it = types_.find(name);
@@ -1518,6 +1535,8 @@ bool Builder::RunStream(const std::string& text) {
   result_.scene = std::move(scene_);
   return true;
 }
+
+// --- entry points
 
 // Frees what a load of a large file leaves behind on a thread of its own, so that the scene is
 // not kept waiting; a small load frees it at once, as does a page, which has no threads to spare.
