@@ -305,6 +305,7 @@
   var received = {};
   function counted(name, bytes) {
     received[name] = bytes;
+    if (page.failed) return;
     var sum = 0;
     for (var k in received) sum += received[k];
     if (total > 0) {
@@ -360,12 +361,12 @@
   // checked then, which still finds a cut download.
   function check(list, file) {
     var want = list.files[file.name];
-    if (!want) throw new Error(file.name + ': not in the list of the build');
-    if (file.bytes.byteLength !== want.size)
-      throw new Error(file.name + ': ' + file.bytes.byteLength + ' of ' + want.size + ' bytes');
-    if (!(window.crypto && crypto.subtle)) return Promise.resolve(file);
+    if (!want) return Promise.reject(new Error(file.name + ': not in the list of the build'));
+    var got = file.bytes.byteLength;
+    var wrong = new Error(file.name + ': not the file of build ' + list.version + ' (' + got + ' bytes of ' + want.size + ')');
+    if (!(window.crypto && crypto.subtle)) return got === want.size ? Promise.resolve(file) : Promise.reject(wrong);
     return crypto.subtle.digest('SHA-256', file.bytes).then(function (d) {
-      if (hex(d) !== want.sha256) throw new Error(file.name + ': not the file of this build');
+      if (hex(d) !== want.sha256) throw wrong;
       return file;
     });
   }
