@@ -138,12 +138,14 @@ async function keptWhole() {
 }
 
 // Opens a page without waiting for the game: for pages that are meant to stop before it starts.
-async function openPage(browser, url) {
+// `before(page)` runs before the page loads.
+async function openPage(browser, url, before) {
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
   await page.setViewport({ width: 1280, height: 720 });
+  if (before) await before(page);
   await page.goto(url);
   return page;
 }
@@ -551,8 +553,8 @@ const cases = {
       await quizzes(a, 2);
       const b = await openPage(browser, quiz);
       await h.waitFor(b, 'the second tab started or said the game is open elsewhere', () =>
-        window.askisiPage && (askisiPage.firstFrameAt !== null || askisiPage.failed || !document.getElementById('here').hidden));
-      const waited = await b.evaluate(() => ({ here: !document.getElementById('here').hidden,
+        window.askisiPage && (askisiPage.firstFrameAt !== null || askisiPage.failed || !(document.getElementById('here') || { hidden: true }).hidden));
+      const waited = await b.evaluate(() => ({ here: !(document.getElementById('here') || { hidden: true }).hidden,
         text: document.getElementById('status').textContent, started: askisiPage.firstFrameAt !== null }));
       await a.bringToFront();
       await quizAgain(a);
@@ -563,7 +565,7 @@ const cases = {
         await h.waitForFirstFrame(b);
       }
       await quizzes(b, 1);
-      const left = await a.evaluate(() => ({ store: askisiPage.store, here: !document.getElementById('here').hidden,
+      const left = await a.evaluate(() => ({ store: askisiPage.store, here: !(document.getElementById('here') || { hidden: true }).hidden,
         text: document.getElementById('status').textContent }));
 
       // A takes the game back: B stops, A starts again from what B stored.
@@ -590,15 +592,27 @@ const cases = {
     }
   },
 
-  // The browser's quota for the page cut to 40 KB while a learner plays: a warning on screen, the
-  // result written before is still there, the results after it are kept in the page, and they are
-  // written once the space is back; a new browser finds them all.
+  // Storage running out. A browser that says little space is left (its estimate): a warning while
+  // everything is still stored. The quota then cut to 40 KB while a learner plays: a warning that
+  // results are not stored, the result written before is still there, those after it are kept in
+  // the page and written once the space is back; a new browser finds them all.
   async 'storage-full'(o) {
     const server = await h.serve(o.web);
     const profile = path.join(o.work, 'profile');
     const browser = await h.launch(profile);
     try {
-      const page = await h.openGame(browser, `${server.url}?start=RC_Quiz&no-offline`);
+      // Chromium's estimate does not follow the quota override: the estimate is made small itself.
+      const page = await openPage(browser, `${server.url}?start=RC_Quiz&no-offline`, (p) =>
+        p.evaluateOnNewDocument(() => {
+          const real = navigator.storage.estimate.bind(navigator.storage);
+          navigator.storage.estimate = () => real().then((e) => ({ usage: e.usage, quota: e.usage + 100 * 1024 }));
+        }));
+      await h.waitForFirstFrame(page);
+      await h.waitFor(page, 'a warning that the space runs out', () => {
+        const n = document.getElementById('notice');
+        return !n.hidden && /κοντεύει να γεμίσει/.test(n.textContent);
+      });
+      assert.equal(await page.evaluate(() => Module.askisiStorage.state), 'stored', 'warned while all is stored');
       await quizzes(page, 1);
       const cdp = await page.target().createCDPSession();
       const origin = new URL(server.url).origin;
