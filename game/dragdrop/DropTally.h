@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/TextLabel.h"
+#include "game/dragdrop/DropAnswers.h"
 #include "game/records/ResultsTable.h"
 
 class ObjectSettings;
@@ -34,7 +35,8 @@ class DropTally : public askisi::Component {
   // Counts the pieces on a panel; shows the panel when all are, hides it when one is taken off
   // again (a reset).
   void OnUpdate() override;
-  // Counts a refused drop.
+  // Counts a refused drop: a piece let go over a panel that does not take it (a piece let go
+  // over no panel placed nothing and is not counted).
   void Wrong();
   // Every piece back where it started, the count of refused drops cleared, the panel hidden.
   void Again();
@@ -44,4 +46,5 @@ class DropTally : public askisi::Component {
  private:
   bool sawUnfinished_ = false;
   askisi::ExerciseStart start_;
+  DropAnswers answers_;
 };
