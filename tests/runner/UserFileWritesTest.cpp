@@ -48,10 +48,16 @@ std::string Names(const std::map<std::string, std::string>& files) {
 fs::path DataWithRows(const askisi::testing::TempDir& dir) {
   const fs::path data = dir.path() / "data";
   fs::create_directories(data);
-  ResultsTable::Add(ResultsTable::FileIn(data),
-                    {"Νίκος", "MP_TextText", "2027-01-03T10:00:00", 31.5, 4, 1, 1, true});
-  ResultsTable::Add(ResultsTable::FileIn(data),
-                    {"Άννα", "MP_Choices", "2027-01-03T10:05:00", 12, 2, 0, 1, false});
+  for (const char* learner : {"Νίκος", "Άννα"}) {
+    ResultRow row;
+    row.learner = learner;
+    row.exercise = "MP_TextText";
+    row.started = "2027-01-03T10:00:00";
+    row.seconds = 31.5;
+    row.score = 4;
+    row.finished = true;
+    ResultsTable::Add(ResultsTable::FileIn(data), row);
+  }
   return data;
 }
 
