@@ -27,7 +27,7 @@ void ZRBGameController::NoteMiss(const askisi::Placement* first) {
   const std::optional<int32_t> pair = askisi::ParseInt(std::string_view(name).substr(4));
   const PairKind* kind = FindPairKind(pairsType);
   if (!pair || *pair < 0 || !kind || static_cast<size_t>(*pair) >= kind->listLength(*this)) return;
-  const std::string title = kind->title(*this, static_cast<size_t>(*pair));
+  const std::string title = kind->steps.title(*this, static_cast<size_t>(*pair));
   if (title.empty()) return;
   auto it = std::find(missedPairs.begin(), missedPairs.end(), title);
   if (it == missedPairs.end()) {
@@ -118,9 +118,8 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
         }
       }
   if (!starRating) return;
-  const PairKind* kind = FindPairKind(pairsType);
-  const int32_t pairsInAll = kind ? static_cast<int32_t>(kind->listLength(*this)) : 0;
-  stars = StarsFor(won, score, pairsInAll, mistakes, timeLeft, time, threeStarMistakes, threeStarTimeShare);
+  stars =
+      StarsFor(won, score, PairsInPlay(), mistakes, timeLeft, time, threeStarMistakes, threeStarTimeShare);
   if (askisi::Placement* p = canvas.FindChild(starsPath))
     if (auto* row = p->GetComponent<StarRow>()) row->Show(stars);
   askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
@@ -131,7 +130,12 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
 void ZRBGameController::RecordResult(bool won) {
   if (!recordResults) return;
   askisi::ResultsTable::Record(
-      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won));
+      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won, PairsInPlay()));
+}
+
+int32_t ZRBGameController::PairsInPlay() const {
+  const PairKind* kind = FindPairKind(pairsType);
+  return kind ? static_cast<int32_t>(kind->listLength(*this)) : 0;
 }
 
 void ZRBGameController::Restart() {

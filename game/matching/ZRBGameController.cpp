@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/matching/LevelBuilder.h"
+#include "game/matching/MatchingEvents.h"
 #include "game/matching/PairKind.h"
 #include "game/matching/SpeakText.h"
 #include "game/matching/ZRBButton.h"
@@ -79,9 +80,10 @@ void ZRBGameController::OnStart() {
     if (kind.listLength(*this) == 0) continue;
     pairsType = kind.key;
     if (randomizePairs) kind.shuffle(*this);
-    kind.build(*this);
+    kind.steps.build(*this);
     break;
   }
+  TellMatchingStarted(*this);
 }
 
 void ZRBGameController::PlayClip(const askisi::SoundClipRef& clip) {
@@ -156,6 +158,7 @@ void ZRBGameController::RightPair(askisi::Placement& first, askisi::Placement& p
     if (auto* flag = picked.GetComponent<ZRBButton>()) flag->isActive = false;
   }
   score = score + 1;
+  TellPairJudged(*this, &first, picked, true);
   UpdateScore();
   for (askisi::Placement* p : {&first, &picked}) {
     if (auto* button = p->GetComponent<askisi::Button>()) {
@@ -174,6 +177,7 @@ void ZRBGameController::WrongPair(askisi::Placement* first, askisi::Placement& p
     PlayState(picked, "PairWrong");
   }
   PlayClip(soundWrong);
+  TellPairJudged(*this, first, picked, false);
   NoteMiss(first);
   if (!first || !flashRightPartner) return;
   for (auto& p : pairsArray)
@@ -234,7 +238,7 @@ void ZRBGameController::UpdateLevelTextTextMulti() {
   BuildKind("TextTextMulti");
 }
 void ZRBGameController::BuildKind(const char* key) {
-  if (const PairKind* kind = FindPairKind(key)) kind->build(*this);
+  if (const PairKind* kind = FindPairKind(key)) kind->steps.build(*this);
 }
 
 // The three routines outlive the controller's own hiding by Pause(true): at time scale 0 they
@@ -261,7 +265,7 @@ askisi::TimedRoutine ZRBGameController::LevelUp(float delay) {
     if (next > pairsMaximum) next = pairsMaximum;
     pairsCount = next;
     PlayClip(soundLevelUp);
-    kind->build(*this);
+    kind->steps.build(*this);
     if (levelBanner) AnnounceLevel();
     timeLeft = timeLeft + timeBonus;
     UpdateTime();

@@ -204,6 +204,8 @@ class ZRBGameController : public askisi::Component {
   void Restart();
   void MainMenu();
   std::string HighScoreKey() const;
+  // The length of the list in play (0 before a list is chosen).
+  int32_t PairsInPlay() const;
 
   void PlayClip(const askisi::SoundClipRef& clip);
   askisi::ExerciseStart start_;
