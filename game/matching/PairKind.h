@@ -52,6 +52,7 @@ struct PairKind {
   const char* newName;       // KIND on the command line
   const char* shippedScene;  // the shipped exercise of the kind that a new one is copied from
   const char* newHelp;       // one line on what a row of the list gives
+  const char* instruction;   // the new exercise's instruction, unless the teacher gives one
   std::vector<PairColumn> columns;
   const char* moreColumns;  // what may follow the columns ("" when nothing may)
   // The list element (scene-file JSON) made from a row's cells (as many as `columns`, trimmed,

@@ -59,6 +59,7 @@ const std::vector<PairKind>& PairKinds() {
           .newName = "picture-word",
           .shippedScene = "MP_PictureWord",
           .newHelp = "a picture and its word (the picture's file name when the word is left empty)",
+          .instruction = "Ταίριαξε κάθε εικόνα με τη λέξη της",
           .columns = {{"picture", true}, {"word", false}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -79,6 +80,7 @@ const std::vector<PairKind>& PairKinds() {
           .newName = "text-text",
           .shippedScene = "MP_TextText",
           .newHelp = "two texts that belong together",
+          .instruction = "Ταίριαξε τις λέξεις που πάνε μαζί",
           .columns = {{"first", true}, {"second", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -96,6 +98,7 @@ const std::vector<PairKind>& PairKinds() {
           .newName = "picture-sound",
           .shippedScene = "MP_PictureSound",
           .newHelp = "a picture and the sound of its word",
+          .instruction = "Άκουσε τη λέξη και βρες την εικόνα της",
           .columns = {{"picture", true}, {"sound", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -113,6 +116,7 @@ const std::vector<PairKind>& PairKinds() {
           .newName = "picture-picture",
           .shippedScene = "MP_PicturePicture",
           .newHelp = "two pictures that belong together",
+          .instruction = "Ταίριαξε τις εικόνες που πάνε μαζί",
           .columns = {{"first picture", true}, {"second picture", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -130,6 +134,7 @@ const std::vector<PairKind>& PairKinds() {
           .newName = "choices",
           .shippedScene = "MP_Choices",
           .newHelp = "a question, its right answer and one or more wrong ones",
+          .instruction = "Διάλεξε τη σωστή απάντηση",
           .columns = {{"question", true}, {"right answer", true}, {"wrong answer", true}},
           .moreColumns = "more wrong answers",
           .item = [](const std::vector<std::string>& cells, size_t row) -> Json {
