@@ -83,6 +83,7 @@ void ZRBGameController::ShowEndScores(askisi::Placement& canvas) {
 int32_t ZRBGameController::StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes,
                                     float timeLeft, float time, int32_t threeStarMistakes,
                                     float threeStarTimeShare) {
+  if (score <= 0) return 0;
   if (won && mistakes <= threeStarMistakes && timeLeft >= threeStarTimeShare * time) return 3;
   if (won) return 2;
   if (pairsInAll > 0 && 2 * score >= static_cast<float>(pairsInAll)) return 2;
@@ -109,7 +110,7 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
       if (auto* label = p->GetComponent<askisi::TextLabel>()) {
         std::vector<std::string> most = MostMissed(missedPairs, missedCounts, missedShown);
         if (most.empty()) {
-          label->text = missedNoneText;
+          label->text = score > 0 ? missedNoneText : nothingMatchedText;
         } else {
           std::string text = missedTitle;
           for (size_t i = 0; i < most.size(); ++i)
@@ -121,7 +122,11 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
   stars =
       StarsFor(won, score, PairsInPlay(), mistakes, timeLeft, time, threeStarMistakes, threeStarTimeShare);
   if (askisi::Placement* p = canvas.FindChild(starsPath))
-    if (auto* row = p->GetComponent<StarRow>()) row->Show(stars);
+    if (auto* row = p->GetComponent<StarRow>()) {
+      row->Show(stars);
+      // No star earned: no row of grey stars either.
+      p->Owner().SetActive(stars > 0);
+    }
   askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
   const std::string key = StarsKey(Engine::Current().SceneName());
   if (stars > store.GetInt(key, 0)) store.SetInt(key, stars);

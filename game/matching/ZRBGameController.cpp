@@ -283,7 +283,13 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
   if (!b) co_return;
   auto* label = b->GetComponent<askisi::TextLabel>();
   if (!label) label = Card::Part<askisi::TextLabel>(*b, "Text");
-  if (label) label->text = levelNamePrefix + " " + askisi::FormatInt(level);
+  if (label) {
+    label->text = levelNamePrefix + " " + askisi::FormatInt(level);
+    if (!levelPraise.empty()) {
+      const size_t turn = static_cast<size_t>(std::max(0, level - 2)) % levelPraise.size();
+      label->text = levelPraise[turn] + "\n" + label->text;
+    }
+  }
   b->SetActive(true);
   b->GetPlacement().SetAsLastSibling();
   co_await askisi::WaitSeconds{levelBannerSeconds};
@@ -427,6 +433,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Help("the preference the score is written to at the end, for the results log")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
+      .Field("levelPraise", &ZRBGameController::levelPraise)
+      .Help("words of praise the level banner says in turn, above the new level's name")
       .Field("flashRightPartner", &ZRBGameController::flashRightPartner)
       .Field("flashColor", &ZRBGameController::flashColor)
       .Field("flashSeconds", &ZRBGameController::flashSeconds)
@@ -434,6 +442,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("missedLabel", &ZRBGameController::missedLabel)
       .Field("missedTitle", &ZRBGameController::missedTitle)
       .Field("missedNoneText", &ZRBGameController::missedNoneText)
+      .Field("nothingMatchedText", &ZRBGameController::nothingMatchedText)
+      .Help("the missed label's text when no pair was matched (no praise without a right answer)")
       .Field("missedShown", &ZRBGameController::missedShown)
       .Field("starRating", &ZRBGameController::starRating)
       .Field("starsPath", &ZRBGameController::starsPath)

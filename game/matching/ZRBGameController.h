@@ -102,6 +102,9 @@ class ZRBGameController : public askisi::Component {
   // its direct child "Text"), then hidden again.
   askisi::Ref<askisi::SceneObject> levelBanner;
   float levelBannerSeconds = 1.5f;
+  // Words of praise for a finished level: the banner says one of them (in turn, from the first at
+  // level 2) on a line above the level's name. None: the level's name alone.
+  std::vector<std::string> levelPraise;
   // After a wrong pair the right partner of the first pick flashes: its colour turns to
   // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
   bool flashRightPartner = false;
@@ -114,6 +117,9 @@ class ZRBGameController : public askisi::Component {
   std::string missedLabel;
   std::string missedTitle = "Practise these:";
   std::string missedNoneText = "No mistakes!";
+  // Shown instead of missedNoneText when no pair was matched at all: a game without a right
+  // answer is not praised (empty: the label is left empty).
+  std::string nothingMatchedText;
   int32_t missedShown = 3;
   // With starRating the end screens rate the game with one to three stars (see StarsFor), light
   // them on the star row at `starsPath` under the end canvas and keep the best rating of the
@@ -145,9 +151,9 @@ class ZRBGameController : public askisi::Component {
   void OnStart() override;
   void OnUpdate() override;
 
-  // The rating of a game: three stars for a won game with at most `threeStarMistakes` wrong pairs
-  // and at least `threeStarTimeShare` of the clock left; two for another won game, or a lost one
-  // that matched at least half of the pairs; one otherwise.
+  // The rating of a game: none without a single right pair; three stars for a won game with at most
+  // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won
+  // game, or a lost one that matched at least half of the pairs; one otherwise.
   static int32_t StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes, float timeLeft,
                           float time, int32_t threeStarMistakes, float threeStarTimeShare);
   // The titles of the `count` pairs missed most, most first; equal counts keep the order given.
