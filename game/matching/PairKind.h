@@ -44,6 +44,9 @@ struct PairKind {
   int declared;
   // The first group's cards (the pictures) open only once a card of the second group is picked.
   bool firstGroupWaitsForSecondPick;
+  // The second group holds answers to the first group's questions (several to each): with
+  // `answerPicksTheOnlyPrompt`, a tap on an answer while one question is left answers it.
+  bool secondGroupAnswers = false;
   // How an answer of the kind is recorded for the learning events: "matching" or "choice".
   const char* answerType;
   PairSteps steps;

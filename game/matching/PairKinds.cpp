@@ -129,6 +129,7 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "questions: a prompt, its choices and the place of the right one (from 0)",
           .declared = 2,
           .firstGroupWaitsForSecondPick = false,
+          .secondGroupAnswers = true,
           .answerType = "choice",
           .steps = TextTextMultiSteps(),
           .newName = "choices",

@@ -96,10 +96,30 @@ void ZRBGameController::PlayClip(const askisi::SoundClipRef& clip) {
 void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObject) {
   if (!selectedObject) return;
   if (firstOfPair) {
-    FirstPick(selectedObject);
-    return;
+    askisi::Placement* prompt = OnlyPromptFor(*selectedObject);
+    if (!prompt) {
+      FirstPick(selectedObject);
+      return;
+    }
+    // A child answering the one question on screen taps the answer only.
+    firstObject = prompt;
+    firstOfPair = false;
   }
   JudgePair(firstObject.get(), *selectedObject);
+}
+
+askisi::Placement* ZRBGameController::OnlyPromptFor(const askisi::Placement& picked) const {
+  const PairKind* kind = FindPairKind(pairsType);
+  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup) return nullptr;
+  if (picked.Owner().Parent() != &secondGroup->Owner()) return nullptr;
+  askisi::Placement* only = nullptr;
+  for (SceneObject* child : firstGroup->Owner().Children()) {
+    auto* button = child->GetComponent<askisi::Button>();
+    if (!child->ActiveSelf() || !button || !button->interactable) continue;
+    if (only) return nullptr;
+    only = &child->GetPlacement();
+  }
+  return only;
 }
 
 void ZRBGameController::FirstPick(const askisi::Ref<askisi::Placement>& selected) {
@@ -431,6 +451,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("highScoreLabelPrefix", &ZRBGameController::highScoreLabelPrefix)
       .Field("lastScoreKey", &ZRBGameController::lastScoreKey)
       .Help("the preference the score is written to at the end, for the results log")
+      .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
+      .Help("questions: with one question left, a tap on an answer answers it")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
       .Field("levelPraise", &ZRBGameController::levelPraise)

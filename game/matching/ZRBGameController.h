@@ -97,6 +97,9 @@ class ZRBGameController : public askisi::Component {
   // When set, the end of the game (victory or game over) also stores the score, as a whole number,
   // under this preference key, for a screen that records it (the high-score table).
   std::string lastScoreKey;
+  // In a kind whose second group holds answers (the questions kind): with one question left in
+  // the first group, a first pick of an answer is taken as answering that question.
+  bool answerPicksTheOnlyPrompt = false;
   // When set, each new level after the first is announced: this object is shown for
   // `levelBannerSeconds` of game time with the level label's text (on its own text label or on
   // its direct child "Text"), then hidden again.
@@ -171,6 +174,8 @@ class ZRBGameController : public askisi::Component {
   // ---- the two picks (ZRBGameController.cpp): a first pick marks a card, a second one is judged against it
   void FirstPick(const askisi::Ref<askisi::Placement>& selected);
   void JudgePair(askisi::Placement* first, askisi::Placement& picked);
+  // The one question still to answer, when `picked` is an answer that may take it as its pair.
+  askisi::Placement* OnlyPromptFor(const askisi::Placement& picked) const;
   // The two cards of a pair: scored and taken out of play; the last pair of a level starts the
   // level-up.
   void RightPair(askisi::Placement& first, askisi::Placement& picked);
