@@ -33,6 +33,7 @@ void DropTally::OnUpdate() {
   }
   placed = onPanel;
   total = count;
+  if (recordResults) answers_.Watch(*list);
   const bool all = total > 0 && placed == total;
   if (!all) sawUnfinished_ = true;
   if (all && !done) {
@@ -53,6 +54,7 @@ void DropTally::OnUpdate() {
 }
 
 void DropTally::Wrong() {
+  if (!done && recordResults) answers_.Refused();
   if (!done) ++wrongDrops;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/records/LearningEvents.h"
 
 namespace askisi {
 namespace {
@@ -379,6 +380,7 @@ bool ResultsTable::SaveUnsaved() {
 
 void ResultsTable::Record(const ResultRow& row) {
   Kept().push_back(row);
+  LearningEvents::Ended(row);
   if (!WritesToDisk()) return;
   Unsaved().push_back(row);
   SaveUnsaved();
