@@ -41,7 +41,7 @@ fi
 
 # The service worker lists every file of the page and carries a digest of them all as its
 # version, so a browser that has the game keeps it until a build changes something.
-page_files=(index.html askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+page_files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
 for f in "$icons"/*.png; do page_files+=("icons/$(basename "$f")"); done
 # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
 while IFS= read -r -d '' f; do page_files+=("${f#"$build"/}"); done < <(cd "$build" && find content -type f -print0 | sort -z | sed -z 's|^|'"$build"'/|')

@@ -731,11 +731,11 @@ PackageResult MakePackage(const PackageOptions& o) {
       info.dump(1, ' ', true) + ";\n";
 
   std::string index = ReadWebFile(webDir / "index.html");
-  const std::string pageScript = "<script src=\"askisi-page.js\"></script>";
-  const size_t at = index.find(pageScript);
+  // In front of the page's own scripts, which read it as they start.
+  const size_t at = index.find("<script src=\"askisi-");
   if (at == std::string::npos)
     throw PackageError((webDir / "index.html").string() +
-                       " does not load askisi-page.js: is it the page of `make web`?");
+                       " does not load the page's scripts: is it the page of `make web`?");
   index.insert(at, "<script src=\"askisi-package.js\"></script>\n");
 
   std::vector<std::pair<std::string, std::string>> page = {
