@@ -2,7 +2,7 @@
 // the game's learning events say, as JSON, and reads back what the platform gave at the start.
 #include "game/ScormBridge.h"
 
-#if defined(__EMSCRIPTEN__) && __has_include("game/records/LearningEvents.h")
+#if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
 #include <string>
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kLearnerNameKey = "tutorialTextKeyName";
 
 EM_JS(int, askisi_scorm_connected, (), {
-  var s = typeof window !== 'undefined' ? window.askisiScorm : null;
+  var s = typeof window != = "undefined" ? window.askisiScorm : null;
   return s && s.version ? 1 : 0;
 });
 
@@ -29,7 +29,11 @@ EM_JS(int, askisi_scorm_connected, (), {
 EM_JS(int, askisi_scorm_text, (const char* what, char* buffer, int size), {
   var s = window.askisiScorm;
   var which = UTF8ToString(what);
-  var text = !s ? '' : which === 'learner' ? s.learnerGiven || '' : s.savedStars ? s.savedStars() : '{}';
+  var text = "";
+  if (s&& which == = "learner")
+    text = s.learnerGiven || "";
+  else if (s && s.savedStars)
+    text = s.savedStars();
   stringToUTF8(text, buffer, size);
   return lengthBytesUTF8(text);
 });
@@ -71,7 +75,7 @@ class ScormListener : public LearningListener {
                       {"latency", a.latency}});
   }
   void Ended(const ResultRow& row) override {
-    Json r = {{"exercise", row.exercise}, {"score", row.score},     {"mistakes", row.mistakes},
+    Json r = {{"exercise", row.exercise}, {"score", row.score},       {"mistakes", row.mistakes},
               {"level", row.level},       {"finished", row.finished}, {"seconds", row.seconds}};
     r["maxScore"] = row.maxScore ? Json(*row.maxScore) : Json();
     // The best stars of the exercise, as its end screen keeps them.

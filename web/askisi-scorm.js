@@ -288,9 +288,16 @@
   var name = get(v12 ? 'cmi.core.student_name' : 'cmi.learner_name');
   var comma = name.indexOf(',');
   scorm.learnerGiven = (comma >= 0 ? name.slice(comma + 1) : name).trim();
-  var mastery = v12 ? get('cmi.student_data.mastery_score') : get('cmi.scaled_passing_score');
-  if (mastery !== '' && !isNaN(Number(mastery))) scorm.mastery = v12 ? Number(mastery) : Number(mastery) * 100;
-  scorm.saved = readSaved();
+  // 1.2 hands on the manifest's mastery score. 2004's cmi.scaled_passing_score answers "not
+  // initialized" (403) when the platform has none, which cannot be asked first, so there the
+  // package's own setting (also in its manifest) is the one.
+  if (v12) {
+    var mastery = get('cmi.student_data.mastery_score');
+    if (mastery !== '' && !isNaN(Number(mastery))) scorm.mastery = Number(mastery);
+  }
+  // Only a resumed session has suspend_data (reading it otherwise is an error in 2004).
+  var entry = get(v12 ? 'cmi.core.entry' : 'cmi.entry');
+  scorm.saved = entry === 'resume' ? readSaved() : { v: 1, exercises: {} };
   var status = get(v12 ? 'cmi.core.lesson_status' : 'cmi.completion_status');
   if (status === 'not attempted' || status === 'unknown' || status === '')
     set(v12 ? 'cmi.core.lesson_status' : 'cmi.completion_status', 'incomplete');

@@ -103,9 +103,22 @@ async function dumpOf(frame) {
   return h.state(frame);
 }
 
+// Waits for the game to draw `n` more frames.
+async function frames(frame, n) {
+  await frame.evaluate((k) => new Promise((resolve) => {
+    const next = () => (k-- <= 0 ? resolve() : requestAnimationFrame(next));
+    next();
+  }), n);
+}
+
+// A press and a release a few frames apart, as a hand makes them, so the game sees each.
 async function click(page, frame, objectPath) {
   const c = await h.centerOf(frame, objectPath);
-  await page.mouse.click(c.x, c.y);
+  await page.mouse.move(c.x, c.y);
+  await page.mouse.down();
+  await frames(frame, 2);
+  await page.mouse.up();
+  await frames(frame, 2);
 }
 
 function controller(dump) {
@@ -230,7 +243,7 @@ async function playAndRelaunch(o, { version, args, startFromMenu }) {
       assert.match(i.latency, version === '1.2' ? TIME_12 : TIME_2004);
     }
     const wrong = list.find((i) => i.result !== 'correct');
-    assert.notEqual(version === '1.2' ? wrong.student_response : wrong.learner_response, wrong.correct_responses.childArray[0].pattern,
+    assert.notEqual(version === '1.2' ? wrong.student_response : wrong.learner_response, wrong.correct_responses['0'].pattern,
       'the wrong answer is not its right one');
     let suspend;
     if (version === '1.2') {
