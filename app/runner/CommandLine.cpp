@@ -186,6 +186,8 @@ usage:
       a header row), check it, and with --menu add a button for it (its text: --title) to the
       start menu. KIND: picture-word, text-text, picture-sound, picture-picture, choices,
       sorting, words-under-pictures
+  askisi package --format scorm12|scorm2004|zip --out FILE.zip (--scenes A,B,... | --menu) [...]
+      pack the web build with some exercises for a school's platform (askisi package --help)
   askisi --help
 
 options:
