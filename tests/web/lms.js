@@ -45,7 +45,10 @@ function zipNames(zip) {
 }
 
 const HOST = `<!doctype html><html><head><meta charset="utf-8"><title>LMS</title>
-<style>html,body{margin:0;height:100%;overflow:hidden}iframe{position:fixed;left:0;top:0;width:100%;height:100%;border:0}</style>
+<style>html,body{margin:0;height:100%;overflow:hidden;font-family:sans-serif}
+header{position:fixed;left:0;top:0;right:0;height:56px;background:#2c3e50;color:#fff;display:flex;align-items:center;gap:24px;padding:0 16px;box-sizing:border-box}
+header b{font-size:18px}#status{margin-left:auto;font-size:14px;opacity:.9}
+iframe{position:fixed;left:0;top:56px;width:100%;height:calc(100% - 56px);border:0}</style>
 <script src="/scorm-again/scorm12.js"></script><script src="/scorm-again/scorm2004.js"></script>
 <script>
 // Every call the content makes, with the error code the run-time gives right after it.
@@ -61,8 +64,14 @@ window.startLaunch = function (version, initial, src) {
     var original = api[name].bind(api);
     api[name] = function () {
       var args = Array.prototype.slice.call(arguments);
+      // A platform that breaks: one element's call throws, another's value is spoilt so the
+      // run-time refuses it with its own error code.
+      var faults = window.hostFaults || {};
+      if (args[0] === faults.throwOn) throw new Error('the platform is down');
+      if (args[0] === faults.spoil) args[1] = 'not a value';
       var result = original.apply(null, args);
       window.hostCalls.push({ call: name, args: args, result: String(result), error: String(api[lastError]()) });
+      if (/Commit/.test(name)) window.showStatus();
       return result;
     };
   });
@@ -76,7 +85,16 @@ window.startLaunch = function (version, initial, src) {
   frame.src = src;
   document.body.appendChild(frame);
 };
-</script></head><body></body></html>`;
+// What the platform holds, shown as a platform's course page shows it.
+window.showStatus = function () {
+  var c = window.hostApi && window.hostApi.cmi;
+  if (!c) return;
+  var text = c.core
+    ? 'Βαθμός ' + (c.core.score.raw || '-') + ' / ' + (c.core.score.max || '-') + ' · ' + c.core.lesson_status
+    : 'Βαθμός ' + (c.score.raw || '-') + ' / ' + (c.score.max || '-') + ' · ' + c.completion_status + ', ' + c.success_status;
+  document.getElementById('status').textContent = text + ' · ' + c.interactions.childArray.length + ' απαντήσεις';
+};
+</script></head><body><header><b>Ελληνικά, Β΄ τάξη</b><span>Άσκηση: αντίθετα (SCORM, scorm-again)</span><span id="status"></span></header></body></html>`;
 
 async function host(o, root) {
   fs.writeFileSync(path.join(root, 'host.html'), HOST);
@@ -114,6 +132,12 @@ async function frames(frame, n) {
 // A press and a release a few frames apart, as a hand makes them, so the game sees each.
 async function click(page, frame, objectPath) {
   const c = await h.centerOf(frame, objectPath);
+  const at = await page.evaluate(() => {
+    const r = document.querySelector('iframe').getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  c.x += at.x;
+  c.y += at.y;
   await page.mouse.move(c.x, c.y);
   await page.mouse.down();
   await frames(frame, 2);
@@ -299,6 +323,40 @@ async function playAndRelaunch(o, { version, args, startFromMenu }) {
 }
 
 const cases = {
+  // A run-time that throws on one call and refuses another: each is logged with the call and its
+  // value, the exercise plays to its end, and the rest is still told and committed.
+  async 'scorm12-faults'(o) {
+    makePackage(o, 'package', ['--format', 'scorm12', '--scenes', 'MP_TextText']);
+    const server = await host(o, o.work);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await browser.newPage();
+      page.consoleLines = [];
+      page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(server.url + 'host.html');
+      await page.evaluate(() => {
+        window.hostFaults = { throwOn: 'cmi.core.score.raw', spoil: 'cmi.core.lesson_status' };
+      });
+      const frame = await launchIn(page, '1.2', { core: { student_name: 'Π, Α' } }, 'package/index.html');
+      await h.waitForScene(frame, 'MP_TextText');
+      await playTextText(page, frame);
+      await h.waitFor(page, 'the commit after the exercise', () => window.hostCalls.some((c) => c.call === 'LMSCommit'));
+      const problems = await frame.evaluate(() => window.askisiScorm.problems);
+      assert.ok(problems.some((p) => /^LMSSetValue\("cmi\.core\.score\.raw", "\d+"\) threw: the platform is down$/.test(p)),
+        problems.join('\n'));
+      assert.ok(problems.some((p) => /^LMSSetValue\("cmi\.core\.lesson_status", "passed"\) gave error 405/.test(p)),
+        problems.join('\n'));
+      assert.ok(page.consoleLines.some((l) => /askisi: LMSSetValue\("cmi\.core\.score\.raw"/.test(l)), 'logged');
+      const cmi = await cmiOf(page);
+      assert.equal(cmi.core.score.max, '100', 'the calls after the failed ones were made');
+      assert.ok(cmi.suspend_data.length > 0);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   async 'scorm12-exercise'(o) {
     await playAndRelaunch(o, { version: '1.2', args: ['--format', 'scorm12', '--scenes', 'MP_TextText'] });
   },
