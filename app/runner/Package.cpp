@@ -773,7 +773,7 @@ PackageResult MakePackage(const PackageOptions& o) {
 
   const std::string zip = ZipInMemory(entries);
   try {
-    CreateText(o.out, zip);
+    WriteUserFile(o.out, zip);
   } catch (const std::exception& e) {
     throw PackageError(e.what());
   }
