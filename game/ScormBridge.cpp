@@ -19,8 +19,10 @@ namespace {
 // The stored learner name, as the name entry writes it and the results rows read it.
 constexpr const char* kLearnerNameKey = "tutorialTextKeyName";
 
+// The page's script is JavaScript, which clang-format would space as C++ ("!= =").
+// clang-format off
 EM_JS(int, askisi_scorm_connected, (), {
-  var s = typeof window != = "undefined" ? window.askisiScorm : null;
+  var s = typeof window != "undefined" ? window.askisiScorm : null;
   return s && s.version ? 1 : 0;
 });
 
@@ -30,10 +32,8 @@ EM_JS(int, askisi_scorm_text, (const char* what, char* buffer, int size), {
   var s = window.askisiScorm;
   var which = UTF8ToString(what);
   var text = "";
-  if (s&& which == = "learner")
-    text = s.learnerGiven || "";
-  else if (s && s.savedStars)
-    text = s.savedStars();
+  if (s && which == "learner") text = s.learnerGiven || "";
+  else if (s && s.savedStars) text = s.savedStars();
   stringToUTF8(text, buffer, size);
   return lengthBytesUTF8(text);
 });
@@ -42,6 +42,7 @@ EM_JS(void, askisi_scorm_tell, (const char* kind, const char* json), {
   var s = window.askisiScorm;
   if (s && s.event) s.event(UTF8ToString(kind), JSON.parse(UTF8ToString(json)));
 });
+// clang-format on
 
 std::string PageText(const char* what) {
   std::string text(256, '\0');
