@@ -60,7 +60,11 @@ struct WebBuild {
     const std::string png = ReadBytes(content / "common/pictures/ui/slot.png");
     const std::string wav = ReadBytes(content / "common/sounds/effects/click.wav");
     packed["/content/ex/MP_Apple.scene.json"] = Scene("MP_Apple", "pictures/μήλο.png", "sounds/μήλο.wav");
-    packed["/content/ex/MP_Pear.scene.json"] = Scene("MP_Pear", "pictures/αχλάδι.png", "sounds/click.wav");
+    // Its picture card speaks the picture's word from words/, which no field names.
+    Json pear = Json::parse(Scene("MP_Pear", "pictures/αχλάδι.png", "sounds/click.wav"));
+    pear["objects"][0]["children"][0]["components"].push_back(
+        {{"type", "Zorbel.SpeakWord"}, {"folder", "words"}});
+    packed["/content/ex/MP_Pear.scene.json"] = pear.dump(1);
     packed["/content/ex/MP_Broken.scene.json"] =
         Scene("MP_Broken", "pictures/λείπει.png", "sounds/click.wav");
     packed["/content/pictures/μήλο.png"] = png;
@@ -69,6 +73,8 @@ struct WebBuild {
     packed["/usr/share/hyphen/hyph_el_GR.dic"] = "patterns";
     sounds["/content/sounds/μήλο.wav"] = wav;
     sounds["/content/sounds/click.wav"] = wav;
+    sounds["/content/words/αχλάδι.wav"] = wav;
+    sounds["/content/words/μήλο.wav"] = wav;
     Write();
   }
 
@@ -188,6 +194,19 @@ TEST(Package, HoldsWhatTheSceneNamesUnderAsciiNames) {
     if (f != "imsmanifest.xml") {
       EXPECT_THAT(manifest, HasSubstr("<file href=\"" + f + "\"/>"));
     }
+}
+
+TEST(Package, HoldsTheSpokenWordsOfItsCards) {
+  WebBuild web;
+  askisi::testing::TempDir out;
+  PackageOptions o = web.Options(out / "pear.zip");
+  o.format = "zip";
+  o.scenes = {"MP_Pear"};
+  MakePackage(o);
+  const auto entries = Unzip(o.out);
+  EXPECT_TRUE(entries.count(askisi::AsciiPackageName("content/words/αχλάδι.wav")));
+  EXPECT_FALSE(entries.count(askisi::AsciiPackageName("content/words/μήλο.wav")));
+  EXPECT_FALSE(entries.count("imsmanifest.xml"));
 }
 
 TEST(Package, AsciiNamesAreStableAndKeepNamesApart) {
