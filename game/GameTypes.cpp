@@ -5,6 +5,7 @@
 #include "engine/scenefile/EngineTypes.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
+#include "game/lrs/LrsQueueLabel.h"
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 
@@ -18,4 +19,5 @@ void RegisterAllTypes() {
   RegisterDragDropTypes(r);
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
+  RegisterLrsTypes(r);
 }

@@ -18,9 +18,12 @@ struct CommandForm {
 
 const CommandForm* FindForm(const std::string& name) {
   static const CommandForm forms[] = {
-      {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
+      {"run",
+       {"content", "start", "data", "seed", "size", "script", "lrs", "lrs-netrc", "mastery"},
+       {"content", "start", "script"},
+       0},
       {"play",
-       {"content", "start", "data", "seed", "size", "frames"},
+       {"content", "start", "data", "seed", "size", "frames", "lrs", "lrs-netrc", "mastery"},
        {"content", "start"},
        0,
        {"no-vsync", "timings"}},
@@ -113,7 +116,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.title = value;
     else if (name == "csv")
       out.csv = value;
-    else if (name == "format") {
+    else if (name == "lrs")
+      out.lrs = value;
+    else if (name == "lrs-netrc")
+      out.lrsNetrc = value;
+    else if (name == "mastery") {
+      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.mastery);
+      if (ec != std::errc() || p != value.data() + value.size() || out.mastery < 0 || out.mastery > 100) {
+        error = "askisi " + out.command + ": --mastery needs a whole percentage from 0 to 100, got '" +
+                value + "'";
+        return false;
+      }
+    } else if (name == "format") {
       if (value != "text" && value != "markdown") {
         error = "askisi " + out.command + ": --format is text or markdown, got '" + value + "'";
         return false;
@@ -166,9 +180,10 @@ const char* UsageText() {
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
-               [--timings]
+               [--timings] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       play in a window from the start scene
   askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
+               [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       run a scenario script headless (no window, no sound); exit 0 when every expect holds,
       1 when one fails, 2 on an error in the script or the content
   askisi shot  --content DIR --start SCENE --out FILE.png [--script FILE] [--data DIR] [--size WxH]
@@ -200,6 +215,11 @@ options:
   --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
                   from the start of the program to the first frame on screen
+  --lrs URL       run, play: send every result to the learning record store at this xAPI endpoint
+                  (default: the setting lrsEndpoint); see docs/xapi.md
+  --lrs-netrc FILE  the netrc file with the store's credential (only you may read it; default:
+                  the setting lrsNetrc, else ~/.netrc)
+  --mastery PERCENT  the share of the points that passes (80)
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";
