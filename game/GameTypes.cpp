@@ -3,11 +3,13 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/ExerciseMaximum.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
 #include "game/lrs/LrsQueueLabel.h"
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
+#include "game/records/ResultsTable.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -20,4 +22,5 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
 }

@@ -40,7 +40,7 @@ void DropTally::OnUpdate() {
     done = true;
     // A scene that opens with every piece already placed (restored) was not played now.
     if (recordResults && sawUnfinished_) {
-      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true));
+      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true, total));
     }
     if (doneLabel)
       doneLabel->text =

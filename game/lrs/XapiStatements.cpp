@@ -166,14 +166,14 @@ nlohmann::json XapiStatements::Completed(const ExerciseInfo& e, const ResultRow&
   nlohmann::json st = Base("completed", "ολοκλήρωσε", timestamp);
   st["object"] = ExerciseObject(e);
   st["result"] = {
-      {"completion", true}, {"score", Score(r, e.maxScore)}, {"duration", IsoDuration(r.seconds)}};
+      {"completion", true}, {"score", Score(r, r.maxScore ? r.maxScore : e.maxScore)}, {"duration", IsoDuration(r.seconds)}};
   st["context"] = Context(nullptr);
   return st;
 }
 
 nlohmann::json XapiStatements::Judged(const ExerciseInfo& e, const ResultRow& r,
                                       const std::string& timestamp) const {
-  const nlohmann::json score = Score(r, e.maxScore);
+  const nlohmann::json score = Score(r, r.maxScore ? r.maxScore : e.maxScore);
   const double scaled = score.contains("scaled") ? score["scaled"].get<double>() : 0.0;
   // Compared in hundredths, so 80 % of 10 points passes at exactly 8.
   const bool passed = r.finished && std::llround(scaled * 10000) >= s_.mastery * 100LL;
