@@ -87,17 +87,22 @@ void XapiSender::Answered(const std::vector<XapiQueue::Entry>& batch, const Http
     problem_.clear();
     wait_ = 0;
     nextTry_ = 0;
-    limit_ = std::min(std::max<size_t>(1, options_.batch), limit_ * 2);
+    // Halving on: the refused one is among the suspects left, so their half goes next.
+    suspects_ = suspects_ > batch.size() ? suspects_ - batch.size() : 0;
+    limit_ = suspects_ > 0 ? (suspects_ + 1) / 2 : std::max<size_t>(1, options_.batch);
     return;
   }
   if ((s == 400 || s == 409 || s == 413) && batch.size() > 1) {
     // One of them (or their size) is refused: the first half alone next, until it is found.
+    suspects_ = batch.size();
     limit_ = (batch.size() + 1) / 2;
     return;
   }
   if (s == 400 || s == 409 || s == 413) {
     const std::string reason = "HTTP " + std::to_string(s) + ": " + StoreSays(r.body);
     queue_.SetAside(batch.front().row, reason);
+    suspects_ = 0;
+    limit_ = std::max<size_t>(1, options_.batch);
     Log::Error("The learning record store at " + settings_.endpoint + " refused statement " +
                batch.front().id + " (" + reason + "); it is kept aside in " +
                (queue_.File().empty() ? std::string("memory") : queue_.File().string()) +

@@ -50,6 +50,7 @@ class XapiSender {
   double nextTry_ = 0;
   double wait_ = 0;
   size_t limit_;
+  size_t suspects_ = 0;  // the oldest statements among which a refused one is known to be
   std::string problem_;
 };
 

@@ -165,8 +165,9 @@ nlohmann::json XapiStatements::Completed(const ExerciseInfo& e, const ResultRow&
                                          const std::string& timestamp) const {
   nlohmann::json st = Base("completed", "ολοκλήρωσε", timestamp);
   st["object"] = ExerciseObject(e);
-  st["result"] = {
-      {"completion", true}, {"score", Score(r, r.maxScore ? r.maxScore : e.maxScore)}, {"duration", IsoDuration(r.seconds)}};
+  st["result"] = {{"completion", true},
+                  {"score", Score(r, r.maxScore ? r.maxScore : e.maxScore)},
+                  {"duration", IsoDuration(r.seconds)}};
   st["context"] = Context(nullptr);
   return st;
 }
