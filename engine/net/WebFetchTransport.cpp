@@ -12,7 +12,7 @@
 
 // clang-format off
 EM_JS(void, askisi_net_fetch, (int id, const char* request), {
-  if (!Module.askisiNet) throw new Error('this page has no askisi-xapi.js');
+  if (!Module.askisiNet) throw new Error("this page has no askisi-xapi.js");
   Module.askisiNet.send(id, JSON.parse(UTF8ToString(request)));
 });
 // A JSON array of the requests that ended since the last call, or 0 when none did.
@@ -20,7 +20,7 @@ EM_JS(char*, askisi_net_take, (), {
   return Module.askisiNet ? Module.askisiNet.take() : 0;
 });
 EM_JS(char*, askisi_net_page_query, (), {
-  var q = (typeof location !== 'undefined' && location.search) ? location.search : '';
+  var q = (typeof location !== "undefined" && location.search) ? location.search : "";
   if (!q) return 0;
   var n = lengthBytesUTF8(q) + 1;
   var p = _malloc(n);
