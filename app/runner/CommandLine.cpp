@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <string>
 
 #include "app/runner/NewExercise.h"
 
@@ -212,23 +213,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-  std::string kinds;
-  for (const std::string& kind : NewExerciseKindNames())
-    kinds += (kinds.empty() ? "" : ", ") + kind;
-  // The kinds, wrapped as the rest of the text is.
-  std::string wrapped, line = "      start menu. KIND:";
-  for (size_t at = 0; at < kinds.size();) {
-    size_t end = kinds.find(' ', at);
-    std::string word = kinds.substr(at, end == std::string::npos ? end : end - at);
-    if (line.size() + 1 + word.size() > 98) {
-      wrapped += line + "\n";
-      line = "     ";
-    }
-    line += " " + word;
-    at = end == std::string::npos ? kinds.size() : end + 1;
-  }
-  wrapped += line + "\n";
-  return R"(askisi: Greek learning games
+  return std::string(R"(askisi: Greek learning games
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
@@ -251,7 +236,8 @@ usage:
   askisi new KIND NAME --pairs FILE [--instruction TEXT] [--menu [--title TEXT]] [--content DIR]
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the
-)" + wrapped +
+      start menu. KIND, with the columns of its list:
+)") + NewExerciseKinds("        ") +
          R"(  askisi --help
 
 options:
