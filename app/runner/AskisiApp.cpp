@@ -6,7 +6,9 @@
 
 #include "app/runner/Describe.h"
 #include "app/runner/NewExercise.h"
-#include "app/runner/RescanningSceneSource.h"
+#if ASKISI_HAVE_PACKAGE
+#include "app/runner/Package.h"
+#endif
 #include "app/runner/RunnerSession.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -26,25 +28,16 @@ namespace {
 
 constexpr int kError = 2;
 
-// Shows on screen every scene that loads with warnings (from the start scene on), as a scene that
-// fails to load is shown: a teacher trying a new exercise sees what `askisi check` would say.
-void ShowLoadWarnings(RunnerSession& session) {
-  Engine& engine = session.GetEngine();
-  if (auto* scenes = dynamic_cast<RescanningSceneSource*>(engine.GetSceneSource()))
-    scenes->onWarnings = [&engine](const std::string& scene, const std::string& warnings) {
-      MessageOverlay::Show(engine, "Η σκηνή «" + scene + "» έχει προειδοποιήσεις", warnings);
-    };
-}
-
 // Opens the session and loads the start scene; prints why not and returns false on failure. With
-// `onScreen`, load failures and warnings are shown over the screen as the player shows them.
+// `onScreen`, a scene that fails to load later is shown over the screen as the player shows it.
+// A scene's warnings (a missing voice clip, a value out of range) go to the log only: they are
+// for the teacher running `askisi check`, never a panel over a child's screen.
 bool Start(RunnerSession& session, const CommandLine& cl, std::ostream& err, bool onScreen = false) {
   std::string error;
   if (!session.Open(OptionsOf(cl), error)) {
     err << "askisi " << cl.command << ": " << error << "\n";
     return false;
   }
-  if (onScreen) ShowLoadWarnings(session);
   if (!session.LoadStart(error)) {
     err << "askisi " << cl.command << ": cannot load the start scene '" << cl.start << "':\n"
         << error << "\n";
@@ -273,6 +266,9 @@ int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
 int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
               std::ostream& err) {
+#if ASKISI_HAVE_PACKAGE
+  if (!args.empty() && args[0] == "package") return PackageCommand(args, out, err);
+#endif
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {

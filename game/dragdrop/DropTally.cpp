@@ -33,13 +33,14 @@ void DropTally::OnUpdate() {
   }
   placed = onPanel;
   total = count;
+  if (recordResults) answers_.Watch(*list);
   const bool all = total > 0 && placed == total;
   if (!all) sawUnfinished_ = true;
   if (all && !done) {
     done = true;
     // A scene that opens with every piece already placed (restored) was not played now.
     if (recordResults && sawUnfinished_) {
-      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true));
+      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true, total));
     }
     if (doneLabel)
       doneLabel->text =
@@ -53,6 +54,7 @@ void DropTally::OnUpdate() {
 }
 
 void DropTally::Wrong() {
+  if (!done && recordResults) answers_.Refused();
   if (!done) ++wrongDrops;
 }
 

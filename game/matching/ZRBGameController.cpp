@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/matching/MatchingEvents.h"
 #include "game/matching/SpeakText.h"
 #include "game/matching/StarRow.h"
 #include "game/matching/ZRBButton.h"
@@ -127,6 +128,7 @@ void ZRBGameController::OnStart() {
     (this->*kind.build)();
     break;
   }
+  TellMatchingStarted(*this);
 }
 
 std::string ZRBGameController::HighScoreKey() const {
@@ -183,6 +185,7 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
       if (auto* flag = picked.GetComponent<ZRBButton>()) flag->isActive = false;
     }
     score = score + 1;
+    TellPairJudged(*this, first, picked, true);
     UpdateScore();
     for (askisi::Placement* p : {first, &picked}) {
       if (auto* button = p->GetComponent<askisi::Button>()) {
@@ -199,6 +202,7 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
       PlayState(picked, "PairWrong");
     }
     PlayClip(soundWrong);
+    TellPairJudged(*this, first, picked, false);
     WrongPair(first);
   }
 
@@ -334,7 +338,8 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
 void ZRBGameController::RecordResult(bool won) {
   if (!recordResults) return;
   askisi::ResultsTable::Record(
-      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won));
+      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won,
+                 static_cast<int32_t>(ListInPlayLength())));
 }
 
 void ZRBGameController::UpdateScore() {

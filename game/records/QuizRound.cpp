@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
+#include "game/records/QuizEvents.h"
 #include "game/records/ResultsTable.h"
 
 namespace {
@@ -34,6 +35,7 @@ void QuizRound::OnStart() {
   rightFirstTry = 0;
   wrongAnswers = 0;
   finished = false;
+  TellQuizStarted(*this);
   if (questions.empty()) {
     Finish();
     return;
@@ -83,12 +85,14 @@ void QuizRound::ShowQuestion() {
 
 void QuizRound::Right() {
   if (finished) return;
+  TellQuizAnswer(*this, true);
   if (!missedThisQuestion_) ++rightFirstTry;
   Advance();
 }
 
 void QuizRound::Wrong() {
   if (finished) return;
+  TellQuizAnswer(*this, false);
   ++wrongAnswers;
   missedThisQuestion_ = true;
   if (advanceOnWrong) Advance();
@@ -113,7 +117,7 @@ void QuizRound::Finish() {
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
   if (recordResults) {
-    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true));
+    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
   }
 }
 

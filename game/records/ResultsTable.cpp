@@ -2,8 +2,12 @@
 // preference store, and a busy wait so that the store's own connection and this one share the file.
 #include "game/records/ResultsTable.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -13,6 +17,7 @@
 #include "engine/core/TextForms.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/records/LearningEvents.h"
 
 namespace askisi {
 namespace {
@@ -39,10 +44,82 @@ void Exec(const std::filesystem::path& file, sqlite3* db, const char* sql) {
   }
 }
 
+// maxScore came later: a table made before it gets the column (NULL in its old rows) at the
+// next write, and a reader of an older table reads NULL.
 const char* const kCreate =
     "CREATE TABLE IF NOT EXISTS results(id INTEGER PRIMARY KEY AUTOINCREMENT, learner TEXT NOT NULL, "
     "exercise TEXT NOT NULL, started TEXT NOT NULL, seconds REAL NOT NULL, score INTEGER NOT NULL, "
-    "mistakes INTEGER NOT NULL, level INTEGER NOT NULL, finished INTEGER NOT NULL)";
+    "mistakes INTEGER NOT NULL, level INTEGER NOT NULL, finished INTEGER NOT NULL, maxScore INTEGER)";
+
+// The columns of the results table; none when there is no such table.
+std::set<std::string> Columns(sqlite3* db) {
+  std::set<std::string> names;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA table_info(results)", -1, &raw, nullptr) != SQLITE_OK) return names;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  while (sqlite3_step(raw) == SQLITE_ROW)
+    if (const unsigned char* t = sqlite3_column_text(raw, 1)) names.insert(reinterpret_cast<const char*>(t));
+  return names;
+}
+
+// The finder builds a scene, so each exercise is asked once while the finder stays the same.
+struct MaximumCache {
+  ResultsTable::MaximumFinder finder = nullptr;
+  std::map<std::string, std::optional<int32_t>> known;
+};
+MaximumCache& Maximums() {
+  static MaximumCache cache;
+  return cache;
+}
+
+std::optional<int32_t> KnownMaximum(const std::string& scene) {
+  MaximumCache& m = Maximums();
+  if (!m.finder) return std::nullopt;
+  auto it = m.known.find(scene);
+  if (it == m.known.end()) it = m.known.emplace(scene, m.finder(scene)).first;
+  return it->second;
+}
+
+// "+02:00" for 7200 seconds east of UTC.
+std::string OffsetText(long seconds) {
+  const char sign = seconds < 0 ? '-' : '+';
+  const int a = static_cast<int>(std::min(seconds < 0 ? -seconds : seconds, 99L * 3600));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%c%02d:%02d", sign, a / 3600, a / 60 % 60);
+  return buf;
+}
+
+// The fields of "YYYY-MM-DDTHH:MM:SS" at the start of `s`, and what follows them.
+bool ParseLocalPart(const std::string& s, std::tm& tm, std::string& rest) {
+  int y, mo, d, h, mi, se, used = 0;
+  if (s.size() < 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+    return false;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &se, &used) != 6 ||
+      used != 19)
+    return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) return false;
+  tm = {};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = se;
+  tm.tm_isdst = -1;
+  rest = s.substr(19);
+  return true;
+}
+
+// "+02:00", "-05:30" or "Z" as seconds east of UTC.
+std::optional<long> ParseOffset(const std::string& s) {
+  if (s == "Z") return 0;
+  int h, m, used = 0;
+  if (s.size() != 6 || (s[0] != '+' && s[0] != '-') || s[3] != ':') return std::nullopt;
+  if (std::sscanf(s.c_str() + 1, "%2d:%2d%n", &h, &m, &used) != 2 || used != 5 || h > 23 || m > 59)
+    return std::nullopt;
+  const long v = h * 3600L + m * 60L;
+  return s[0] == '-' ? -v : v;
+}
 
 std::string CsvField(const std::string& s) {
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -75,10 +152,12 @@ void ResultsTable::Add(const std::filesystem::path& file, const ResultRow& row) 
   Exec(file, d.db, "PRAGMA journal_mode=WAL");
   Exec(file, d.db, "PRAGMA synchronous=NORMAL");
   Exec(file, d.db, kCreate);
+  if (!Columns(d.db).contains("maxScore"))
+    Exec(file, d.db, "ALTER TABLE results ADD COLUMN maxScore INTEGER");
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(d.db,
                          "INSERT INTO results(learner, exercise, started, seconds, score, mistakes, level, "
-                         "finished) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                         "finished, maxScore) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
                          -1, &raw, nullptr) != SQLITE_OK)
     Fail(file, d.db, "prepare");
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
@@ -90,6 +169,10 @@ void ResultsTable::Add(const std::filesystem::path& file, const ResultRow& row) 
   sqlite3_bind_int(raw, 6, row.mistakes);
   sqlite3_bind_int(raw, 7, row.level);
   sqlite3_bind_int(raw, 8, row.finished ? 1 : 0);
+  if (row.maxScore)
+    sqlite3_bind_int(raw, 9, *row.maxScore);
+  else
+    sqlite3_bind_null(raw, 9);
   if (sqlite3_step(raw) != SQLITE_DONE) Fail(file, d.db, "insert");
 }
 
@@ -101,12 +184,13 @@ std::vector<ResultRow> ResultsTable::Read(const std::filesystem::path& file) {
   if (sqlite3_open_v2(file.string().c_str(), &d.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     Fail(file, d.db, "open");
   sqlite3_busy_timeout(d.db, 5000);
+  const std::set<std::string> columns = Columns(d.db);
+  if (columns.empty()) return rows;  // no table yet: nothing was recorded
+  const std::string select =
+      std::string("SELECT learner, exercise, started, seconds, score, mistakes, level, finished, ") +
+      (columns.contains("maxScore") ? "maxScore" : "NULL") + " FROM results ORDER BY id";
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(d.db,
-                         "SELECT learner, exercise, started, seconds, score, mistakes, level, finished FROM "
-                         "results ORDER BY id",
-                         -1, &raw, nullptr) != SQLITE_OK)
-    return rows;  // no table yet: nothing was recorded
+  if (sqlite3_prepare_v2(d.db, select.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(file, d.db, "read");
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
   auto text = [&](int i) {
     const unsigned char* t = sqlite3_column_text(raw, i);
@@ -117,12 +201,16 @@ std::vector<ResultRow> ResultsTable::Read(const std::filesystem::path& file) {
     ResultRow r;
     r.learner = text(0);
     r.exercise = text(1);
-    r.started = text(2);
+    r.started = ResultsTable::WithUtcOffset(text(2));
     r.seconds = sqlite3_column_double(raw, 3);
     r.score = sqlite3_column_int(raw, 4);
     r.mistakes = sqlite3_column_int(raw, 5);
     r.level = sqlite3_column_int(raw, 6);
     r.finished = sqlite3_column_int(raw, 7) != 0;
+    if (sqlite3_column_type(raw, 8) != SQLITE_NULL)
+      r.maxScore = sqlite3_column_int(raw, 8);
+    else
+      r.maxScore = KnownMaximum(r.exercise);
     rows.push_back(std::move(r));
   }
   if (rc != SQLITE_DONE) Fail(file, d.db, "read");
@@ -131,11 +219,19 @@ std::vector<ResultRow> ResultsTable::Read(const std::filesystem::path& file) {
 
 std::string ResultsTable::Csv(const std::vector<ResultRow>& rows) {
   std::string out = "\xEF\xBB\xBF";
-  out += "learner,exercise,started,seconds,score,mistakes,level,finished\r\n";
+  out += "learner,exercise,started,seconds,score,mistakes,level,finished,maxScore,utcOffset\r\n";
   for (const ResultRow& r : rows) {
-    out += CsvField(r.learner) + "," + CsvField(r.exercise) + "," + CsvField(r.started) + "," +
+    // started stays the local time a spreadsheet reads as a date; its offset has a column of its own.
+    std::tm tm{};
+    std::string local = r.started, offset, rest;
+    if (ParseLocalPart(r.started, tm, rest) && ParseOffset(rest)) {
+      local = r.started.substr(0, 19);
+      offset = rest;
+    }
+    out += CsvField(r.learner) + "," + CsvField(r.exercise) + "," + CsvField(local) + "," +
            Seconds(r.seconds) + "," + std::to_string(r.score) + "," + std::to_string(r.mistakes) + "," +
-           std::to_string(r.level) + "," + (r.finished ? "yes" : "no") + "\r\n";
+           std::to_string(r.level) + "," + (r.finished ? "yes" : "no") + "," +
+           (r.maxScore ? std::to_string(*r.maxScore) : "") + "," + CsvField(offset) + "\r\n";
   }
   return out;
 }
@@ -147,6 +243,7 @@ std::vector<ResultRow>& ResultsTable::Kept() {
 
 void ResultsTable::Record(const ResultRow& row) {
   Kept().push_back(row);
+  LearningEvents::Ended(row);
   if (!PreferenceStore::Current().KeepsProgress()) return;
   try {
     Add(FileIn(DataDirectory()), row);
@@ -179,7 +276,35 @@ std::string ResultsTable::IsoTime(std::chrono::system_clock::time_point t) {
   localtime_r(&tt, &local);
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
-  return buf;
+  return buf + OffsetText(local.tm_gmtoff);
+}
+
+std::string ResultsTable::WithUtcOffset(const std::string& started) {
+  std::tm tm{};
+  std::string rest;
+  if (!ParseLocalPart(started, tm, rest) || !rest.empty()) return started;
+  const std::time_t t = std::mktime(&tm);  // normalises tm and says whether summer time held
+  if (t == static_cast<std::time_t>(-1)) return started;
+  return started + OffsetText(tm.tm_gmtoff);
+}
+
+std::optional<std::chrono::system_clock::time_point> ResultsTable::ParseIsoTime(const std::string& started) {
+  std::tm tm{};
+  std::string rest;
+  if (!ParseLocalPart(started, tm, rest)) return std::nullopt;
+  std::time_t t;
+  if (rest.empty()) {
+    t = std::mktime(&tm);
+  } else {
+    const std::optional<long> offset = ParseOffset(rest);
+    if (!offset) return std::nullopt;
+    t = timegm(&tm) - *offset;
+  }
+  return std::chrono::system_clock::from_time_t(t);
+}
+
+void ResultsTable::SetMaximumFinder(MaximumFinder finder) {
+  Maximums() = {finder, {}};
 }
 
 void ExerciseStart::Mark() {
@@ -187,7 +312,8 @@ void ExerciseStart::Mark() {
   unscaledTime = Engine::Current().clock.unscaledTime;
 }
 
-ResultRow ExerciseStart::Row(int32_t score, int32_t mistakes, int32_t level, bool finished) const {
+ResultRow ExerciseStart::Row(int32_t score, int32_t mistakes, int32_t level, bool finished,
+                             std::optional<int32_t> maxScore) const {
   Engine& engine = Engine::Current();
   ResultRow row;
   row.learner = ResultsTable::LearnerName();
@@ -198,6 +324,7 @@ ResultRow ExerciseStart::Row(int32_t score, int32_t mistakes, int32_t level, boo
   row.mistakes = mistakes;
   row.level = level;
   row.finished = finished;
+  row.maxScore = maxScore;
   return row;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@ namespace askisi {
 struct ResultRow {
   std::string learner;   // the name the learner gave ("" when none)
   std::string exercise;  // the scene's name
-  std::string started;   // local start time, ISO 8601: "2026-12-24T08:05:31"
+  std::string started;   // start time, ISO 8601 with its UTC offset: "2026-12-24T08:05:31+02:00"
   double seconds = 0;    // how long the exercise ran (real seconds)
   int32_t score = 0;
   int32_t mistakes = 0;
   int32_t level = 1;  // the level reached
   bool finished = false;
+  // The best score the exercise allows (its pairs, pieces or questions); empty when it cannot be
+  // known (a row of an earlier version whose scene is gone or has no such count).
+  std::optional<int32_t> maxScore;
   friend bool operator==(const ResultRow&, const ResultRow&) = default;
 };
 
@@ -29,7 +33,8 @@ struct ExerciseStart {
   bool Marked() const { return unscaledTime >= 0; }
   void Mark();  // the exercise begins now
   // The row of the current scene's exercise, ending now, for the learner of the stored name.
-  ResultRow Row(int32_t score, int32_t mistakes, int32_t level, bool finished) const;
+  ResultRow Row(int32_t score, int32_t mistakes, int32_t level, bool finished,
+                std::optional<int32_t> maxScore) const;
 };
 
 class ResultsTable {
@@ -40,6 +45,8 @@ class ResultsTable {
   // std::runtime_error naming the file when it cannot be written.
   static void Add(const std::filesystem::path& file, const ResultRow& row);
   // The rows in `file`, in the order they were added; none when the file or its table is missing.
+  // Rows written by earlier versions come back in today's form: a start time without an offset
+  // gets the offset local time had then, and a missing maximum is asked of the maximum finder.
   static std::vector<ResultRow> Read(const std::filesystem::path& file);
   // The rows as a spreadsheet opens them: UTF-8 with a byte-order mark, a header line, one line a
   // row ending in CRLF, fields with a comma, quote or line end quoted.
@@ -58,8 +65,18 @@ class ResultsTable {
   static std::string CsvFileName(std::chrono::system_clock::time_point t);
   // The learner's stored name, for a row.
   static std::string LearnerName();
-  // ISO 8601 local time of t, to the second.
+  // ISO 8601 local time of t, to the second, with the UTC offset: "2026-12-24T08:05:31+02:00".
   static std::string IsoTime(std::chrono::system_clock::time_point t);
+  // A start time as an earlier version stored it ("2026-12-24T08:05:31", local time) with the
+  // offset the local time zone had at that moment; any other text is returned unchanged.
+  static std::string WithUtcOffset(const std::string& started);
+  // The moment an ISO 8601 time with or without an offset names (without one: local time).
+  static std::optional<std::chrono::system_clock::time_point> ParseIsoTime(const std::string& started);
+
+  // Works out the best score of an exercise from its scene (empty when it cannot); the game
+  // installs one that builds the scene, so rows of earlier versions get their maximum.
+  using MaximumFinder = std::optional<int32_t> (*)(const std::string& scene);
+  static void SetMaximumFinder(MaximumFinder finder);
 };
 
 }  // namespace askisi

@@ -30,6 +30,7 @@ namespace askisi::testing {
 struct Recording {
   double rms = 0;
   size_t samples = 0;
+  size_t clipped = 0;  // measured samples at full scale (a sum the mixer cut off)
 };
 
 inline Recording MeasureRecording(const std::filesystem::path& file, size_t fromSample = 0) {
@@ -43,6 +44,7 @@ inline Recording MeasureRecording(const std::filesystem::path& file, size_t from
     int16_t s =
         static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
     sum += static_cast<double>(s) * s;
+    if (s >= 32767 || s <= -32767) ++r.clipped;
   }
   if (n > 0) r.rms = std::sqrt(sum / static_cast<double>(n));
   return r;

@@ -93,7 +93,8 @@ class SceneLoadChecks : public ::testing::Test {
   std::ostringstream err_;
 };
 
-TEST_F(SceneLoadChecks, WarningsLetTheSceneLoadAndAreLoggedAndShown) {
+// A warning is for the teacher (`askisi check`, the log): the child's screen shows no panel.
+TEST_F(SceneLoadChecks, WarningsLetTheSceneLoadAndAreLoggedButNotShown) {
   struct Case {
     const char* scene;
     std::vector<const char*> says;
@@ -119,13 +120,10 @@ TEST_F(SceneLoadChecks, WarningsLetTheSceneLoadAndAreLoggedAndShown) {
         << err_.str();
     EXPECT_EQ(scene, c.scene);
     for (const std::string& shown : {atStart, later}) {
-      EXPECT_NE(shown.find(std::string("Η σκηνή «") + c.scene + "» έχει προειδοποιήσεις"), std::string::npos)
-          << shown;
-      for (const char* text : c.says) {
-        EXPECT_NE(shown.find(text), std::string::npos) << shown;
-        EXPECT_TRUE(Logged(askisi::LogLevel::Warning, text)) << text;
-      }
+      EXPECT_EQ(shown, "") << "a warning panel over the screen";
     }
+    for (const char* text : c.says)
+      EXPECT_TRUE(Logged(askisi::LogLevel::Warning, text)) << text;
     EXPECT_FALSE(Logged(askisi::LogLevel::Error, "")) << "warnings only";
   }
 }

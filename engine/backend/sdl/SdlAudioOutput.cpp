@@ -62,7 +62,14 @@ double Seconds() {
 }
 
 int MixVolume(float v) {
-  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+  return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * SdlAudioOutput::kHeadroom * MIX_MAX_VOLUME + 0.5f);
+}
+
+// The limiter's gain, carried from buffer to buffer; the device's callback is its only user.
+float limiterGain = 1 / SdlAudioOutput::kHeadroom;
+
+void LimitMix(void*, Uint8* stream, int len) {
+  SdlAudioOutput::Limit(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2, limiterGain);
 }
 
 // The closing handed off by the last CloseInBackground. Never destroyed: the end of the process
@@ -107,6 +114,12 @@ std::string SdlAudioOutput::OpenDevice(bool keepOnFailure) {
   }
   int channels = Mix_AllocateChannels(kChannels);
   channelVoice_.assign(static_cast<size_t>(channels), 0);
+  // The device was asked for 16-bit samples (MIX_DEFAULT_FORMAT); the limiter reads those.
+  int frequency = 0, outChannels = 0;
+  Uint16 format = 0;
+  limiterGain = 1 / kHeadroom;
+  if (Mix_QuerySpec(&frequency, &format, &outChannels) != 0 && format == AUDIO_S16SYS)
+    Mix_SetPostMix(&LimitMix, nullptr);
   open_.store(true, std::memory_order_release);  // after the channels, which the caller then reads
   return "";
 }
@@ -307,6 +320,27 @@ std::function<std::string(const std::string& file)> SdlAudioOutput::MakeFileChec
     if (!*mixer) *mixer = std::make_unique<DecodingMixer>();
     return (*mixer)->Check(file);
   };
+}
+
+void SdlAudioOutput::Limit(int16_t* samples, size_t count, float& gain) {
+  constexpr float kMakeUp = 1 / kHeadroom, kCeiling = 32000;
+  // Back up to the make-up gain in about a quarter of a second of 44.1 kHz stereo.
+  constexpr float kRise = kMakeUp / (44100 * 2 / 4);
+  // Blocks of 64 samples: the gain for a block is the lowest any of its samples needs, so a
+  // peak is met by a gain that is already low at its first sample.
+  for (size_t at = 0; at < count; at += 64) {
+    size_t end = std::min(count, at + 64);
+    int peak = 1;
+    for (size_t i = at; i < end; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    float needed = std::min(kMakeUp, kCeiling / static_cast<float>(peak));
+    if (gain > needed) gain = needed;
+    for (size_t i = at; i < end; ++i) {
+      float v = static_cast<float>(samples[i]) * gain;
+      samples[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+      gain = std::min(needed, gain + kRise);
+    }
+  }
 }
 
 int SdlAudioOutput::Start(const SoundClip& clip, float volume, bool loop) {

@@ -4,6 +4,8 @@
 // browser a sound whose file is still downloading waits for it (PendingSounds) and starts from Poll.
 #pragma once
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -57,6 +59,15 @@ class SdlAudioOutput : public AudioOutput {
   bool IsPlaying(int voice) const override;
 
   size_t CachedClips() const { return chunks_.size(); }
+
+  // Every channel is mixed at this part of its volume, so that two clips at full scale (the
+  // music and a loud effect) add up without clipping; the mix is then brought back up by the
+  // limiter, which lowers its gain only where the sum would pass full scale.
+  static constexpr float kHeadroom = 0.5f;
+  // The limiter over a buffer of 16-bit samples, in place: each sample times a gain that rises
+  // back towards 1 / kHeadroom after a loud stretch and drops at once where the sum would pass
+  // full scale. `gain` carries from one buffer to the next.
+  static void Limit(int16_t* samples, size_t count, float& gain);
 
   // Decoders of whole WAV and OGG files for the content checker, without a sound device: the
   // first use opens SDL_mixer on SDL's dummy driver, which stays open until the last copy of the

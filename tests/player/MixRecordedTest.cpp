@@ -1,0 +1,48 @@
+// Loud sounds at once, heard through the real sound path (the windowed player on SDL's offscreen
+// video driver, its sound written by SDL's disk audio driver): the menu's music with the loudest
+// effects, the time-up sound and the game-over sound half a second later, over it must not be cut
+// off at full scale.
+#if ASKISI_PLAYER_TESTS
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "tests/player/RecordedPlayer.h"
+
+namespace askisi::testing {
+namespace {
+
+// Runs script lines on the engine between two frames, as a scenario would.
+void RunLines(Engine& engine, const std::string& lines) {
+  ParsedScript parsed = ParseScript(lines);
+  ASSERT_TRUE(parsed.ok) << parsed.error.message;
+  std::ostringstream quiet;
+  ASSERT_EQ(ScriptRunner(engine, "mix", quiet, quiet).Run(parsed.commands), 0) << quiet.str();
+}
+
+TEST(Mix, MusicAndTheTimeUpAndGameOverSoundsAddUpWithoutClipping) {
+  RecordedRun run;
+  run.start = "CS_StartMenu";
+  run.storedVolume = 1;
+  run.frames = 150;
+  // The music goes on from the menu into an exercise whose clock then runs out.
+  run.afterStep = [](Engine& engine, int frame) {
+    if (frame == 5) RunLines(engine, "load MP_TextText\n");
+    if (frame == 10) RunLines(engine, "set GameController ZRBGameController timeLeft 0.05\n");
+  };
+  Recording r;
+  ASSERT_NO_FATAL_FAILURE(PlayRecorded(run, r));
+  ASSERT_GT(r.samples, 2 * 44100u) << "the disk driver recorded too little to judge";
+  EXPECT_GT(r.rms, 1000.0) << "the music and the effect were barely heard";
+  EXPECT_EQ(r.clipped, 0u) << "samples cut off at full scale";
+}
+
+}  // namespace
+}  // namespace askisi::testing
+
+#endif  // ASKISI_PLAYER_TESTS
