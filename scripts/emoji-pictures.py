@@ -20,20 +20,22 @@ import sys
 FONT = pathlib.Path('/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf')
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WORDS = ROOT / 'content/common/words/words.tsv'
+TOPICS = ROOT / 'content/common/words/topics.tsv'
+TOPIC_ICON = 96  # a topic's picture on the start menu: small, as it comes with the page's first frame
 PICTURES = ROOT / 'content/common/pictures'
 
 
-def read_words():
+def read_words(path=WORDS):
     rows = []
-    for n, line in enumerate(WORDS.read_text(encoding='utf-8').splitlines(), 1):
+    for n, line in enumerate(path.read_text(encoding='utf-8').splitlines(), 1):
         if not line or line.startswith('#'):
             continue
         cells = line.split('\t')
-        if cells[0] == 'topic':
+        if cells[0] in ('topic', 'folder'):
             header = cells
             continue
         if len(cells) != len(header):
-            sys.exit(f'{WORDS}:{n}: expected {len(header)} tab-separated cells, found {len(cells)}')
+            sys.exit(f'{path}:{n}: expected {len(header)} tab-separated cells, found {len(cells)}')
         rows.append(dict(zip(header, cells), line=n))
     return rows
 
@@ -91,6 +93,73 @@ def square(png_bytes):
     return out.getvalue()
 
 
+def topic_icon(pictures):
+    """The pictures side by side, made as small as the start menu draws them, in 256 colours."""
+    from PIL import Image
+    opened = [Image.open(io.BytesIO(p)).convert('RGBA') for p in pictures]
+    height = min(p.height for p in opened)  # side by side at one height, whatever their sources
+    opened = [p.resize((p.width * height // p.height, height), Image.LANCZOS) if p.height != height else p
+              for p in opened]
+    row = Image.new('RGBA', (sum(p.width for p in opened), max(p.height for p in opened)), (0, 0, 0, 0))
+    x = 0
+    for p in opened:
+        row.paste(p, (x, (row.height - p.height) // 2))
+        x += p.width
+    row.thumbnail((TOPIC_ICON, TOPIC_ICON), Image.LANCZOS)
+    canvas = Image.new('RGBA', (TOPIC_ICON, TOPIC_ICON), (0, 0, 0, 0))
+    canvas.paste(row, ((TOPIC_ICON - row.width) // 2, (TOPIC_ICON - row.height) // 2))
+    out = io.BytesIO()
+    canvas.quantize(colors=256, method=Image.Quantize.FASTOCTREE).save(out, format='PNG', optimize=True)
+    return out.getvalue()
+
+
+def text_icon(text):
+    """A topic without a picture of its own: its text, dark on a light rounded square."""
+    from PIL import Image, ImageDraw, ImageFont
+    side = TOPIC_ICON * 2
+    canvas = Image.new('RGBA', (side, side), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(canvas)
+    draw.rounded_rectangle((4, 4, side - 5, side - 5), radius=36, fill='#FFF3C4', outline='#5D4037', width=8)
+    font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf', 104)
+    draw.text((side // 2, side // 2 + 4), text, fill='#5D4037', font=font, anchor='mm')
+    out = io.BytesIO()
+    canvas.save(out, format='PNG')
+    return out.getvalue()
+
+
+def write_if_changed(target, data):
+    target.parent.mkdir(parents=True, exist_ok=True)
+    if not target.exists() or target.read_bytes() != data:
+        target.write_bytes(data)
+
+
+def picture_bytes(font, by_word, picture):
+    """A word's picture (drawn or from the font), or an emoji's."""
+    row = by_word.get(picture)
+    if row and row['picture'] == 'drawn':
+        source = drawn_picture(picture)
+        return source.read_bytes() if source else None
+    return font.png(row['picture'] if row else picture)
+
+
+def make_topic_icons(font, words, problems):
+    """pictures/topics/<folder>.png: each topic's picture at the size the start menu draws it."""
+    by_word = {w['word']: w for w in words}
+    made = 0
+    for topic in read_words(TOPICS):
+        picture = topic['picture']
+        if picture.startswith('"') and picture.endswith('"'):
+            parts = [text_icon(picture[1:-1])]
+        else:
+            parts = [picture_bytes(font, by_word, p) for p in picture.split('+')]
+        if any(p is None for p in parts):
+            problems.append(f"{TOPICS}:{topic['line']}: no picture for the topic {topic['folder']} ({picture})")
+            continue
+        write_if_changed(PICTURES / 'topics' / f"{topic['folder']}.png", topic_icon(parts))
+        made += 1
+    return made
+
+
 def contact_sheet(entries, path):
     from PIL import Image, ImageDraw, ImageFont
     cell, cols = 170, 10
@@ -116,7 +185,8 @@ def main():
         sys.exit(f'{FONT} not found: apt-get install fonts-noto-color-emoji')
     font = EmojiFont(FONT)
     made, problems, sheet = 0, [], []
-    for row in read_words():
+    words = read_words()
+    for row in words:
         picture = row['picture']
         if picture in ('', 'drawn') or args.only not in row['word']:
             if picture == 'drawn':
@@ -132,15 +202,13 @@ def main():
                             f"({' '.join(f'U+{ord(c):04X}' for c in picture)})")
             continue
         target = PICTURES / row['topic'] / (row['word'] + '.png')
-        target.parent.mkdir(parents=True, exist_ok=True)
-        bytes_ = square(data)
-        if not target.exists() or target.read_bytes() != bytes_:
-            target.write_bytes(bytes_)
+        write_if_changed(target, square(data))
         sheet.append((row['word'], target))
         made += 1
+    icons = make_topic_icons(font, words, problems) if not args.only else 0
     if args.sheet:
         contact_sheet(sheet, args.sheet)
-    print(f'emoji-pictures: {made} pictures under {PICTURES.relative_to(ROOT)}')
+    print(f'emoji-pictures: {made} pictures and {icons} topic pictures under {PICTURES.relative_to(ROOT)}')
     if problems:
         sys.exit('\n'.join(problems))
 
