@@ -121,6 +121,7 @@ function(askisi_web_targets)
     "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.wav" "SHELL:--exclude-file *.ogg"
     "SHELL:--exclude-file ${fonts_src}/*.ttf" "SHELL:--exclude-file ${fonts_src}/*.otf"
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/*.schema.json"
+    "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/common/words/*"
     "SHELL:--exclude-file ${fonts_out}/*.stamp" ${picture_exclusions}
     "SHELL:--preload-file ${fonts_out}@/content/common/fonts"
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"

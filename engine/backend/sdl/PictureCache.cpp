@@ -92,7 +92,11 @@ const PictureCache::Entry& PictureCache::Get(const std::string& file) {
   std::string error;
   const FetchedFileState fetched = WebFetchedFileState(file, &error);
   if (fetched == FetchedFileState::downloading) {
-    static const Entry waiting{.waiting = true};
+    static const Entry waiting = [] {
+      Entry w;
+      w.waiting = true;
+      return w;
+    }();
     return waiting;
   }
   std::vector<unsigned char> bytes;
