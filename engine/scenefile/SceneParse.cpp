@@ -165,7 +165,7 @@ bool RefuseNul(const std::string& text, const std::string& file, std::vector<Con
   if (!nul) return true;
   size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
   errors.push_back(
-      {file, "",
+      {file, LineColumn(text, at),
        "the file contains a NUL byte at offset " + std::to_string(at) + " (a scene file is UTF-8 text)"});
   return false;
 }
