@@ -23,7 +23,6 @@ PICTURES = CONTENT / 'common/pictures'
 KIND_FOLDER = {'sorting': 'dragdrop', 'words-under-pictures': 'dragdrop'}
 # The most rows one exercise takes from a topic: enough for a few levels, short enough for a lesson.
 MOST_ROWS = 12
-INSTRUCTION = False
 
 
 def read_table(path):
@@ -197,7 +196,7 @@ def main():
             folder = KIND_FOLDER.get(exercise['kind'], 'matching')
             (CONTENT / folder / f"{exercise['name']}.scene.json").unlink(missing_ok=True)
             command = [args.askisi, 'new', exercise['kind'], exercise['name'], '--pairs', str(pairs),
-                       '--content', str(CONTENT)] + (['--instruction', exercise['instruction']] if INSTRUCTION else [])
+                       '--content', str(CONTENT)] + ['--instruction', exercise['instruction']]
             done = subprocess.run(command, capture_output=True, text=True)
             if done.returncode != 0:
                 sys.exit(f"make-exercises: {exercise['name']}: {done.stdout}{done.stderr}")
