@@ -205,15 +205,17 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   web.filesAt = JsonObjectAfter(web.js, "loadPackage(");
   web.soundsAt = JsonObjectAfter(web.js, "askisiSoundFiles");
   web.picturesAt = JsonObjectAfter(web.js, "askisiPictureFiles");
-  if (web.filesAt.first == std::string::npos || web.soundsAt.first == std::string::npos ||
-      web.picturesAt.first == std::string::npos)
+  if (web.filesAt.first == std::string::npos || web.soundsAt.first == std::string::npos)
     throw PackageError(js.string() +
                        " holds no list of its content and sounds: is it the page's game from `make web`?");
   try {
     web.files = Json::parse(web.js.substr(web.filesAt.first, web.filesAt.second - web.filesAt.first));
     web.sounds = Json::parse(web.js.substr(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first));
+    // A build that kept every picture in its package has no list of pictures fetched on first use.
     web.pictures =
-        Json::parse(web.js.substr(web.picturesAt.first, web.picturesAt.second - web.picturesAt.first));
+        web.picturesAt.first == std::string::npos
+            ? Json::object()
+            : Json::parse(web.js.substr(web.picturesAt.first, web.picturesAt.second - web.picturesAt.first));
   } catch (const std::exception& e) {
     throw PackageError(js.string() + ": its content list does not read as JSON (" + e.what() + ")");
   }
@@ -726,6 +728,7 @@ PackageResult MakePackage(const PackageOptions& o) {
       {web.filesAt, files.dump(-1, ' ', true)},
       {web.soundsAt, sounds.dump(-1, ' ', true)},
       {web.picturesAt, pictures.dump(-1, ' ', true)}};
+  if (web.picturesAt.first == std::string::npos) lists.pop_back();
   std::sort(lists.begin(), lists.end(),
             [](const auto& a, const auto& b) { return a.first.first > b.first.first; });
   for (const auto& [at, text] : lists)
