@@ -77,8 +77,10 @@
   }
 
   var query = new URLSearchParams(location.search);
+  // A package made for a school's platform (askisi package) says which scene it opens.
+  var pkg = window.askisiPackage || null;
   var start = query.get('start');
-  if (!start || !/^[A-Za-z0-9_]+$/.test(start)) start = 'CS_StartMenu';
+  if (!start || !/^[A-Za-z0-9_]+$/.test(start)) start = (pkg && pkg.start) || 'CS_StartMenu';
   // ?package=NAME loads NAME.js (a content package made with emscripten's file packager) before the
   // game, and ?content=/FOLDER plays from it: for trying scenes that are not shipped (benchmarks).
   var extra = query.get('package');
@@ -270,6 +272,9 @@
   // anew, which must not share the network with the game's own first download.
   var offline = 'serviceWorker' in navigator && location.protocol !== 'file:' && !query.has('no-offline');
   function keepOffline() {
+    // A package lives in a school platform's folder, which the platform replaces or removes at will:
+    // a worker there would outlive it, so packages go without one.
+    if (pkg) return;
     if (offline) {
       navigator.serviceWorker.register('sw.js').catch(function (err) {
         console.warn('askisi: no offline copy (' + err + ')');
