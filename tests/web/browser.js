@@ -595,7 +595,8 @@ const cases = {
   // Storage running out. A browser that says little space is left (its estimate): a warning while
   // everything is still stored. The quota then cut to 40 KB while a learner plays: a warning that
   // results are not stored, the result written before is still there, those after it are kept in
-  // the page and written once the space is back; a new browser finds them all.
+  // the page, go with the game to a tab that takes it over, and are written once the space is back;
+  // a new browser finds them all.
   async 'storage-full'(o) {
     const server = await h.serve(o.web);
     const profile = path.join(o.work, 'profile');
@@ -635,9 +636,20 @@ const cases = {
       assert.equal(full.usable, false, 'askisiStorage.usable says the changes are not kept');
       assert.match(full.notice, /δεν αποθηκεύτηκαν/);
 
+      // A second tab takes the game over while the results are still unstored: they go with it.
+      const second = await openPage(browser, `${server.url}?start=RC_Progress&no-offline`);
+      await h.waitFor(second, 'the second tab offering to take over', () => !document.getElementById('here').hidden);
+      await second.click('#here');
+      await h.waitForFirstFrame(second);
+      await h.waitForScene(second, 'RC_Progress');
+      const listed = h.objectAt(await h.state(second), 'Canvas/Progress').components.ProgressScreen.rowsShown;
+      assert.equal(listed, 4, `the tab that took over lists ${listed} of the 4 results`);
+      assert.equal(await page.evaluate(() => askisiPage.store), 'released', 'the first tab stopped');
+      await h.waitFor(second, 'the second tab trying to store them', () => Module.askisiStorage.state === 'unsaved');
+
       await cdp.send('Storage.overrideQuotaForOrigin', { origin });
-      await h.waitFor(page, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
-      const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      await h.waitFor(second, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
+      const notice = await second.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
       assert.match(notice, /αποθηκεύτηκαν\./, `the page says the results are stored: '${notice}'`);
       await browser.close();
       const rows = await rowsIn(profile, server.url);
