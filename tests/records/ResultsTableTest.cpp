@@ -6,9 +6,11 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include "engine/core/Engine.h"
@@ -31,39 +33,33 @@ std::string ReadAll(const std::string& file) {
   return s.str();
 }
 
-// A CSV reader as a spreadsheet reads one: quoted fields may hold commas, quotes ("") and line ends.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      rows.back().push_back(field);
-      field.clear();
-      rows.emplace_back();
-      ++i;
-    } else {
-      field += c;
-    }
+// The rows of a CSV file as Python's csv module reads them (the way scripts and many tools read
+// a teacher's export): the byte-order mark dropped, quoted fields with commas, quotes, line ends.
+std::vector<std::vector<std::string>> ReadWithPython(const std::filesystem::path& file) {
+  const std::string cmd =
+      "python3 -c 'import csv, json, sys\n"
+      "with open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\") as f: "
+      "print(json.dumps(list(csv.reader(f))))' " +
+      askisi::testing::ShellQuote(file.string());
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+      out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << cmd;
   }
-  if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
+  return nlohmann::json::parse(out).get<std::vector<std::vector<std::string>>>();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A number as a spreadsheet of either convention reads it: digits with an optional sign, and no
+// decimal separator, which one of the two would take for text.
+bool IsWholeNumber(const std::string& s) {
+  static const std::regex number(R"(-?[0-9]+)");
+  return std::regex_match(s, number);
 }
 
 const ResultRow kRows[] = {
@@ -222,6 +218,59 @@ TEST(ResultsTable, RowsOfAnEarlierVersionReadAsBeforeAndGainTheirMaximumWhereThe
   ResultsTable::SetMaximumFinder(nullptr);
 }
 
+TEST(ResultsTable, CsvKeepsEveryCellASpreadsheetWouldTakeForAFormulaAsText) {
+  struct Case {
+    std::string value;
+    bool escaped;  // read back with the apostrophe that tells a spreadsheet "text follows"
+  };
+  const std::vector<Case> cases = {
+      {"=HYPERLINK(\"//x.io\",\"Νίκος\")", true},
+      {"=1+1", true},
+      {"=cmd|' /C calc'!A0", true},
+      {"+30 210 1234567", true},
+      {"-2+3", true},
+      {"@SUM(A1:A9)", true},
+      {"\t=1+1", true},
+      {"\r=1+1", true},
+      {"\n", false},  // a line break alone: quoted, or it would end the row
+      {"Νίκος", false},
+      {"Νίκος =1+1", false},
+      {"'ήδη", false},
+      {"", false},
+  };
+  std::vector<ResultRow> rows;
+  for (const Case& c : cases)
+    rows.push_back({c.value, "MP_TextText", "2026-12-24T08:05:31+02:00", 10, -3, 0, 1, true, -1});
+  rows.push_back({"Άννα", "=EXERCISE()", "=NOW()", 1, 1, 0, 1, false, std::nullopt});
+  askisi::testing::TempDir dir;
+  const auto file = dir.path() / "hostile.csv";
+  WriteFile(file, ResultsTable::Csv(rows, [](const std::string& scene) {
+              return scene == "=EXERCISE()" ? std::string("=EXERCISE()") : std::string("@τίτλος");
+            }));
+  const auto back = ReadWithPython(file);
+  ASSERT_EQ(back.size(), 1 + rows.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("learner " + nlohmann::json(cases[i].value).dump());
+    ASSERT_EQ(back[i + 1].size(), 11u);
+    EXPECT_EQ(back[i + 1][0], (cases[i].escaped ? "'" : "") + cases[i].value);
+    EXPECT_EQ(back[i + 1][2], "'@τίτλος");
+    // Negative numbers in number columns stay numbers.
+    EXPECT_EQ(back[i + 1][5], "-3");
+    EXPECT_EQ(back[i + 1][9], "-1");
+  }
+  const std::vector<std::string>& scene = back.back();
+  EXPECT_EQ(scene[1], "'=EXERCISE()");
+  EXPECT_EQ(scene[2], "'=EXERCISE()");
+  EXPECT_EQ(scene[3], "'=NOW()");
+  // No text cell, as read, starts as a formula would.
+  for (size_t i = 1; i < back.size(); ++i)
+    for (int column : {0, 1, 2, 3, 8, 10})
+      if (!back[i][column].empty()) {
+        EXPECT_EQ(std::string_view("=+-@\t\r").find(back[i][column][0]), std::string_view::npos)
+            << "row " << i << " column " << column << ": " << back[i][column];
+      }
+}
+
 #ifdef ASKISI_EXE
 TEST(ResultsTable, ExportWritesTheRowsAsCsvThatReadsBack) {
   askisi::testing::TempDir dir;
@@ -237,25 +286,31 @@ TEST(ResultsTable, ExportWritesTheRowsAsCsvThatReadsBack) {
 
   const std::string text = ReadAll(csv);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark";
-  const auto rows = ParseCsv(text.substr(3));
+  const auto rows = ReadWithPython(csv);
   ASSERT_EQ(rows.size(), 1 + std::size(kRows));
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"learner", "exercise", "started", "seconds", "score",
-                                               "mistakes", "level", "finished", "maxScore", "utcOffset"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Μαθητής", "Κωδικός άσκησης", "Άσκηση", "Έναρξη",
+                                               "Διάρκεια (δευτερόλεπτα)", "Βαθμός", "Λάθη", "Επίπεδο",
+                                               "Ολοκληρώθηκε", "Μέγιστος βαθμός", "Ζώνη ώρας"}));
   for (size_t i = 0; i < std::size(kRows); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     const ResultRow& want = kRows[i];
-    ASSERT_EQ(rows[i + 1].size(), 10u);
-    EXPECT_EQ(rows[i + 1][0], want.learner);
-    EXPECT_EQ(rows[i + 1][1], want.exercise);
-    // The local time a spreadsheet reads as a date, and its offset in a column after the others.
-    EXPECT_EQ(rows[i + 1][2] + rows[i + 1][9], want.started);
-    EXPECT_EQ(rows[i + 1][2].size(), 19u);
-    EXPECT_NEAR(std::stod(rows[i + 1][3]), want.seconds, 0.05);
-    EXPECT_EQ(rows[i + 1][4], std::to_string(want.score));
-    EXPECT_EQ(rows[i + 1][5], std::to_string(want.mistakes));
-    EXPECT_EQ(rows[i + 1][6], std::to_string(want.level));
-    EXPECT_EQ(rows[i + 1][7], want.finished ? "yes" : "no");
-    EXPECT_EQ(rows[i + 1][8], want.maxScore ? std::to_string(*want.maxScore) : "");
+    const std::vector<std::string>& got = rows[i + 1];
+    ASSERT_EQ(got.size(), 11u);
+    EXPECT_EQ(got[0], want.learner);
+    EXPECT_EQ(got[1], want.exercise);
+    EXPECT_EQ(got[2], "");  // the command has no titles
+    // "2026-12-24 08:05:31": the form spreadsheets of every locale take for a date and time; the
+    // offset beside the other columns.
+    EXPECT_EQ(got[3], want.started.substr(0, 10) + " " + want.started.substr(11, 8));
+    EXPECT_EQ(got[10], "UTC" + want.started.substr(19));
+    EXPECT_EQ(got[4], std::to_string(std::llround(want.seconds)));
+    EXPECT_EQ(got[5], std::to_string(want.score));
+    EXPECT_EQ(got[6], std::to_string(want.mistakes));
+    EXPECT_EQ(got[7], std::to_string(want.level));
+    EXPECT_EQ(got[8], want.finished ? "ναι" : "όχι");
+    EXPECT_EQ(got[9], want.maxScore ? std::to_string(*want.maxScore) : "");
+    for (int column : {4, 5, 6, 7})
+      EXPECT_TRUE(IsWholeNumber(got[column])) << got[column];
   }
 
   // A data directory where nothing was played gives the header alone; no --csv is an error.
@@ -263,7 +318,7 @@ TEST(ResultsTable, ExportWritesTheRowsAsCsvThatReadsBack) {
   r = askisi::testing::RunAskisi("export --csv " + askisi::testing::ShellQuote(empty) + " --data " +
                                  askisi::testing::ShellQuote(dir / "fresh"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(ParseCsv(ReadAll(empty).substr(3)).size(), 1u);
+  EXPECT_EQ(ReadWithPython(empty).size(), 1u);
   r = askisi::testing::RunAskisi("export --data " + askisi::testing::ShellQuote(data));
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.out.find("--csv is required"), std::string::npos) << r.out;

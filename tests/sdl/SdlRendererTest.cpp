@@ -591,21 +591,26 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
 
 // A long word on a small card: wrapped to the card it is taller than the card; fitted, every
 // letter stays on the card.
+// A word wider than its card: kept whole and drawn smaller (words are whole by default, with or
+// without bestFit); with whole words off and no bestFit it is broken at its own size and its
+// lines run below the card.
 TEST_F(SdlRendererTest, BestFitKeepsALongWordInsideItsCard) {
   TextLabel* label = Label("ηλεκτροκαρδιογράφημα", {0, 0}, {120, 60}, 32);
   label->minFontSize = 6;
   struct Case {
-    bool bestFit;
+    bool bestFit, wholeWords;
     bool inside;
   };
-  for (Case c : {Case{false, false}, Case{true, true}}) {
+  for (Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                 Case{true, true, true}}) {
     label->bestFit = c.bestFit;
+    label->wholeWords = c.wholeWords;
     Draw();
     Ink all = AllInk();
     ASSERT_GT(all.count, 50);
     bool inside = all.minX >= 100 && all.maxX < 220 && all.minY >= 90 && all.maxY < 150;
-    EXPECT_EQ(inside, c.inside) << "bestFit " << c.bestFit << ": ink from " << all.minX << "," << all.minY
-                                << " to " << all.maxX << "," << all.maxY;
+    EXPECT_EQ(inside, c.inside) << "bestFit " << c.bestFit << ", wholeWords " << c.wholeWords << ": ink from "
+                                << all.minX << "," << all.minY << " to " << all.maxX << "," << all.maxY;
   }
 }
 
