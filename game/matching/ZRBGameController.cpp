@@ -110,7 +110,8 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
 
 askisi::Placement* ZRBGameController::OnlyPromptFor(const askisi::Placement& picked) const {
   const PairKind* kind = FindPairKind(pairsType);
-  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup) return nullptr;
+  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup)
+    return nullptr;
   if (picked.Owner().Parent() != &secondGroup->Owner()) return nullptr;
   askisi::Placement* only = nullptr;
   for (SceneObject* child : firstGroup->Owner().Children()) {
@@ -450,7 +451,7 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("scoreLabelPrefix", &ZRBGameController::scoreLabelPrefix)
       .Field("highScoreLabelPrefix", &ZRBGameController::highScoreLabelPrefix)
       .Field("lastScoreKey", &ZRBGameController::lastScoreKey)
-      .Help("the preference the score is written to at the end, for the results log")
+      .Help("the preference the best score since it was last recorded is kept in, for the high-score table")
       .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
       .Help("questions: with one question left, a tap on an answer answers it")
       .Field("levelBanner", &ZRBGameController::levelBanner)

@@ -95,7 +95,8 @@ class ZRBGameController : public askisi::Component {
   std::string scoreLabelPrefix = "SCORE ";
   std::string highScoreLabelPrefix = "HIGH SCORE ";
   // When set, the end of the game (victory or game over) also stores the score, as a whole number,
-  // under this preference key, for a screen that records it (the high-score table).
+  // under this preference key, for a screen that records it (the high-score table): the best
+  // score since the key was last deleted, so a worse game does not replace a better one.
   std::string lastScoreKey;
   // In a kind whose second group holds answers (the questions kind): with one question left in
   // the first group, a first pick of an answer is taken as answering that question.
