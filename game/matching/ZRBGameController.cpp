@@ -344,8 +344,10 @@ void ZRBGameController::OnUpdate() {
         input.TouchCount() > 0)
       c.SetActive(false);
     if (eventSystem)
-      if (SceneObject* selected = eventSystem->Selected())
+      if (SceneObject* selected = eventSystem->Selected()) {
         cursor->SetWorldPosition(selected->GetPlacement().WorldPosition());
+        if (cursorFitsSelection) FitCursor(*selected);
+      }
   }
 
   CountDown(delta);
@@ -357,6 +359,20 @@ void ZRBGameController::OnUpdate() {
     else
       Pause(true);
   }
+}
+
+// The frame takes the selection's own rectangle (its size and pivot), so that it frames a small
+// speaker as closely as a card.
+void ZRBGameController::FitCursor(const SceneObject& selected) {
+  const askisi::UiRect* rect = selected.GetUiRect();
+  if (!rect) return;
+  const askisi::Rect2 world = rect->WorldRect();
+  const askisi::Vec3 scale = cursor->WorldScale();
+  if (scale.x == 0 || scale.y == 0) return;
+  cursor->anchorMin = cursor->anchorMax;
+  cursor->sizeDelta = {world.width / scale.x, world.height / scale.y};
+  cursor->pivot = rect->pivot;
+  cursor->SetWorldPosition(selected.GetPlacement().WorldPosition());
 }
 
 void ZRBGameController::Pause(bool showMenu) {
@@ -454,6 +470,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Help("the preference the best score since it was last recorded is kept in, for the high-score table")
       .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
       .Help("questions: with one question left, a tap on an answer answers it")
+      .Field("cursorFitsSelection", &ZRBGameController::cursorFitsSelection)
+      .Help("the key cursor takes the size of what it frames (a card, a speaker)")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
       .Field("levelPraise", &ZRBGameController::levelPraise)
