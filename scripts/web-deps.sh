@@ -57,11 +57,15 @@ fetch() {
   echo "$dir"
 }
 
-# stamp_ok NAME ID: true when NAME was built with exactly ID (its source folder and the flags).
-stamp_ok() { [ -f "$deps/stamps/$1" ] && [ "$(cat "$deps/stamps/$1")" = "$2" ]; }
+# stamp_ok NAME ID: true when NAME was built with exactly ID (its source folder and the flags). The
+# prefix's own path is left out of a stamp, so the same libraries reached by another path (a work
+# tree linking this folder) are not built again.
+stamp_id() { printf '%s' "${1//"$prefix"/PREFIX}"; }
+stamp_ok() { [ -f "$deps/stamps/$1" ] && [ "$(cat "$deps/stamps/$1")" = "$(stamp_id "$2")" ]; }
 stamp_write() {
   mkdir -p "$deps/stamps"
-  echo "$2" >"$deps/stamps/$1"
+  stamp_id "$2" >"$deps/stamps/$1"
+  echo >>"$deps/stamps/$1"
 }
 
 # cmake_lib NAME SOURCE_DIR CMAKE_ARGS...: configure, build and install one CMake project into $prefix.

@@ -773,6 +773,53 @@ const cases = {
     }
   },
 
+  // The exercises' pictures come after the first frame too: the menu shows while every one is
+  // held at the server; an exercise's pictures are asked for when it draws them, drawn once they
+  // come (never decoded from the header the page starts with: no picture error in the log), and
+  // are then the files the server sent.
+  async 'pictures-after-first-frame'(o) {
+    const fruit = '/content/common/pictures/fruit/';
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const fruitIn = (page, state) =>
+      page.evaluate((folder, st) => Object.keys(Module.askisiSounds.files)
+        .filter((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === st), fruit, state);
+    try {
+      const pictures = (dir) =>
+        fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+          e.isDirectory() ? pictures(path.join(dir, e.name)) : e.name.endsWith('.png') ? [e.name] : []);
+      for (const name of pictures(path.join(o.web, 'content'))) server.hold.add(name);
+      const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      assert.deepEqual(await fruitIn(page, 'downloading'), [], 'no exercise picture is fetched for the menu');
+      assert.ok((await fruitIn(page, 'waiting')).length >= 10, 'the fruit pictures are listed, each its header only');
+      await tap(page, menuButtonFor('MP_PictureWord'));
+      await h.waitForScene(page, 'MP_PictureWord');
+      // The level's cards ask for their pictures as they are drawn (the level shows some of the list).
+      await h.waitFor(page, 'the cards ask for their pictures', (folder) => Object.keys(Module.askisiSounds.files)
+        .some((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === 'downloading'), fruit);
+      const asked = await fruitIn(page, 'downloading');
+      server.release();
+      await h.waitFor(page, 'the pictures came', (files) =>
+        files.every((f) => Module.askisiSounds.files[f].state === 'arrived'), asked);
+      for (const file of asked) {
+        const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+        assert.ok(bytes.equals(fs.readFileSync(path.join(o.web, file))), `${file} on the page is the served file`);
+      }
+      console.log(`pictures asked for by the first level: ${asked.length}`);
+      // Frames drawn after the arrival (the game draws on the page's animation frames), then the
+      // log: no picture failed to load.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const dump = await h.state(page);
+      const failed = dump.log.filter((e) => e.text.startsWith('Cannot load the picture'));
+      assert.deepEqual(failed.map((e) => e.text), [], 'every picture drawn once it came');
+      await h.canvasShot(page, path.join(o.work, 'pictures-arrived.png'));
+    } finally {
+      server.release();
+      await browser.close();
+      server.close();
+    }
+  },
+
   // A browser without WebAssembly gets a message instead of a stuck loading bar.
   async 'no-webassembly'(o) {
     const server = await h.serve(o.web);

@@ -285,6 +285,7 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
   SDL_FRect dst = r;
   const PictureCache::Entry* pic = nullptr;
   if (image.picture && !image.picture->file.empty()) pic = &pictures_.Get(image.picture->file);
+  if (pic && pic->waiting) return;
   if (pic && !pic->texture) {
     dst.w *= fill;
     DrawPlaceholder(dst);
