@@ -3,10 +3,12 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/ExerciseMaximum.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
+#include "game/records/ResultsTable.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -18,4 +20,5 @@ void RegisterAllTypes() {
   RegisterDragDropTypes(r);
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
+  askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
 }

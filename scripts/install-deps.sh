@@ -17,6 +17,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine links
   nlohmann-json3-dev libsqlite3-dev sqlite3
+  # askisi package: zips for school platforms, and xmllint for the tests of their manifests
+  libzip-dev libxml2-utils unzip
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
   libhyphen-dev hyphen-el

@@ -2,10 +2,12 @@
 #include "app/runner/AskisiApp.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "app/runner/Describe.h"
 #include "app/runner/NewExercise.h"
+#if ASKISI_HAVE_PACKAGE
+#include "app/runner/Package.h"
+#endif
 #include "app/runner/RunnerSession.h"
 #include "app/runner/SchemaWriter.h"
 #include "app/runner/ScriptParser.h"
@@ -202,10 +204,10 @@ int Schema(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     out << text;
     return 0;
   }
-  std::ofstream file(cl.out, std::ios::binary);
-  file << text;
-  if (!file) {
-    err << "askisi schema: cannot write " << cl.out << "\n";
+  try {
+    WriteUserFile(cl.out, text);
+  } catch (const std::exception& e) {
+    err << "askisi schema: " << e.what() << "\n";
     return kError;
   }
   out << "wrote " << cl.out << "\n";
@@ -223,11 +225,14 @@ int Export(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "askisi export: " << e.what() << "\n";
     return kError;
   }
-  std::ofstream file(cl.csv, std::ios::binary);
-  file << ResultsTable::Csv(rows);
-  file.close();
-  if (!file) {
-    err << "askisi export: cannot write " << cl.csv << "\n";
+  // The learner's database and the rest of the data directory are never written over, whatever
+  // --csv names (the database itself, a link to it).
+  UserFileRules rules;
+  rules.keepOut.push_back(DataDirectory().string());
+  try {
+    WriteUserFile(cl.csv, ResultsTable::Csv(rows), rules);
+  } catch (const std::exception& e) {
+    err << "askisi export: " << e.what() << "\n";
     return kError;
   }
   out << "wrote " << cl.csv << ": " << rows.size() << " rows\n";
@@ -242,6 +247,7 @@ int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   o.pairsFile = cl.pairs;
   o.menu = cl.menu;
   o.title = cl.title;
+  o.instruction = cl.instruction;
   NewExerciseResult r = MakeNewExercise(o);
   if (!r.written.empty()) out << "wrote " << r.written << ": " << r.pairs << " pairs\n";
   if (!r.ok) {
@@ -263,24 +269,36 @@ int New(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
 int RunAskisi(const std::vector<std::string>& args, const Backends& backends, std::ostream& out,
               std::ostream& err) {
+#if ASKISI_HAVE_PACKAGE
+  if (!args.empty() && args[0] == "package") return PackageCommand(args, out, err);
+#endif
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
     err << error << "\n";
     return kError;
   }
-  if (cl.command == "help") {
-    out << UsageText();
-    return 0;
-  }
-  if (cl.command == "run") return Run(cl, out, err);
-  if (cl.command == "play") return Play(cl, backends, err);
-  if (cl.command == "shot") return Shot(cl, backends, out, err);
-  if (cl.command == "describe") return Describe(cl, out, err);
-  if (cl.command == "schema") return Schema(cl, out, err);
-  if (cl.command == "export") return Export(cl, out, err);
-  if (cl.command == "new") return New(cl, out, err);
-  return Check(cl, out, err);
+  // One row per command: what runs it (the parsing is CommandLine.cpp's Commands()).
+  using Handler = std::function<int(const CommandLine&)>;
+  const std::pair<const char*, Handler> commands[] = {
+      {"help",
+       [&](const CommandLine&) {
+         out << UsageText();
+         return 0;
+       }},
+      {"run", [&](const CommandLine& c) { return Run(c, out, err); }},
+      {"play", [&](const CommandLine& c) { return Play(c, backends, err); }},
+      {"shot", [&](const CommandLine& c) { return Shot(c, backends, out, err); }},
+      {"check", [&](const CommandLine& c) { return Check(c, out, err); }},
+      {"describe", [&](const CommandLine& c) { return Describe(c, out, err); }},
+      {"schema", [&](const CommandLine& c) { return Schema(c, out, err); }},
+      {"export", [&](const CommandLine& c) { return Export(c, out, err); }},
+      {"new", [&](const CommandLine& c) { return New(c, out, err); }},
+  };
+  for (auto& [name, run] : commands)
+    if (cl.command == name) return run(cl);
+  err << "askisi: the command '" << cl.command << "' has no handler\n";
+  return kError;
 }
 
 SessionOptions OptionsOf(const CommandLine& cl) {

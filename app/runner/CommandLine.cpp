@@ -1,8 +1,14 @@
-// Subcommand and option parsing for the askisi executable.
+// Subcommand and option parsing for the askisi executable. A command is one row of Commands(): the
+// options it takes (by the names of Options() and Flags()), which are required and how many
+// positional arguments it takes; an option is one row of Options() with the field it fills.
 #include "app/runner/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
+#include <string>
+
+#include "app/runner/NewExercise.h"
 
 namespace askisi {
 namespace {
@@ -14,10 +20,11 @@ struct CommandForm {
   size_t maxPositional;
   std::set<std::string> flags = {};  // options without a value
   size_t minPositional = 0;
+  const char* positionalNames = "";  // for the error when some are missing
 };
 
-const CommandForm* FindForm(const std::string& name) {
-  static const CommandForm forms[] = {
+const std::vector<CommandForm>& Commands() {
+  static const std::vector<CommandForm> forms = {
       {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
       {"play",
        {"content", "start", "data", "seed", "size", "frames"},
@@ -29,10 +36,14 @@ const CommandForm* FindForm(const std::string& name) {
       {"describe", {"format"}, {}, 1},
       {"schema", {"out"}, {}, 0},
       {"export", {"csv", "data"}, {"csv"}, 0},
-      {"new", {"content", "pairs", "title"}, {"pairs"}, 2, {"menu"}, 2},
+      {"new", {"content", "pairs", "title", "instruction"}, {"pairs"}, 2, {"menu"}, 2, "KIND NAME"},
       {"help", {}, {}, 0},
   };
-  for (auto& s : forms)
+  return forms;
+}
+
+const CommandForm* FindForm(const std::string& name) {
+  for (auto& s : Commands())
     if (name == s.name) return &s;
   return nullptr;
 }
@@ -47,122 +58,154 @@ bool ParseSize(const std::string& v, int& w, int& h) {
   return parse(v.data(), v.data() + x, w) && parse(v.data() + x + 1, v.data() + v.size(), h);
 }
 
+// Reads an option's value into the command line; "" or why not (the sentence after "--name ").
+using ValueReader = std::string (*)(const std::string& value, CommandLine& out);
+
+std::string ReadFormat(const std::string& value, CommandLine& out) {
+  if (value != "text" && value != "markdown") return "is text or markdown, got '" + value + "'";
+  out.format = value;
+  return "";
+}
+
+std::string ReadSeed(const std::string& value, CommandLine& out) {
+  uint64_t s = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
+  if (ec != std::errc() || p != value.data() + value.size() || value.empty())
+    return "needs a whole number, got '" + value + "'";
+  out.seed = s;
+  return "";
+}
+
+std::string ReadFrames(const std::string& value, CommandLine& out) {
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.frames);
+  if (ec != std::errc() || p != value.data() + value.size() || value.empty() || out.frames <= 0)
+    return "needs a whole number above 0, got '" + value + "'";
+  return "";
+}
+
+std::string ReadSize(const std::string& value, CommandLine& out) {
+  if (!ParseSize(value, out.width, out.height))
+    return "needs WIDTHxHEIGHT (such as 1280x720), got '" + value + "'";
+  return "";
+}
+
+// An option with a value: a text kept as it is, or a value read by its own reader.
+struct Option {
+  const char* name;
+  std::string CommandLine::*text = nullptr;
+  ValueReader read = nullptr;
+};
+
+const Option* FindOption(const std::string& name) {
+  static const Option options[] = {
+      {"content", &CommandLine::content}, {"start", &CommandLine::start},
+      {"data", &CommandLine::data},       {"script", &CommandLine::script},
+      {"out", &CommandLine::out},         {"pairs", &CommandLine::pairs},
+      {"title", &CommandLine::title},     {"instruction", &CommandLine::instruction},
+      {"csv", &CommandLine::csv},         {"format", nullptr, ReadFormat},
+      {"seed", nullptr, ReadSeed},        {"frames", nullptr, ReadFrames},
+      {"size", nullptr, ReadSize},
+  };
+  for (const Option& o : options)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+bool CommandLine::*FindFlag(const std::string& name) {
+  static const std::pair<const char*, bool CommandLine::*> flags[] = {
+      {"menu", &CommandLine::menu},
+      {"no-vsync", &CommandLine::noVsync},
+      {"timings", &CommandLine::timings},
+  };
+  for (auto& [n, field] : flags)
+    if (name == n) return field;
+  return nullptr;
+}
+
+std::string CommandNames() {
+  std::string names;
+  for (auto& form : Commands())
+    if (std::string(form.name) != "help") names += (names.empty() ? "" : ", ") + std::string(form.name);
+  return names;
+}
+
+bool IsHelp(const std::string& a) {
+  return a == "--help" || a == "-h";
+}
+
+// One `--name`, `--name VALUE` or `--name=VALUE` at args[i] (i moves past a value it takes); "" or
+// the error.
+std::string ReadOption(const CommandForm& form, const std::vector<std::string>& args, size_t& i,
+                       CommandLine& out) {
+  std::string name = args[i].substr(2), value;
+  const std::string prefix = "askisi " + out.command + ": --";
+  if (form.flags.count(name)) {
+    out.*FindFlag(name) = true;
+    return "";
+  }
+  if (auto eq = name.find('='); eq != std::string::npos) {
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return prefix + name + " needs a value";
+  }
+  const Option* option = form.options.count(name) ? FindOption(name) : nullptr;
+  if (!option) return "askisi " + out.command + ": unknown option --" + name;
+  if (option->text) {
+    out.*(option->text) = value;
+    return "";
+  }
+  const std::string why = option->read(value, out);
+  return why.empty() ? "" : prefix + name + " " + why;
+}
+
+// What the command needs and the arguments did not give; "" when nothing is missing.
+std::string CheckRequired(const CommandForm& form, const CommandLine& out) {
+  for (const std::string& r : form.required)
+    if ((out.*(FindOption(r)->text)).empty())
+      return "askisi " + out.command + ": --" + r + " is required (see askisi --help)";
+  if (out.positional.size() < form.minPositional)
+    return "askisi " + out.command + ": needs " + form.positionalNames + " (see askisi --help)";
+  return "";
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   out = CommandLine{};
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args.empty() || IsHelp(args[0]) || args[0] == "help") {
     out.command = "help";
     return true;
   }
   const CommandForm* form = FindForm(args[0]);
   if (!form) {
-    error = "unknown command '" + args[0] +
-            "' (commands: run, play, shot, check, describe, schema, new, export; see askisi --help)";
+    error = "unknown command '" + args[0] + "' (commands: " + CommandNames() + "; see askisi --help)";
     return false;
   }
   out.command = form->name;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (IsHelp(a)) {
       out.command = "help";
       return true;
     }
-    if (a.rfind("--", 0) != 0) {
-      if (out.positional.size() >= form->maxPositional) {
-        error = "askisi " + out.command + ": unexpected argument '" + a + "'";
-        return false;
-      }
+    if (a.rfind("--", 0) == 0) {
+      error = ReadOption(*form, args, i, out);
+    } else if (out.positional.size() < form->maxPositional) {
       out.positional.push_back(a);
-      continue;
-    }
-    std::string name = a.substr(2), value;
-    auto eq = name.find('=');
-    if (form->flags.count(name)) {
-      if (name == "menu") out.menu = true;
-      if (name == "no-vsync") out.noVsync = true;
-      if (name == "timings") out.timings = true;
-      continue;
-    }
-    if (eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
     } else {
-      error = "askisi " + out.command + ": --" + name + " needs a value";
-      return false;
+      error = "askisi " + out.command + ": unexpected argument '" + a + "'";
     }
-    if (!form->options.count(name)) {
-      error = "askisi " + out.command + ": unknown option --" + name;
-      return false;
-    }
-    if (name == "content")
-      out.content = value;
-    else if (name == "start")
-      out.start = value;
-    else if (name == "data")
-      out.data = value;
-    else if (name == "script")
-      out.script = value;
-    else if (name == "out")
-      out.out = value;
-    else if (name == "pairs")
-      out.pairs = value;
-    else if (name == "title")
-      out.title = value;
-    else if (name == "csv")
-      out.csv = value;
-    else if (name == "format") {
-      if (value != "text" && value != "markdown") {
-        error = "askisi " + out.command + ": --format is text or markdown, got '" + value + "'";
-        return false;
-      }
-      out.format = value;
-    } else if (name == "seed") {
-      uint64_t s = 0;
-      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
-      if (ec != std::errc() || p != value.data() + value.size() || value.empty()) {
-        error = "askisi " + out.command + ": --seed needs a whole number, got '" + value + "'";
-        return false;
-      }
-      out.seed = s;
-    } else if (name == "frames") {
-      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.frames);
-      if (ec != std::errc() || p != value.data() + value.size() || value.empty() || out.frames <= 0) {
-        error = "askisi " + out.command + ": --frames needs a whole number above 0, got '" + value + "'";
-        return false;
-      }
-    } else if (name == "size") {
-      if (!ParseSize(value, out.width, out.height)) {
-        error =
-            "askisi " + out.command + ": --size needs WIDTHxHEIGHT (such as 1280x720), got '" + value + "'";
-        return false;
-      }
-    }
+    if (!error.empty()) return false;
   }
-  auto valueOf = [&](const std::string& name) -> const std::string& {
-    return name == "content"  ? out.content
-           : name == "start"  ? out.start
-           : name == "script" ? out.script
-           : name == "pairs"  ? out.pairs
-           : name == "csv"    ? out.csv
-                              : out.out;
-  };
-  for (const std::string& r : form->required)
-    if (valueOf(r).empty()) {
-      error = "askisi " + out.command + ": --" + r + " is required (see askisi --help)";
-      return false;
-    }
-  if (out.positional.size() < form->minPositional) {
-    error = "askisi " + out.command + ": needs KIND NAME (see askisi --help)";
-    return false;
-  }
-  return true;
+  error = CheckRequired(*form, out);
+  return error.empty();
 }
 
-const char* UsageText() {
-  return R"(askisi: Greek learning games
+std::string UsageText() {
+  return std::string(R"(askisi: Greek learning games
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
@@ -181,12 +224,12 @@ usage:
       write the JSON Schema of scene files (for editors that complete and check as you type)
   askisi export --csv FILE [--data DIR]
       write the results table (one row per finished exercise) as CSV for a spreadsheet
-  askisi new KIND NAME --pairs FILE [--menu [--title TEXT]] [--content DIR]
+  askisi new KIND NAME --pairs FILE [--instruction TEXT] [--menu [--title TEXT]] [--content DIR]
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the
-      start menu. KIND: picture-word, text-text, picture-sound, picture-picture, choices,
-      sorting, words-under-pictures
-  askisi --help
+      start menu. KIND, with the columns of its list:
+)") + NewExerciseKinds("        ") +
+         R"(  askisi --help
 
 options:
   --content DIR   the content folder (scene files, pictures, sounds)
@@ -196,6 +239,8 @@ options:
   --seed N        seed the shared random generator
   --size WxH      the screen size in pixels (default 1280x720)
   --pairs FILE    new: the pair list; see docs/authoring.md for its columns
+  --instruction TEXT
+                  new: what the exercise's screen says to do (default: a sentence for the kind)
   --frames N      play: stop after N frames
   --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time

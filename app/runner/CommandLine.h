@@ -1,5 +1,7 @@
 // CommandLine: the askisi executable's arguments: a subcommand and its options. Every option is
-// `--name VALUE` or `--name=VALUE`, may repeat, and the last one wins.
+// `--name VALUE` or `--name=VALUE`, may repeat, and the last one wins. A new command is a row of
+// Commands() in CommandLine.cpp (with its options' rows and fields here) and a row of the dispatch
+// table in AskisiApp.cpp.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,13 +11,14 @@
 namespace askisi {
 
 struct CommandLine {
-  std::string command;  // "run", "play", "shot", "check", "describe", "schema", "new" or "help"
+  std::string command;  // "run", "play", "shot", "check", "describe", "schema", "export", "new" or "help"
   std::string content, start, data, script, out;
-  std::string pairs;   // new: the pair list (CSV or tab-separated)
-  std::string title;   // new: the menu button's text
-  std::string format;  // describe: "text" (default) or "markdown"
-  std::string csv;     // export: the CSV file to write
-  bool menu = false;   // new: also add a button to the start menu
+  std::string pairs;        // new: the pair list (CSV or tab-separated)
+  std::string title;        // new: the menu button's text
+  std::string instruction;  // new: what the exercise's screen says to do
+  std::string format;       // describe: "text" (default) or "markdown"
+  std::string csv;          // export: the CSV file to write
+  bool menu = false;        // new: also add a button to the start menu
   std::optional<uint64_t> seed;
 
   // play: for timings
@@ -32,6 +35,6 @@ struct CommandLine {
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // The text of `askisi --help`.
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace askisi

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/core/TextForms.h"
 #include "engine/reflect/Value.h"
+#include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
+#include "game/matching/PairKind.h"
 
 namespace askisi {
 namespace fs = std::filesystem;
@@ -17,38 +18,47 @@ namespace {
 
 constexpr size_t kMaxPairFileBytes = 4 << 20;
 
-bool ValidUtf8(const std::string& s, size_t& badAt) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0 || i + n >= s.size()) {
-      badAt = i;
-      return false;
-    }
-    for (int k = 1; k <= n; ++k)
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) {
-        badAt = i;
-        return false;
-      }
-    i += n + 1;
+// The byte offset of the first ill-formed part of s, or npos. The one decoder turns each ill-formed
+// part into U+FFFD, so the first code point whose encoding differs from the bytes it came from is it.
+size_t FirstBadUtf8(std::string_view s) {
+  size_t at = 0;
+  for (char32_t c : DecodeUtf8(s)) {
+    const std::string bytes = EncodeUtf8(c);
+    if (s.compare(at, bytes.size(), bytes) != 0) return at;
+    at += bytes.size();
   }
-  return true;
+  return std::string::npos;
 }
 
-int LineOf(const std::string& s, size_t at) {
-  int line = 1;
-  for (size_t i = 0; i < at && i < s.size(); ++i)
-    if (s[i] == '\n') ++line;
-  return line;
+// Why a text for the scene is not UTF-8 ("" when it is): the byte found and where in the text.
+std::string NotUtf8(std::string_view s) {
+  const size_t at = FirstBadUtf8(s);
+  if (at == std::string::npos) return "";
+  static const char* hex = "0123456789ABCDEF";
+  const unsigned char c = static_cast<unsigned char>(s[at]);
+  return std::string("is not UTF-8 text (byte ") + hex[c >> 4] + hex[c & 15] + " at byte " +
+         std::to_string(at + 1) + ")";
 }
 
-// The separator of the header line: a tab, else a semicolon when there is no comma, else a comma.
+// The separator of the header line: a tab when it has one, else the one of ';' and ',' found
+// outside quotes. A header with both is refused: a spreadsheet saving with either quotes only the
+// cells that hold it, so either could be the separator and the other part of a name.
 char SeparatorOf(const std::string& text) {
-  std::string first = text.substr(0, text.find('\n'));
-  if (first.find('\t') != std::string::npos) return '\t';
-  if (first.find(';') != std::string::npos && first.find(',') == std::string::npos) return ';';
-  return ',';
+  bool semicolon = false, comma = false, quoted = false;
+  for (size_t i = 0; i < text.size() && (quoted || text[i] != '\n'); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\t') return '\t';
+    semicolon = semicolon || c == ';';
+    comma = comma || c == ',';
+  }
+  if (semicolon && comma)
+    throw PairFileError{1,
+                        "the header row holds both ';' and ',', so it is not clear which one separates the "
+                        "columns: put the header cell that holds the other one in quotes, or save the sheet "
+                        "as tab-separated text"};
+  return semicolon ? ';' : ',';
 }
 
 std::string Trim(const std::string& s) {
@@ -56,89 +66,46 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-struct Column {
-  const char* name;
-  bool required;
-};
+using Column = Zorbel::PairColumn;
 
 // One kind of exercise: the shipped scene it copies, the controller field its pairs go to, and
-// the columns of a row.
+// the columns of a row. The matching kinds are the game's pair kinds (game/matching/PairKinds.cpp);
+// the drag-and-drop screens are rebuilt here.
 struct Kind {
   const char* name;
   const char* folder;
   const char* shippedScene;  // the shipped exercise of this kind, on the kind's shared screen
   const char* field;
+  const char* help;  // what a row gives
   std::vector<Column> columns;
+  const char* moreColumns;  // what may follow the columns ("" when nothing may)
   Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
 };
 
-std::string StemOf(const std::string& path) {
-  return fs::path(path).stem().string();
-}
-
 const std::vector<Kind>& Kinds() {
-  static const std::vector<Kind> kinds = {
-      {"picture-word",
-       "matching",
-       "MP_PictureWord",
-       "pairs",
-       {{"picture", true}, {"word", false}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         // The word shown is the picture's name: its file name unless the row gives another.
-         if (c.size() < 2 || c[1].empty() || c[1] == StemOf(c[0])) return c[0];
-         return {{"file", c[0]}, {"name", c[1]}};
-       }},
-      {"text-text",
-       "matching",
-       "MP_TextText",
-       "pairsTextText",
-       {{"first", true}, {"second", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"firstText", c[0]}, {"secondText", c[1]}};
-       }},
-      {"picture-sound",
-       "matching",
-       "MP_PictureSound",
-       "pairsImageSound",
-       {{"picture", true}, {"sound", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"image", c[0]}, {"sound", c[1]}};
-       }},
-      {"picture-picture",
-       "matching",
-       "MP_PicturePicture",
-       "pairsImageImage",
-       {{"first picture", true}, {"second picture", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"firstImage", c[0]}, {"secondImage", c[1]}};
-       }},
-      {"choices",
-       "matching",
-       "MP_Choices",
-       "pairsTextTextMulti",
-       {{"question", true}, {"right answer", true}, {"wrong answer", true}},
-       [](const std::vector<std::string>& c, size_t index) -> Json {
-         // The right answer takes a different place from row to row, so that its place tells nothing.
-         std::vector<std::string> choices;
-         for (size_t i = 2; i < c.size(); ++i)
-           if (!c[i].empty()) choices.push_back(c[i]);
-         size_t at = index % (choices.size() + 1);
-         choices.insert(choices.begin() + static_cast<long>(at), c[1]);
-         return {{"firstText", c[0]}, {"multiText", choices}, {"correctAnswer", static_cast<int>(at)}};
-       }},
-      {"sorting",
-       "dragdrop",
-       "DD_Sorting",
-       "",
-       {{"picture", true}, {"word", true}, {"group", true}},
-       nullptr},
-      {"words-under-pictures",
-       "dragdrop",
-       "DD_WordsUnderPictures",
-       "",
-       {{"picture", false}, {"word", true}},
-       nullptr},
-  };
+  static const std::vector<Kind> kinds = [] {
+    std::vector<Kind> all;
+    for (const Zorbel::PairKind& k : Zorbel::PairKinds())
+      all.push_back(
+          {k.newName, "matching", k.shippedScene, k.field, k.newHelp, k.columns, k.moreColumns, k.item});
+    all.push_back({"sorting",
+                   "dragdrop",
+                   "DD_Sorting",
+                   "",
+                   "a piece (its picture and word) and the group it is sorted into",
+                   {{"picture", true}, {"word", true}, {"group", true}},
+                   "",
+                   nullptr});
+    all.push_back({"words-under-pictures",
+                   "dragdrop",
+                   "DD_WordsUnderPictures",
+                   "",
+                   "a picture and the word under it (a word without a picture fits none)",
+                   {{"picture", false}, {"word", true}},
+                   "",
+                   nullptr});
+    return all;
+  }();
   return kinds;
 }
 
@@ -152,7 +119,7 @@ std::string ColumnList(const Kind& k) {
   std::string out;
   for (auto& c : k.columns)
     out += (out.empty() ? "" : ", ") + std::string(c.name) + (c.required ? "" : " (may be empty)");
-  if (std::string(k.name) == "choices") out += ", more wrong answers";
+  if (*k.moreColumns) out += std::string(", ") + k.moreColumns;
   return out;
 }
 
@@ -195,17 +162,55 @@ bool ValidSceneName(const std::string& n) {
   return true;
 }
 
-// Adds a copy of the menu button of `templateScene` for the new scene, as text after that
-// button, so that the rest of the menu file stays as it was. A button the menu already has for
-// the scene (from an earlier run) is kept as it is: `existed`. Empty on success, else why not.
-std::string AddMenuButton(const std::string& menuFile, const std::string& templateScene,
-                          const std::string& scene, const std::string& label, bool& existed) {
+using Ordered = nlohmann::ordered_json;
+
+// The object of the document that has a child named `name`, or null.
+const Ordered* ParentOf(const Ordered& j, const std::string& name) {
+  if (j.is_object() && j.contains("children") && j["children"].is_array())
+    for (auto& c : j["children"])
+      if (c.is_object() && c.value("name", "") == name) return &j;
+  if (j.is_object() || j.is_array())
+    for (auto& v : j)
+      if (const Ordered* found = ParentOf(v, name)) return found;
+  return nullptr;
+}
+
+// The name of the last button of the group that holds `templateScene`'s button which loads an
+// exercise (a scene of `exercises`): the new button goes after it, so that buttons that are no
+// exercise (the learner's name, the reviews, the high scores) stay where they were. The copied
+// button itself when the group has none.
+std::string LastExerciseButton(const Ordered& menu, const std::string& templateScene,
+                               const std::vector<std::string>& exercises) {
+  std::string last = templateScene;
+  const Ordered* group = ParentOf(menu, templateScene);
+  if (!group) return last;
+  for (auto& button : (*group)["children"]) {
+    if (!button.is_object() || !button.contains("components") || !button["components"].is_array()) continue;
+    for (auto& c : button["components"])
+      if (c.is_object() && c.value("type", "") == "Zorbel.ZRBLoadLevel" && c.contains("levelName") &&
+          c["levelName"].is_string() &&
+          std::find(exercises.begin(), exercises.end(), c["levelName"].get<std::string>()) != exercises.end())
+        last = button.value("name", last);
+  }
+  return last;
+}
+
+// The menu's text with a copy of the menu button of `templateScene` for the new scene, put in as
+// text after the last exercise button, so that the rest of the menu file stays as it was. A button
+// the menu already has for the scene (from an earlier run) is kept as it is: `existed`, and `text`
+// is the menu as it was. Empty on success, else why not.
+std::string MenuWithButton(const std::string& menuFile, const std::string& templateScene,
+                           const std::vector<std::string>& exercises, const std::string& scene,
+                           const std::string& label, std::string& text, bool& existed) {
   existed = false;
-  std::string text;
+  Ordered parsed;
   try {
     text = ReadAllText(menuFile, 16 << 20);
+    parsed = Ordered::parse(text);
   } catch (const TextFileError& e) {
     return "cannot read the menu " + menuFile + ": " + e.reason();
+  } catch (const Ordered::parse_error& e) {
+    return menuFile + " is not valid JSON (" + e.what() + ")";
   }
   size_t nameAt = text.find("\"name\": \"" + templateScene + "\"");
   if (nameAt == std::string::npos) return menuFile + ": no menu button named " + templateScene + " to copy";
@@ -218,6 +223,15 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
   if (open == std::string::npos || end == std::string::npos)
     return menuFile + ": cannot find the end of " + templateScene;
   std::string button = text.substr(open, end - open);
+  const std::string after = LastExerciseButton(parsed, templateScene, exercises);
+  if (after != templateScene) {
+    const size_t afterAt = text.find("\"name\": \"" + after + "\"");
+    const size_t afterOpen = afterAt == std::string::npos ? afterAt : text.rfind('{', afterAt);
+    const size_t afterEnd = afterOpen == std::string::npos ? afterOpen : ValueEnd(text, afterOpen);
+    if (afterEnd == std::string::npos) return menuFile + ": cannot find the end of " + after;
+    open = afterOpen;
+    end = afterEnd;
+  }
   auto replaceAll = [&](const std::string& from, const std::string& to) {
     for (size_t p = button.find(from); p != std::string::npos; p = button.find(from, p + to.size()))
       button.replace(p, from.size(), to);
@@ -235,17 +249,13 @@ std::string AddMenuButton(const std::string& menuFile, const std::string& templa
   }
   text.insert(end, ",\n" + IndentAt(text, open) + button);
   try {
-    Json parsed = Json::parse(text);
-    (void)parsed;
+    Json again = Json::parse(text);
+    (void)again;
   } catch (const Json::parse_error& e) {
     return menuFile + ": the menu with the new button is not valid JSON (" + e.what() + ")";
   }
-  std::ofstream out(menuFile, std::ios::binary);
-  out << text;
-  return out ? "" : "cannot write " + menuFile;
+  return "";
 }
-
-using Ordered = nlohmann::ordered_json;
 
 // The index of the quote that closes the JSON string opening at `at`, or npos.
 size_t StringEnd(const std::string& s, size_t at) {
@@ -606,10 +616,6 @@ PairTable ReadPairTable(const std::string& input) {
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   if (Trim(text).empty())
     throw PairFileError{0, "the file is empty (expected a header row, then one row per pair)"};
-  size_t bad = 0;
-  if (!ValidUtf8(text, bad))
-    throw PairFileError{LineOf(text, bad),
-                        "not UTF-8 text: save the sheet as \"CSV UTF-8\" or as UTF-8 text"};
   const char sep = SeparatorOf(text);
   std::vector<PairTable::Row> rows;
   PairTable::Row row;
@@ -664,22 +670,35 @@ PairTable ReadPairTable(const std::string& input) {
   PairTable t;
   if (rows.empty())
     throw PairFileError{0, "the file is empty (expected a header row, then one row per pair)"};
+  // Every cell becomes text of the scene: each is checked here, before anything is made of it.
+  for (const PairTable::Row& r : rows)
+    for (size_t c = 0; c < r.cells.size(); ++c)
+      if (std::string why = NotUtf8(r.cells[c]); !why.empty()) {
+        const std::vector<std::string>& names = rows.front().cells;
+        std::string column = "column " + std::to_string(c + 1);
+        if (&r != &rows.front() && c < names.size() && NotUtf8(names[c]).empty() && !names[c].empty())
+          column += " (" + names[c] + ")";
+        throw PairFileError{r.line,
+                            column + " " + why + ": save the sheet as \"CSV UTF-8\" or as UTF-8 text"};
+      }
   t.header = rows.front().cells;
   t.rows.assign(rows.begin() + 1, rows.end());
   return t;
 }
 
-std::string NewExerciseKinds() {
+std::string NewExerciseKinds(const std::string& indent) {
   std::string out;
   for (auto& k : Kinds())
-    out += std::string("  ") + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n";
+    out += indent + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n" + indent + "    " +
+           k.help + "\n";
   return out;
 }
 
-std::string SetProgressTitle(const std::string& file, const std::string& scene, const std::string& title,
-                             bool& changed) {
+// The text of the progress scene `file` with the title, as SetProgressTitle makes it; `changed`
+// false and the text as it was when the title is there already. Empty on success, else why not.
+static std::string ProgressTextWithTitle(const std::string& file, const std::string& scene,
+                                         const std::string& title, std::string& text, bool& changed) {
   changed = false;
-  std::string text;
   Ordered doc;
   try {
     text = ReadAllText(file, 16 << 20);
@@ -748,87 +767,163 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
   } catch (const Ordered::parse_error& e) {
     return file + ": the table with the new title is not valid JSON (" + e.what() + ")";
   }
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  if (!out) return "cannot write " + file;
   changed = true;
   return "";
 }
 
-NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
-  NewExerciseResult r;
-  const Kind* kind = FindKind(o.kind);
-  if (!kind) {
-    r.error = "unknown kind '" + o.kind + "'; the kinds and their columns:\n" + NewExerciseKinds();
-    return r;
+std::vector<std::string> NewExerciseKindNames() {
+  std::vector<std::string> names;
+  for (auto& k : Kinds())
+    names.push_back(k.name);
+  return names;
+}
+
+std::string SetProgressTitle(const std::string& file, const std::string& scene, const std::string& title,
+                             bool& changed) {
+  std::string text;
+  if (std::string why = ProgressTextWithTitle(file, scene, title, text, changed); !why.empty() || !changed)
+    return why;
+  try {
+    WriteUserFile(file, text);
+  } catch (const std::exception& e) {
+    changed = false;
+    return e.what();
   }
-  if (!ValidSceneName(o.name)) {
-    r.error = "the name '" + o.name +
-              "' is not a scene name: use Latin letters, digits, _ and - (such as MP_Numbers)";
-    return r;
-  }
+  return "";
+}
+
+namespace {
+
+// What each kind's screen says to do, for the override of its text object: neutral for any list of
+// pairs (a shipped exercise may say more, as opposites do).
+struct Instruction {
+  const char* kind;
+  const char* object;
+  const char* text;
+};
+
+const Instruction* InstructionOf(const std::string& kind) {
+  static const Instruction instructions[] = {
+      {"picture-word", "Canvas/Instruction", "Ταίριαξε κάθε εικόνα με τη λέξη της"},
+      {"text-text", "Canvas/Instruction", "Ταίριαξε τις λέξεις που πάνε μαζί"},
+      {"picture-sound", "Canvas/Instruction", "Άκουσε τη λέξη και βρες την εικόνα της"},
+      {"picture-picture", "Canvas/Instruction", "Ταίριαξε τις εικόνες που πάνε μαζί"},
+      {"choices", "Canvas/Instruction", "Διάλεξε τη σωστή απάντηση"},
+      {"sorting", "Canvas/Title", "Σύρε κάθε εικόνα στη σωστή ομάδα"},
+      {"words-under-pictures", "Canvas/Title", "Σύρε κάθε λέξη στην εικόνα της"},
+  };
+  for (const Instruction& i : instructions)
+    if (kind == i.kind) return &i;
+  return nullptr;
+}
+
+// A result that wrote nothing: what it meant to tell the teacher is gone with it.
+NewExerciseResult Failed(NewExerciseResult r) {
+  r.menuChanged = false;
+  r.notes.clear();
+  r.warnings.clear();
+  return r;
+}
+
+// The menu button's text: --title, else the name without MP_ or DD_, its _ as spaces.
+std::string LabelOf(const NewExerciseOptions& o) {
+  if (!o.title.empty()) return o.title;
+  std::string label = o.name.rfind("MP_", 0) == 0 || o.name.rfind("DD_", 0) == 0 ? o.name.substr(3) : o.name;
+  std::replace(label.begin(), label.end(), '_', ' ');
+  return label;
+}
+
+// The kind, the name and the texts given on the command line, before anything is read or written.
+std::string CheckOptions(const NewExerciseOptions& o, const Kind*& kind) {
+  kind = FindKind(o.kind);
+  if (!kind) return "unknown kind '" + o.kind + "'; the kinds and their columns:\n" + NewExerciseKinds();
+  if (!ValidSceneName(o.name))
+    return "the name '" + o.name +
+           "' is not a scene name: use Latin letters, digits, _ and - (such as MP_Numbers)";
+  for (auto [option, value] : {std::pair{"--title", &o.title}, std::pair{"--instruction", &o.instruction}})
+    if (std::string why = NotUtf8(*value); !why.empty())
+      return std::string("the text of ") + option + " " + why + " (the terminal's encoding should be UTF-8)";
+  return "";
+}
+
+// The pair list read and checked for the kind: every cell UTF-8, every required column filled.
+std::string ReadPairList(const NewExerciseOptions& o, const Kind& kind, std::vector<Pair>& rows) {
   std::string pairText;
   try {
     pairText = ReadAllText(o.pairsFile, kMaxPairFileBytes);
   } catch (const TextFileError& e) {
-    r.error = "cannot read the pair list '" + o.pairsFile + "': " + e.reason();
-    return r;
+    return "cannot read the pair list '" + o.pairsFile + "': " + e.reason();
   }
   PairTable table;
   try {
     table = ReadPairTable(pairText);
   } catch (const PairFileError& e) {
-    r.error = o.pairsFile + (e.line ? ":" + std::to_string(e.line) : "") + ": " + e.message;
-    return r;
+    return o.pairsFile + (e.line ? ":" + std::to_string(e.line) : "") + ": " + e.message;
   }
-  std::vector<Pair> rows;
-  if (std::string why = ReadPairs(*kind, table, o.pairsFile, rows); !why.empty()) {
-    r.error = why;
-    return r;
-  }
+  return ReadPairs(kind, table, o.pairsFile, rows);
+}
 
-  const fs::path dir = fs::path(o.content) / kind->folder;
-  const fs::path shipped = dir / (std::string(kind->shippedScene) + ".scene.json");
-  const fs::path target = dir / (o.name + ".scene.json");
-  if (fs::exists(target)) {
-    r.error = target.string() + " already exists; choose another name or remove it first";
-    return r;
+// The scenes of the content folder that are exercises (in a kind's folder), for the menu.
+std::vector<std::string> ExerciseScenes(const ContentFolder& folder, const fs::path& content) {
+  std::vector<std::string> out;
+  for (const std::string& name : folder.SceneNames()) {
+    const fs::path rel = folder.SceneFile(name).lexically_relative(content);
+    const std::string top = rel.empty() ? "" : rel.begin()->string();
+    for (const Kind& k : Kinds())
+      if (top == k.folder) {
+        out.push_back(name);
+        break;
+      }
   }
+  return out;
+}
+
+// A name no scene of the content folder has (by its "scene" or by its file name): two scenes of one
+// name keep either from loading.
+std::string CheckNameFree(const ContentFolder& folder, const std::string& name, const fs::path& target) {
+  if (fs::exists(target) || fs::is_symlink(target))
+    return target.string() + " already exists; choose another name or remove it first";
+  if (fs::path used = folder.SceneFile(name); !used.empty())
+    return "the scene name '" + name + "' is taken by " + used.string() + "; choose another name";
+  for (const fs::path& file : folder.SceneFiles())
+    if (file.filename() == target.filename())
+      return "the scene name '" + name + "' is taken by the file " + file.string() + "; choose another name";
+  return "";
+}
+
+// The shipped exercise of the kind with the new name, pairs and instruction, as the file's text.
+std::string SceneText(const NewExerciseOptions& o, const Kind& kind, const std::vector<Pair>& rows,
+                      const fs::path& shipped, std::string& text) {
   // The shipped exercise of the kind is a short file on the shared screen: the new one is that
   // file with its own name and pairs.
   Ordered doc;
   try {
     doc = Ordered::parse(ReadAllText(shipped.string(), 16 << 20));
   } catch (const TextFileError& e) {
-    r.error = "cannot read the shipped scene " + shipped.string() + ": " + e.reason();
-    return r;
+    return "cannot read the shipped scene " + shipped.string() + ": " + e.reason();
   } catch (const Ordered::parse_error& e) {
-    r.error = shipped.string() + " is not valid JSON (" + e.what() + ")";
-    return r;
+    return shipped.string() + " is not valid JSON (" + e.what() + ")";
   }
-  if (!doc.is_object() || !doc.contains("objects")) {
-    r.error = shipped.string() + ": no \"objects\" list";
-    return r;
-  }
+  if (!doc.is_object() || !doc.contains("objects")) return shipped.string() + ": no \"objects\" list";
   std::string why;
-  if (kind->item) {
+  if (kind.item) {
     Ordered* controller = OverriddenComponent(doc, "GameController", "Zorbel.ZRBGameController");
-    if (!controller || !controller->contains(kind->field)) {
-      why = shipped.string() + ": its screen's GameController has no \"" + kind->field + "\" list to replace";
-    } else {
-      Ordered items = Ordered::array();
-      for (size_t i = 0; i < rows.size(); ++i)
-        items.push_back(Ordered::parse(kind->item(rows[i].cells, i).dump()));
-      (*controller)[kind->field] = items;
-    }
-  } else if (std::string(kind->name) == "sorting") {
+    if (!controller || !controller->contains(kind.field))
+      return shipped.string() + ": its screen's GameController has no \"" + kind.field + "\" list to replace";
+    Ordered items = Ordered::array();
+    for (size_t i = 0; i < rows.size(); ++i)
+      items.push_back(Ordered::parse(kind.item(rows[i].cells, i).dump()));
+    (*controller)[kind.field] = items;
+  } else if (std::string(kind.name) == "sorting") {
     why = BuildSorting(doc, shipped.string(), rows, o.pairsFile);
   } else {
     why = BuildWordsUnderPictures(doc, shipped.string(), rows, o.pairsFile);
   }
-  if (!why.empty()) {
-    r.error = why;
-    return r;
+  if (!why.empty()) return why;
+  if (const Instruction* said = InstructionOf(kind.name)) {
+    Ordered* label = OverriddenComponent(doc, said->object, "TextLabel");
+    if (!label) return shipped.string() + ": no TextLabel of " + said->object + " to give the instruction";
+    (*label)["text"] = o.instruction.empty() ? said->text : o.instruction;
   }
   // "$schema" and "scene" first, as in every scene file.
   Ordered out = Ordered::object();
@@ -836,52 +931,79 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   out["scene"] = o.name;
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "$schema" && it.key() != "scene") out[it.key()] = it.value();
-  std::string text;
-  Fit(out, 0, 0, std::string(kind->folder) == "matching" ? 1 : 2, text);
+  text.clear();
+  Fit(out, 0, 0, std::string(kind.folder) == "matching" ? 1 : 2, text);
   text += "\n";
-  {
-    std::ofstream file(target, std::ios::binary);
-    file << text;
-    if (!file) {
-      r.error = "cannot write " + target.string();
-      return r;
-    }
+  return "";
+}
+
+// The menu button and the progress screen's title staged beside their files, with what to tell the
+// teacher. Empty on success, else why not.
+std::string StageMenuAndTitle(const NewExerciseOptions& o, const Kind& kind, const ContentFolder& folder,
+                              UserFiles& files, NewExerciseResult& r) {
+  const std::string progress = (fs::path(o.content) / "records" / "RC_Progress.scene.json").string();
+  if (!o.menu) {
+    r.notes.push_back("the progress screen shows it as " + o.name + "; for a title, add {\"scene\": \"" +
+                      o.name + "\", \"title\": \"...\"} to \"titles\" in " + progress);
+    return "";
+  }
+  const std::string menuFile = (fs::path(o.content) / "menu" / "CS_StartMenu.scene.json").string();
+  std::string menu;
+  bool existed = false;
+  if (std::string why = MenuWithButton(menuFile, kind.shippedScene, ExerciseScenes(folder, o.content), o.name,
+                                       LabelOf(o), menu, existed);
+      !why.empty())
+    return why;
+  if (!existed) files.Stage(menuFile, menu);
+  r.menuChanged = !existed;
+  if (existed)
+    r.notes.push_back("the start menu already has a button for " + o.name + "; it is left as it is");
+  if (o.title.empty()) return "";
+  std::string titled;
+  bool changed = false;
+  if (std::string why = ProgressTextWithTitle(progress, o.name, o.title, titled, changed); !why.empty()) {
+    r.warnings.push_back(why + "; the progress screen will show the exercise as " + o.name);
+  } else if (changed) {
+    files.Stage(progress, titled);
+    r.notes.push_back("the progress screen shows " + o.name + " as «" + o.title + "» (" + progress + ")");
+  } else {
+    r.notes.push_back("the progress screen already shows " + o.name + " as «" + o.title + "»");
+  }
+  return "";
+}
+
+}  // namespace
+
+NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
+  NewExerciseResult r;
+  const Kind* kind = nullptr;
+  std::vector<Pair> rows;
+  if (r.error = CheckOptions(o, kind); !r.error.empty()) return r;
+  if (r.error = ReadPairList(o, *kind, rows); !r.error.empty()) return r;
+  const fs::path dir = fs::path(o.content) / kind->folder;
+  const fs::path target = dir / (o.name + ".scene.json");
+  const ContentFolder folder(o.content);
+  if (r.error = CheckNameFree(folder, o.name, target); !r.error.empty()) return r;
+  std::string scene;
+  if (r.error = SceneText(o, *kind, rows, dir / (std::string(kind->shippedScene) + ".scene.json"), scene);
+      !r.error.empty())
+    return r;
+  // Every file is written beside its place first, then all are moved into place, the new scene
+  // first: a full disk or a refused file leaves the content folder as it was, and a retry starts
+  // from there.
+  try {
+    UserFiles files;
+    UserFileRules newFile;
+    newFile.replace = false;
+    files.Stage(target.string(), scene, newFile);
+    if (r.error = StageMenuAndTitle(o, *kind, folder, files, r); !r.error.empty()) return Failed(r);
+    files.Commit();
+  } catch (const std::exception& e) {
+    r.error = e.what();
+    return Failed(r);
   }
   r.written = target.string();
   r.pairs = static_cast<int>(rows.size());
-  const std::string progress = (fs::path(o.content) / "records" / "RC_Progress.scene.json").string();
-  if (o.menu) {
-    std::string label = o.title;
-    if (label.empty()) {
-      label = o.name.rfind("MP_", 0) == 0 || o.name.rfind("DD_", 0) == 0 ? o.name.substr(3) : o.name;
-      for (auto& c : label)
-        if (c == '_') c = ' ';
-    }
-    bool existed = false;
-    std::string why = AddMenuButton((fs::path(o.content) / "menu" / "CS_StartMenu.scene.json").string(),
-                                    kind->shippedScene, o.name, label, existed);
-    if (!why.empty()) {
-      r.error = why;
-      r.ok = false;
-      return r;
-    }
-    r.menuChanged = !existed;
-    if (existed)
-      r.notes.push_back("the start menu already has a button for " + o.name + "; it is left as it is");
-  }
-  if (o.menu && !o.title.empty()) {
-    bool changed = false;
-    std::string why = SetProgressTitle(progress, o.name, o.title, changed);
-    if (!why.empty())
-      r.warnings.push_back(why + "; the progress screen will show the exercise as " + o.name);
-    else if (changed)
-      r.notes.push_back("the progress screen shows " + o.name + " as «" + o.title + "» (" + progress + ")");
-    else
-      r.notes.push_back("the progress screen already shows " + o.name + " as «" + o.title + "»");
-  } else {
-    r.notes.push_back("the progress screen shows it as " + o.name + "; for a title, add {\"scene\": \"" +
-                      o.name + "\", \"title\": \"...\"} to \"titles\" in " + progress);
-  }
   r.ok = true;
   return r;
 }

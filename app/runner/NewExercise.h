@@ -34,12 +34,14 @@ struct NewExerciseOptions {
   // The menu button's text (default: the name without MP_ or DD_); with the menu button, also the
   // exercise's title on the progress screen.
   std::string title;
+  // What the screen says to do (default: the kind's own neutral sentence).
+  std::string instruction;
   bool menu = false;
 };
 
 struct NewExerciseResult {
   bool ok = false;
-  std::string error;    // why nothing was written (names the file and the line)
+  std::string error;    // why nothing was written (names the file and the line); the folder is as it was
   std::string written;  // the new scene file
   int pairs = 0;
   bool menuChanged = false;
@@ -58,7 +60,10 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
 
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o);
 
-// The kinds `askisi new` knows, with their columns, for the usage text and errors.
-std::string NewExerciseKinds();
+// The kinds `askisi new` knows, with their columns and what a row gives, one kind a line after
+// `indent`, for the usage text and errors.
+std::string NewExerciseKinds(const std::string& indent = "  ");
+// Their names alone, in the same order.
+std::vector<std::string> NewExerciseKindNames();
 
 }  // namespace askisi

@@ -27,70 +27,60 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Walks s calling emit(code point); an ill-formed sequence is cut at the first byte that cannot
-// continue it (the "maximal subpart" rule), so one bad byte never swallows the valid text after it.
-template <class Emit>
-void ForEachCodePoint(std::string_view s, Emit&& emit) {
+// The sequence at `at`: its length (0 when ill-formed) and code point. When ill-formed, `length`
+// is 0 and `skip` is the length of the maximal subpart to replace (at least 1), so one bad byte
+// never swallows the valid text after it.
+struct Sequence {
+  size_t length;
+  size_t skip;
+  char32_t cp;
+};
+
+Sequence SequenceAt(std::string_view s, size_t at) {
   const size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      emit(static_cast<char32_t>(b));
-      ++i;
-      continue;
-    }
-    int need;
-    char32_t cp;
-    // The first continuation byte has a narrower range for some lead bytes: this is what excludes
-    // overlong forms, surrogates and values past U+10FFFF.
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      emit(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < need; ++k, ++j) {
-      if (j >= n) {
-        ok = false;
-        break;
-      }
-      const auto c = static_cast<unsigned char>(s[j]);
-      if (c < lo || c > hi) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    emit(ok ? cp : kReplacement);
-    i = j;
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (b < 0x80) return {1, 1, b};
+  int need;
+  char32_t cp;
+  // The first continuation byte has a narrower range for some lead bytes: this is what excludes
+  // overlong forms, surrogates and values past U+10FFFF.
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    need = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    need = 2;
+    cp = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    need = 3;
+    cp = b & 0x07;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return {0, 1, kReplacement};
   }
+  size_t j = at + 1;
+  for (int k = 0; k < need; ++k, ++j) {
+    if (j >= n) return {0, j - at, kReplacement};
+    const auto c = static_cast<unsigned char>(s[j]);
+    if (c < lo || c > hi) return {0, j - at, kReplacement};
+    cp = (cp << 6) | (c & 0x3F);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return {j - at, j - at, cp};
 }
 
-bool IsValidUtf8(std::string_view s) {
-  // A literal U+FFFD in the input is valid text, so looking for replacements would not do:
-  // re-encoding reproduces the input exactly only when it was well formed.
-  std::string again;
-  again.reserve(s.size());
-  ForEachCodePoint(s, [&](char32_t c) { again += EncodeUtf8(c); });
-  return again == s;
+// Walks s calling emit(code point); each ill-formed part gives one U+FFFD.
+template <class Emit>
+void ForEachCodePoint(std::string_view s, Emit&& emit) {
+  for (size_t i = 0; i < s.size();) {
+    const Sequence q = SequenceAt(s, i);
+    emit(q.cp);
+    i += q.skip;
+  }
 }
 
 std::string FormatTm(const std::tm& tm, const std::locale& loc, const std::string& pattern) {
@@ -299,6 +289,28 @@ std::string FormatHexColor(Color c) {
   return out;
 }
 
+size_t Utf8SequenceLength(std::string_view s, size_t at) {
+  return at < s.size() ? SequenceAt(s, at).length : 0;
+}
+
+size_t FindInvalidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    // ASCII runs are the common case and need no decoding.
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = SequenceAt(s, i).length;
+    if (n == 0) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  return FindInvalidUtf8(s) == std::string_view::npos;
+}
+
 std::vector<char32_t> DecodeUtf8(std::string_view s) {
   std::vector<char32_t> out;
   out.reserve(s.size());
@@ -307,8 +319,13 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
 }
 
 std::string EncodeUtf8(char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
   std::string out;
+  AppendUtf8(c, out);
+  return out;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -324,7 +341,6 @@ std::string EncodeUtf8(char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return out;
 }
 
 size_t CountUtf8Chars(std::string_view s) {

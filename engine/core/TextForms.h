@@ -47,10 +47,22 @@ std::optional<Color> ParseHexColor(std::string_view text);
 // "#RRGGBB" when alpha is 1, else "#RRGGBBAA"; channels are clamped to [0, 1] and rounded.
 std::string FormatHexColor(Color c);
 
+// UTF-8 is read by one decoder, which takes only well-formed text: no overlong forms (C0 AF), no
+// surrogates (ED A0 80), no lead bytes C0, C1 or F5..FF, nothing past U+10FFFF, no cut sequence.
+
+// The length (1 to 4) of the well-formed sequence that starts at byte `at`, or 0 when none does
+// (`at` past the end included).
+size_t Utf8SequenceLength(std::string_view s, size_t at);
+// The byte offset of the first ill-formed part of s, or npos when all of it is UTF-8.
+size_t FindInvalidUtf8(std::string_view s);
+// True when s is well-formed UTF-8 throughout (the empty text is).
+bool IsValidUtf8(std::string_view s);
 // Code points of s; each ill-formed part (a maximal invalid subsequence) becomes one U+FFFD.
 std::vector<char32_t> DecodeUtf8(std::string_view s);
 // The UTF-8 bytes of c; surrogates and values past U+10FFFF give U+FFFD.
 std::string EncodeUtf8(char32_t c);
+// The same appended to `out`.
+void AppendUtf8(char32_t c, std::string& out);
 // The number of code points DecodeUtf8 would return, without building them.
 size_t CountUtf8Chars(std::string_view s);
 

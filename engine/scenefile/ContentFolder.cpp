@@ -369,6 +369,20 @@ std::string ContentFolder::CheckPath(const std::string& path, const char* what) 
   return checkedPaths_.emplace(path, rel.generic_string()).first->second;
 }
 
+fs::path ContentFolder::SceneFileInside(const std::string& path, const char* what) const {
+  const std::string rel = CheckPath(path, what);
+  // Resolved again at every read: CheckPath remembers paths, and a link may have changed since.
+  std::error_code ec;
+  const fs::path real = fs::canonical(canonical_ / rel, ec);
+  if (ec) return root_ / rel;
+  if (!IsInside(real, canonical_))
+    throw ValueError(std::string("the ") + what + " path '" + path +
+                     "' leads outside the content folder (through a symbolic link)");
+  if (!fs::is_regular_file(real, ec))
+    throw ValueError(std::string("the ") + what + " path '" + path + "' does not name a file");
+  return real;
+}
+
 void ContentFolder::CheckAssetsFully(AssetDecoder decoder) {
   fullCheck_ = true;
   decoder_ = std::move(decoder);

@@ -58,6 +58,12 @@ class ContentFolder : public SceneSource, public AssetResolver {
   // (every chunk or page) and, with a decoder, a full decode. Without this only headers are read.
   void CheckAssetsFully(AssetDecoder decoder);
 
+  // The file of a scene file's path (a template's) in the folder, checked before anything is
+  // read: as CheckPath checks it, then, with every symbolic link followed now, inside the folder
+  // and a regular file. A path that leads nowhere is returned as it is (reading it says why).
+  // Throws ValueError naming `what`.
+  std::filesystem::path SceneFileInside(const std::string& path, const char* what) const;
+
   // Checks a content-relative path; returns it normalised or throws ValueError naming `what`.
   // A path that passed is remembered until the next Rescan, so a picture named by ten thousand
   // buttons has its symbolic links looked at once.

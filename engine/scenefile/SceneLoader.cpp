@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -53,6 +54,9 @@ struct ChildKeyHash {
     return std::hash<const void*>()(k.parent) * 31u ^ std::hash<std::string>()(k.name);
   }
 };
+
+class ListIndex;
+struct TemplateTarget;
 
 class Builder : public ValueContext {
  public:
@@ -213,17 +217,33 @@ class Builder : public ValueContext {
     std::string placedAt;  // for a template: the pointer of its entry (its file and line:column on demand)
     Places* places;        // with the file's text
   };
+  // Templates, in the order PlaceTemplate takes its steps.
+  struct TemplateEntry;
+  struct TemplateFile;
   void PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int place);
+  void EntryError(const TemplateEntry& e, const std::string& message, const std::string& pointer);
+  // Counts one more object or entry placed through templates; false (with one error) past the limit.
+  bool CountPlaced(int record, int place);
+  bool CheckTemplateEntry(Json& j, const TemplateEntry& e);
+  const TemplateFile* ReadTemplate(const std::string& path, const TemplateEntry& e);
+  bool ApplyOverrides(Json& j, Json& roots, const TemplateFile& file, size_t source, const TemplateEntry& e);
+  void ApplyOverrideKey(const std::string& key, Json& value, TemplateTarget& target, ListIndex& index,
+                        const std::string& where, const TemplateFile& file, const std::string& path,
+                        const TemplateEntry& e);
+  void OverrideComponents(Json& value, const TemplateTarget& target, const std::string& from,
+                          const TemplateFile& file, const std::string& path, const TemplateEntry& e);
   void FlushErrors();
 
   std::string file_;
   ContentFolder* folder_ = dynamic_cast<ContentFolder*>(AssetResolver::Current());
   std::vector<Source> sources_;
-  // Each template's text and places, kept while the scene is built.
-  std::vector<std::unique_ptr<std::string>> templateTexts_;
-  std::vector<std::unique_ptr<Places>> templatePlaces_;
-  std::vector<std::unique_ptr<Json>> templateDocs_;
-  std::vector<std::string> templateChain_;  // the template files being placed, outermost first
+  // Each template file read for this build (its text, places and document), by its label: a
+  // template placed a thousand times is read and parsed once.
+  std::unordered_map<std::string, std::unique_ptr<TemplateFile>> templateFiles_;
+  std::vector<std::unique_ptr<Json>> templateDocs_;  // each placement's document, overrides applied
+  size_t placed_ = 0;                                // objects and template entries placed through templates
+  bool stopped_ = false;                             // past the limit: nothing more is built
+  std::vector<std::string> templateChain_;           // the template files being placed, outermost first
   // Values that overrides moved into templates' documents: their pointer there -> where they
   // were written (each a pointer that may itself lead into a template).
   std::unordered_map<std::string, std::string> origins_;
@@ -379,6 +399,7 @@ const Row* FindKey(const std::vector<Row>& rows, std::string_view name) {
 }
 
 void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int place) {
+  if (stopped_) return;
   if (!j.is_object()) {
     std::string at = PlaceText(place);
     std::string where = parentRecord >= 0 ? at.substr(at.rfind('.') + 1) : at;
@@ -405,6 +426,7 @@ void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int pl
     Error(record, "",
           "unknown key '" + key + "'" + DidYouMean(key, KeyList(rows)) + " (expected " + KeyNames(rows) + ")",
           PlacePointer(place) + "/" + key);
+  if (!templateChain_.empty() && !CountPlaced(parentRecord, place)) return;
   auto value = [&](const char* name) { return given[FindKey(rows, name) - rows.data()]; };
   // An object with a rect is made with one, so its plain placement is never made and replaced.
   const Json* rect = value("rect");
@@ -491,223 +513,382 @@ void NoteHandedOn(const Json& own, const Json& outer, bool fresh, const std::str
   }
 }
 
-// The object of a template's roots at `path` (names joined by '/'), or nullptr. A path that leads
-// into a template the template places is handed on to it: the rest of the path becomes an override
-// of that entry (merged over its own, so the outer file's values win), and `handedOn` is set.
-// The override is taken (moved) when it is handed on. `at` is set to the JSON pointer of the object
-// found, or of the entry the override was handed on to, in the template's document. What is handed
-// on is noted in `origins` (pointers in the template's document, which start with `prefix`, to
-// pointers at `where`, the override in the placing file), key by key where the entry has its own.
-Json* FindTemplateObject(Json& roots, const std::string& path, Json& override, bool& handedOn,
-                         std::string& at, const std::string& prefix, const std::string& where,
-                         std::unordered_map<std::string, std::string>& origins) {
+// Merges an override handed on into a nested template entry over the entry's own override of
+// that path: components named by full type name on both sides, so that the outer value wins
+// whichever name each file used, and what both add kept, the entry's own first.
+void MergeHandedOn(Json& own, Json outer) {
+  for (Json* o : {&outer, &own})
+    if (o->is_object() && o->contains("components") && (*o)["components"].is_object()) {
+      Json named = Json::object();
+      for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c)
+        named[FullTypeName(c.key())] = std::move(c.value());
+      (*o)["components"] = std::move(named);
+    }
+  if (own.is_object() && outer.is_object())
+    for (const char* add : {"addComponents", "addChildren"})
+      if (own.contains(add) && outer.contains(add) && own[add].is_array() && outer[add].is_array()) {
+        for (Json& x : outer[add])
+          own[add].push_back(std::move(x));
+        outer.erase(add);
+      }
+  own.merge_patch(outer);
+}
+
+// The objects of one template's lists by name, made as override paths are looked up: many
+// overrides cost one pass over each list they name, not a pass each. Lists are known by their
+// JSON pointer in the template's document; an override that renames an object, makes it a
+// template entry or replaces its children tells the index.
+class ListIndex {
+ public:
+  // The index of the first object named `name` in `list` (at `at`), or npos.
+  size_t Named(const Json& list, const std::string& at, const std::string& name) {
+    const Entry& e = Catch(list, at);
+    auto it = e.byName.find(name);
+    return it == e.byName.end() || it->second.empty() ? std::string::npos : *it->second.begin();
+  }
+  // The index of the first template entry in `list`, or npos.
+  size_t FirstTemplate(const Json& list, const std::string& at) {
+    const Entry& e = Catch(list, at);
+    return e.templates.empty() ? std::string::npos : *e.templates.begin();
+  }
+  // Before and after item `i` of the list at `at` changes its name or becomes a template entry.
+  void Forget(const std::string& at, size_t i, const Json& item) { Change(at, i, item, false); }
+  void Note(const std::string& at, size_t i, const Json& item) { Change(at, i, item, true); }
+  // The lists at `at` and inside it are made again when next asked (their items were replaced).
+  void DropFrom(const std::string& at) {
+    for (auto it = lists_.lower_bound(at); it != lists_.end() && it->first.compare(0, at.size(), at) == 0;)
+      it = lists_.erase(it);
+  }
+
+ private:
+  struct Entry {
+    std::unordered_map<std::string, std::set<size_t>> byName;
+    std::set<size_t> templates;
+    size_t indexed = 0;  // the items indexed so far (additions come after them)
+  };
+  static const std::string* NameOf(const Json& item) {
+    if (!item.is_object()) return nullptr;
+    auto it = item.find("name");
+    return it != item.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+  }
+  static bool IsTemplate(const Json& item) { return item.is_object() && item.contains("template"); }
+  Entry& Catch(const Json& list, const std::string& at) {
+    Entry& e = lists_[at];
+    for (; list.is_array() && e.indexed < list.size(); ++e.indexed) {
+      const Json& item = list[e.indexed];
+      if (const std::string* name = NameOf(item)) e.byName[*name].insert(e.indexed);
+      if (IsTemplate(item)) e.templates.insert(e.indexed);
+    }
+    return e;
+  }
+  void Change(const std::string& at, size_t i, const Json& item, bool add) {
+    auto it = lists_.find(at);
+    if (it == lists_.end() || i >= it->second.indexed) return;
+    Entry& e = it->second;
+    if (const std::string* name = NameOf(item)) {
+      if (add)
+        e.byName[*name].insert(i);
+      else
+        e.byName[*name].erase(i);
+    }
+    if (IsTemplate(item)) {
+      if (add)
+        e.templates.insert(i);
+      else
+        e.templates.erase(i);
+    }
+  }
+  std::map<std::string, Entry> lists_;
+};
+
+// The object an override path names in a template's document.
+struct TemplateTarget {
+  Json* object = nullptr;  // nullptr when there is none, or the override was handed on
+  bool handedOn = false;
+  std::string at;    // the JSON pointer of the object, or of the entry the override went to
+  std::string list;  // the pointer of the list that holds the object
+  size_t index = 0;  // its place in that list
+};
+
+// The object of a template's roots at `path` (names joined by '/'). A path that leads into a
+// template the template places is handed on to it: the rest of the path becomes an override of
+// that entry (merged over its own, so the outer file's values win). The override is taken (moved)
+// when it is handed on; what is handed on is noted in `origins` (pointers in the template's
+// document, which start with `prefix`, to pointers at `where`, the override in the placing file),
+// key by key where the entry has its own.
+TemplateTarget FindTemplateObject(Json& roots, ListIndex& index, const std::string& path, Json& override,
+                                  const std::string& prefix, const std::string& where,
+                                  std::unordered_map<std::string, std::string>& origins) {
+  TemplateTarget t;
   Json* list = &roots;
-  Json* found = nullptr;
   size_t start = 0;
-  handedOn = false;
-  at = "/objects";
+  t.at = "/objects";
   while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    found = nullptr;
-    if (list && list->is_array())
-      for (size_t i = 0; i < list->size() && !found; ++i)
-        if ((*list)[i].is_object() && (*list)[i].value("name", "") == seg) {
-          found = &(*list)[i];
-          at += "/" + std::to_string(i);
-        }
-    if (!found && list && list->is_array())
-      for (size_t i = 0; i < list->size(); ++i)
-        if (Json& o = (*list)[i]; o.is_object() && o.contains("template")) {
-          at += "/" + std::to_string(i);
-          Json& inner = o["overrides"];
-          if (inner.is_null()) inner = Json::object();
-          if (!inner.is_object()) return nullptr;
-          // Components named by full type name on both sides, so that the outer value wins
-          // whichever name each file used.
-          Json outer = std::move(override);
-          const std::string rest = path.substr(start);
-          const std::string ownAt = prefix + at + "/overrides/" + rest;
-          const bool fresh = !inner.contains(rest);
-          Json& own = inner[rest];
-          NoteHandedOn(own, outer, fresh, ownAt, where, origins);
-          for (Json* o : {&outer, &own})
-            if (o->is_object() && o->contains("components") && (*o)["components"].is_object()) {
-              Json named = Json::object();
-              for (auto c = (*o)["components"].begin(); c != (*o)["components"].end(); ++c)
-                named[FullTypeName(c.key())] = std::move(c.value());
-              (*o)["components"] = std::move(named);
-            }
-          // What both files add is kept, the entry's own first (a merge would keep the outer list).
-          if (own.is_object() && outer.is_object())
-            for (const char* add : {"addComponents", "addChildren"})
-              if (own.contains(add) && outer.contains(add) && own[add].is_array() && outer[add].is_array()) {
-                for (Json& x : outer[add])
-                  own[add].push_back(std::move(x));
-                outer.erase(add);
-              }
-          own.merge_patch(outer);
-          handedOn = true;
-          return nullptr;
-        }
-    if (!found) return nullptr;
-    if (slash == std::string::npos) return found;
-    list = found->contains("children") ? &(*found)["children"] : nullptr;
-    at += "/children";
+    const size_t slash = path.find('/', start);
+    const std::string seg =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!list || !list->is_array()) return {};
+    t.list = t.at;
+    if (size_t i = index.Named(*list, t.list, seg); i != std::string::npos) {
+      t.object = &(*list)[i];
+      t.index = i;
+      t.at += "/" + std::to_string(i);
+    } else if (size_t e = index.FirstTemplate(*list, t.list); e != std::string::npos) {
+      t.at += "/" + std::to_string(e);
+      Json& inner = (*list)[e]["overrides"];
+      if (inner.is_null()) inner = Json::object();
+      if (!inner.is_object()) return {};
+      const std::string rest = path.substr(start);
+      const bool fresh = !inner.contains(rest);
+      Json& own = inner[rest];
+      NoteHandedOn(own, override, fresh, prefix + t.at + "/overrides/" + rest, where, origins);
+      MergeHandedOn(own, std::move(override));
+      t.handedOn = true;
+      t.object = nullptr;
+      return t;
+    } else {
+      return {};
+    }
+    if (slash == std::string::npos) return t;
+    list = t.object->contains("children") ? &(*t.object)["children"] : nullptr;
+    t.at += "/children";
     start = slash + 1;
   }
-  return found;
+  return t;
 }
 
 // A template entry: {"template": "folder/File.scene.json", "overrides": {"Path/To/Object": {
 // "active": false, "tag": ..., "rect": {...}, "components": {"Type": {"field": value}}}}}. The
 // template file's root objects take the entry's place; an override changes one object of them.
+// The steps: the entry's keys, the file (resolved inside the content folder, read and parsed once
+// per build), the overrides applied to a copy of its document, and its roots built in its place.
+struct Builder::TemplateEntry {
+  int parentRecord;
+  int place;
+  std::string placeText;  // "objects[0].children[1]"
+  std::string pointer;    // "/objects/0/children/1"
+};
+
+struct Builder::TemplateFile {
+  std::string label;
+  std::unique_ptr<std::string> text;
+  std::unique_ptr<Places> places;
+  Json doc;  // as parsed; each placement changes a copy
+};
+
+void Builder::EntryError(const TemplateEntry& e, const std::string& message, const std::string& pointer) {
+  Error(e.parentRecord, e.placeText, message, pointer);
+}
+
+bool Builder::CountPlaced(int record, int place) {
+  if (stopped_) return false;
+  if (++placed_ <= kMaxPlacedByTemplates) return true;
+  stopped_ = true;
+  Error(record, "",
+        "the templates of this scene place more than " + std::to_string(kMaxPlacedByTemplates) +
+            " objects and template entries in all (a scene may place at most that many through templates)",
+        PlacePointer(place));
+  return false;
+}
+
 void Builder::PlaceTemplate(Json& j, SceneObject* parent, int parentRecord, int place) {
-  const std::string jsonPlace = PlaceText(place), pointer = PlacePointer(place);
-  const std::string at = pointer + "/template";
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "template" && it.key() != "overrides")
-      return Error(parentRecord, jsonPlace,
-                   "unknown key '" + it.key() + "' of a template entry (expected template, overrides)",
-                   pointer + "/" + it.key());
-  if (!j["template"].is_string() || j["template"].get<std::string>().empty())
-    return Error(parentRecord, jsonPlace,
-                 "\"template\" must be the path of a scene file in the content folder", at);
-  const std::string path = j["template"].get<std::string>();
-  auto* folder = dynamic_cast<ContentFolder*>(AssetResolver::Current());
-  if (!folder)
-    return Error(parentRecord, jsonPlace,
-                 "the template '" + path + "' needs a content folder to be read from", at);
-  std::filesystem::path file = folder->Root() / path;
-  const std::string label = folder->Label(file);
-  for (const std::string& outer : templateChain_)
-    if (outer == label) {
-      std::string chain;
-      for (const std::string& f : templateChain_)
-        chain += f + " -> ";
-      return Error(parentRecord, jsonPlace,
-                   "the template " + label + " holds itself: " + file_ + " -> " + chain + label, at);
-    }
-  if (path.find("..") != std::string::npos || std::filesystem::path(path).is_absolute())
-    return Error(parentRecord, jsonPlace,
-                 "the template path '" + path + "' must stay inside the content folder", at);
-  std::string text;
-  try {
-    text = ReadAllText(file.string(), kMaxSceneFileBytes);
-  } catch (const TextFileError& e) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& f : folder->SceneFiles())
-      names.push_back(f.lexically_relative(folder->Root()).generic_string());
-    return Error(parentRecord, jsonPlace,
-                 "cannot read the template '" + path + "' (" + e.reason() + ")" + DidYouMean(path, names),
-                 at);
-  }
-  auto doc = std::make_unique<Json>();
-  std::vector<ContentProblem> problems;
-  if (!Parse(text, label, *doc, problems)) {
-    for (const auto& p : problems)
-      Error(parentRecord, jsonPlace, "the template " + p.Text(), at);
-    return;
-  }
-  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
-    return Error(parentRecord, jsonPlace, "the template " + label + " has no \"objects\" list", at);
-  Json& roots = (*doc)["objects"];
-  // The template's source: pointers into its document start with this prefix.
+  const TemplateEntry e{parentRecord, place, PlaceText(place), PlacePointer(place)};
+  if (!CountPlaced(parentRecord, place) || !CheckTemplateEntry(j, e)) return;
+  const TemplateFile* file = ReadTemplate(j["template"].get<std::string>(), e);
+  if (!file) return;
+  auto doc = std::make_unique<Json>(file->doc);
   const size_t source = sources_.size();
-  const std::string prefix = "#" + std::to_string(source);
-  if (auto ov = j.find("overrides"); ov != j.end()) {
-    if (!ov->is_object())
-      return Error(parentRecord, jsonPlace, "\"overrides\" must be an object {\"Object/Path\": {...}}",
-                   pointer + "/overrides");
-    for (auto it = ov->begin(); it != ov->end(); ++it) {
-      const std::string where = pointer + "/overrides/" + it.key();
-      bool handedOn = false;
-      std::string targetAt;
-      Json* target = FindTemplateObject(roots, it.key(), *it, handedOn, targetAt, prefix, where, origins_);
-      if (handedOn) continue;
-      targetAt = prefix + targetAt;
-      if (!target) {
-        Error(parentRecord, jsonPlace,
-              "the template " + label + " has no object '" + it.key() + "' to override", where);
-        continue;
-      }
-      if (!it->is_object()) {
-        Error(parentRecord, jsonPlace, "an override is an object {\"active\": ..., \"components\": {...}}",
-              where);
-        continue;
-      }
-      for (auto k = it->begin(); k != it->end(); ++k) {
-        if (k.key() == "rect" && k->is_object() && target->contains("rect") &&
-            (*target)["rect"].is_object()) {
-          for (auto r = k->begin(); r != k->end(); ++r) {
-            origins_[targetAt + "/rect/" + r.key()] = where + "/rect/" + r.key();
-            (*target)["rect"][r.key()] = std::move(*r);
-          }
-        } else if (k.key() == "components") {
-          if (!k->is_object()) {
-            Error(parentRecord, jsonPlace, "\"components\" of an override is {\"Type\": {\"field\": value}}",
-                  where + "/components");
-            continue;
-          }
-          for (auto c = k->begin(); c != k->end(); ++c) {
-            Json* comp = nullptr;
-            std::string compAt;
-            if (target->contains("components") && (*target)["components"].is_array())
-              for (size_t ci = 0; ci < (*target)["components"].size() && !comp; ++ci) {
-                Json& x = (*target)["components"][ci];
-                std::string type = x.is_object() ? x.value("type", "") : "";
-                const TypeDesc* a = TypeRegistry::Get().Find(type);
-                const TypeDesc* b = TypeRegistry::Get().Find(c.key());
-                if (type == c.key() || (a && a == b)) {
-                  comp = &x;
-                  compAt = targetAt + "/components/" + std::to_string(ci);
-                }
-              }
-            if (!comp || !c->is_object()) {
-              Error(parentRecord, jsonPlace,
-                    "the object '" + it.key() + "' of the template " + label + " has no component " + c.key(),
-                    where + "/components/" + c.key());
-              continue;
-            }
-            for (auto f = c->begin(); f != c->end(); ++f) {
-              origins_[compAt + "/" + f.key()] = where + "/components/" + c.key() + "/" + f.key();
-              (*comp)[f.key()] = std::move(*f);
-            }
-          }
-        } else if (k.key() == "addComponents" || k.key() == "addChildren") {
-          // Components or child objects the template's object does not have, after its own.
-          const char* list = k.key() == "addComponents" ? "components" : "children";
-          Json& own = (*target)[list];
-          if (own.is_null()) own = Json::array();
-          if (!k->is_array() || !own.is_array()) {
-            Error(parentRecord, jsonPlace,
-                  "\"" + k.key() + "\" of an override is a list of " +
-                      (k.key() == "addComponents" ? "components" : "objects") + ", got " + JsonKind(*k),
-                  where + "/" + k.key());
-            continue;
-          }
-          for (size_t i = 0; i < k->size(); ++i) {
-            origins_[targetAt + "/" + list + "/" + std::to_string(own.size())] =
-                where + "/" + k.key() + "/" + std::to_string(i);
-            own.push_back(std::move((*k)[i]));
-          }
-        } else {
-          origins_[targetAt + "/" + k.key()] = where + "/" + k.key();
-          (*target)[k.key()] = std::move(*k);
-        }
-      }
-    }
-  }
-  sources_.push_back({label, at, nullptr});
-  templateTexts_.push_back(std::make_unique<std::string>(std::move(text)));
-  templatePlaces_.push_back(std::make_unique<Places>(*templateTexts_.back()));
-  sources_[source].places = templatePlaces_.back().get();
-  templateChain_.push_back(label);
-  for (size_t i = 0; i < roots.size(); ++i)
+  sources_.push_back({file->label, e.pointer + "/template", file->places.get()});
+  if (!ApplyOverrides(j, (*doc)["objects"], *file, source, e)) return;
+  templateChain_.push_back(file->label);
+  Json& roots = (*doc)["objects"];
+  for (size_t i = 0; i < roots.size() && !stopped_; ++i)
     BuildObject(roots[i], parent, parentRecord, AddPlace(JsonPlace::TemplateRoot, i, place, source));
   templateChain_.pop_back();
   templateDocs_.push_back(std::move(doc));  // components point at their JSON until values are set
+}
+
+bool Builder::CheckTemplateEntry(Json& j, const TemplateEntry& e) {
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "template" && it.key() != "overrides") {
+      EntryError(e, "unknown key '" + it.key() + "' of a template entry (expected template, overrides)",
+                 e.pointer + "/" + it.key());
+      return false;
+    }
+  if (!j["template"].is_string() || j["template"].get<std::string>().empty()) {
+    EntryError(e, "\"template\" must be the path of a scene file in the content folder",
+               e.pointer + "/template");
+    return false;
+  }
+  if (auto ov = j.find("overrides"); ov != j.end() && !ov->is_object()) {
+    EntryError(e, "\"overrides\" must be an object {\"Object/Path\": {...}}", e.pointer + "/overrides");
+    return false;
+  }
+  return true;
+}
+
+const Builder::TemplateFile* Builder::ReadTemplate(const std::string& path, const TemplateEntry& e) {
+  const std::string at = e.pointer + "/template";
+  if (!folder_) {
+    EntryError(e, "the template '" + path + "' needs a content folder to be read from", at);
+    return nullptr;
+  }
+  const std::string label = folder_->Label(folder_->Root() / path);
+  std::string chain = file_ + " -> ";
+  for (const std::string& f : templateChain_)
+    chain += f + " -> ";
+  chain += label;
+  if (std::find(templateChain_.begin(), templateChain_.end(), label) != templateChain_.end()) {
+    EntryError(e, "the template " + label + " holds itself: " + chain, at);
+    return nullptr;
+  }
+  if (templateChain_.size() >= kMaxTemplateDepth) {
+    stopped_ = true;  // the other branches of a fan-out would only say the same
+    EntryError(e,
+               "the template " + label + " is placed " + std::to_string(templateChain_.size() + 1) +
+                   " templates deep (" + chain + "); templates may be nested " +
+                   std::to_string(kMaxTemplateDepth) + " deep at most",
+               at);
+    return nullptr;
+  }
+  if (auto known = templateFiles_.find(label); known != templateFiles_.end()) return known->second.get();
+  // The path is checked before anything is read: inside the content folder once every symbolic
+  // link is followed, and a regular file, as scene files and assets are.
+  std::filesystem::path file;
+  try {
+    file = folder_->SceneFileInside(path, "template");
+  } catch (const ValueError& problem) {
+    EntryError(e, problem.what(), at);
+    return nullptr;
+  }
+  auto t = std::make_unique<TemplateFile>();
+  t->label = label;
+  t->text = std::make_unique<std::string>();
+  try {
+    *t->text = ReadAllText(file.string(), kMaxSceneFileBytes);
+  } catch (const TextFileError& problem) {
+    std::vector<std::string> names;
+    for (const auto& f : folder_->SceneFiles())
+      names.push_back(f.lexically_relative(folder_->Root()).generic_string());
+    EntryError(e,
+               "cannot read the template '" + path + "' (" + problem.reason() + ")" + DidYouMean(path, names),
+               at);
+    return nullptr;
+  }
+  std::vector<ContentProblem> problems;
+  if (!Parse(*t->text, label, t->doc, problems)) {
+    for (const auto& p : problems)
+      EntryError(e, "the template " + p.Text(), at);
+    return nullptr;
+  }
+  if (!t->doc.is_object() || !t->doc.contains("objects") || !t->doc["objects"].is_array()) {
+    EntryError(e, "the template " + label + " has no \"objects\" list", at);
+    return nullptr;
+  }
+  t->places = std::make_unique<Places>(*t->text);
+  return templateFiles_.emplace(label, std::move(t)).first->second.get();
+}
+
+bool Builder::ApplyOverrides(Json& j, Json& roots, const TemplateFile& file, size_t source,
+                             const TemplateEntry& e) {
+  auto ov = j.find("overrides");
+  if (ov == j.end()) return true;
+  // The template's source: pointers into its document start with this prefix.
+  const std::string prefix = "#" + std::to_string(source);
+  ListIndex index;
+  for (auto it = ov->begin(); it != ov->end(); ++it) {
+    const std::string where = e.pointer + "/overrides/" + it.key();
+    TemplateTarget target = FindTemplateObject(roots, index, it.key(), *it, prefix, where, origins_);
+    if (target.handedOn) continue;
+    if (!target.object) {
+      EntryError(e, "the template " + file.label + " has no object '" + it.key() + "' to override", where);
+      continue;
+    }
+    if (!it->is_object()) {
+      EntryError(e, "an override is an object {\"active\": ..., \"components\": {...}}", where);
+      continue;
+    }
+    target.at = prefix + target.at;
+    for (auto k = it->begin(); k != it->end(); ++k)
+      ApplyOverrideKey(k.key(), *k, target, index, where, file, it.key(), e);
+  }
+  return true;
+}
+
+void Builder::ApplyOverrideKey(const std::string& key, Json& value, TemplateTarget& target, ListIndex& index,
+                               const std::string& where, const TemplateFile& file, const std::string& path,
+                               const TemplateEntry& e) {
+  Json& object = *target.object;
+  const std::string from = where + "/" + key;
+  if (key == "rect" && value.is_object() && object.contains("rect") && object["rect"].is_object()) {
+    // Rect keys one by one: those the override leaves keep the template's values.
+    for (auto r = value.begin(); r != value.end(); ++r) {
+      origins_[target.at + "/rect/" + r.key()] = from + "/" + r.key();
+      object["rect"][r.key()] = std::move(*r);
+    }
+  } else if (key == "components") {
+    OverrideComponents(value, target, from, file, path, e);
+  } else if (IsAddition(key)) {
+    // Components or child objects the template's object does not have, after its own.
+    const bool components = key == "addComponents";
+    const char* list = components ? "components" : "children";
+    Json& own = object[list];
+    if (own.is_null()) own = Json::array();
+    if (!value.is_array() || !own.is_array()) {
+      EntryError(e,
+                 "\"" + key + "\" of an override is a list of " + (components ? "components" : "objects") +
+                     ", got " + JsonKind(value),
+                 from);
+      return;
+    }
+    for (size_t i = 0; i < value.size(); ++i) {
+      origins_[target.at + "/" + list + "/" + std::to_string(own.size())] = from + "/" + std::to_string(i);
+      own.push_back(std::move(value[i]));
+    }
+  } else {
+    origins_[target.at + "/" + key] = from;
+    // The index of the lists follows what an override changes in them.
+    const std::string at = target.at.substr(target.at.find('/'));
+    if (key == "children") index.DropFrom(at + "/children");
+    index.Forget(target.list, target.index, object);
+    object[key] = std::move(value);
+    index.Note(target.list, target.index, object);
+  }
+}
+
+void Builder::OverrideComponents(Json& value, const TemplateTarget& target, const std::string& from,
+                                 const TemplateFile& file, const std::string& path, const TemplateEntry& e) {
+  if (!value.is_object()) {
+    EntryError(e, "\"components\" of an override is {\"Type\": {\"field\": value}}", from);
+    return;
+  }
+  Json& object = *target.object;
+  for (auto c = value.begin(); c != value.end(); ++c) {
+    Json* comp = nullptr;
+    std::string compAt;
+    const TypeDesc* wanted = TypeRegistry::Get().Find(c.key());
+    if (object.contains("components") && object["components"].is_array())
+      for (size_t ci = 0; ci < object["components"].size() && !comp; ++ci) {
+        Json& x = object["components"][ci];
+        const auto type = x.is_object() ? x.find("type") : x.end();
+        const std::string name = type != x.end() && type->is_string() ? type->get<std::string>() : "";
+        const TypeDesc* given = TypeRegistry::Get().Find(name);
+        if (name == c.key() || (given && given == wanted)) {
+          comp = &x;
+          compAt = target.at + "/components/" + std::to_string(ci);
+        }
+      }
+    if (!comp || !c->is_object()) {
+      EntryError(e,
+                 "the object '" + path + "' of the template " + file.label + " has no component " + c.key(),
+                 from + "/" + c.key());
+      continue;
+    }
+    for (auto f = c->begin(); f != c->end(); ++f) {
+      origins_[compAt + "/" + f.key()] = from + "/" + c.key() + "/" + f.key();
+      (*comp)[f.key()] = std::move(*f);
+    }
+  }
 }
 
 void Builder::ApplyName(Json& v, ObjectBuild& o) {
@@ -1340,6 +1521,9 @@ bool Builder::RunStream(const std::string& text) {
   scene_ = std::make_unique<Scene>("");
   scene_->file = file_;
   scene_->Reserve(ObjectsFor(text));
+  // The parser takes a NUL for the end of the text, so a file cut short by one would build; the
+  // document build refuses it, naming where it is.
+  if (std::memchr(text.data(), '\0', text.size())) return false;
   Stream stream(*this);
   try {
     if (!Json::sax_parse(text, &stream) || !pending_.empty()) return false;

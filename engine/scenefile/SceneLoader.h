@@ -15,6 +15,11 @@ namespace askisi {
 
 // Deeper nesting than this (arrays and objects together) is refused before parsing.
 inline constexpr int kMaxSceneNesting = 256;
+// Templates may place templates this many levels deep at most.
+inline constexpr size_t kMaxTemplateDepth = 16;
+// One scene may place at most this many objects and template entries through templates in all, so
+// that templates which each place the next several times end at once rather than after millions.
+inline constexpr size_t kMaxPlacedByTemplates = 100000;
 // A scene file larger than this is not read (a large scene of ten thousand objects is a few MB).
 inline constexpr size_t kMaxSceneFileBytes = size_t{256} << 20;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/scenefile/UnicodeForms.h"
+#include "engine/core/TextForms.h"
 
 namespace askisi::scenetext {
 namespace {
@@ -146,7 +146,7 @@ std::string ValidUtf8(const std::string& s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t n = Utf8SequenceAt(s, i);
+    const size_t n = Utf8SequenceLength(s, i);
     bool ok = n > 0;
     if (ok && n == 1 && c < 0x20 && c != '\t') ok = false;  // control characters
     if (ok) {
@@ -165,7 +165,7 @@ bool RefuseNul(const std::string& text, const std::string& file, std::vector<Con
   if (!nul) return true;
   size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
   errors.push_back(
-      {file, "",
+      {file, LineColumn(text, at),
        "the file contains a NUL byte at offset " + std::to_string(at) + " (a scene file is UTF-8 text)"});
   return false;
 }

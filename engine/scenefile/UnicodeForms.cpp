@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/TextForms.h"
+
 namespace askisi {
 namespace {
 
@@ -165,34 +167,7 @@ void Decompose(uint32_t cp, std::vector<uint32_t>& out) {
   }
 }
 
-void AppendUtf8(uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
-
-size_t Utf8SequenceAt(const std::string& s, size_t at) {
-  const unsigned char c = static_cast<unsigned char>(s[at]);
-  const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || at + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
 
 std::string DecomposedForm(const std::string& utf8) {
   std::string out;
@@ -200,7 +175,7 @@ std::string DecomposedForm(const std::string& utf8) {
   std::vector<uint32_t> parts;
   for (size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
-    const size_t n = Utf8SequenceAt(utf8, i);
+    const size_t n = Utf8SequenceLength(utf8, i);
     if (n == 0) {  // not UTF-8: the byte as it is
       out += utf8[i++];
       continue;
@@ -214,7 +189,7 @@ std::string DecomposedForm(const std::string& utf8) {
       out.append(utf8, i, n);
     else
       for (uint32_t p : parts)
-        AppendUtf8(p, out);
+        AppendUtf8(static_cast<char32_t>(p), out);
     i += n;
   }
   return out;

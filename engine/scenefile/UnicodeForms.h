@@ -8,10 +8,6 @@
 
 namespace askisi {
 
-// The length in bytes (1 to 4) of the UTF-8 sequence that starts at `at`, judged by its lead byte
-// and its continuation bytes; 0 when none starts there.
-size_t Utf8SequenceAt(const std::string& s, size_t at);
-
 // The text with each composed letter of those ranges written as its base letter and combining
 // marks (canonical decomposition, applied until nothing is left to split).
 std::string DecomposedForm(const std::string& utf8);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -109,6 +110,15 @@ class FolderLock {
   Descriptor fd_;
 };
 
+// Flushes the folder that holds path, so that a rename into it outlives a power cut. File systems
+// that cannot flush a folder (EINVAL) keep their renames anyway.
+int SyncFolderOf(const std::string& path) {
+  Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return errno;
+  if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
 // Writes text to "." + name + ".tmp" beside path, flushes it to the disk and renames it over path.
 // Only a holder of the folder's lock calls this, so the fixed name is never written by two at once;
 // one left by a killed writer is simply written over.
@@ -127,6 +137,7 @@ void ReplaceWith(const std::string& path, const std::string& text) {
   if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
   if (fd.Close() != 0) fail(errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  if (const int err = SyncFolderOf(path)) Fail("write", path, err);
 }
 
 // The current text of path, or nothing when there is no file.
@@ -237,6 +248,141 @@ std::string ReadAllText(const std::string& path, size_t maxBytes) {
     throw TextFileError(path, std::system_category().message(err));
   if (tooLong) throw TextFileError(path, limitText);
   return data;
+}
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
+  throw std::runtime_error("Could not write file '" + path + "': " + reason);
+}
+
+bool StartsWithSqliteHeader(const std::string& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // and its NUL: 16 bytes
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  char head[sizeof kHeader] = {};
+  return ::read(fd.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+         std::equal(head, head + sizeof head, kHeader);
+}
+
+bool Inside(const std::filesystem::path& folder, const std::filesystem::path& outer) {
+  auto f = folder.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++f) {
+    if (o->empty()) continue;  // a trailing separator
+    if (f == folder.end() || *f != *o) return false;
+  }
+  return true;
+}
+
+// Refuses, with the reason, what a file for a user may not be written over or into.
+void CheckUserTarget(const std::string& path, const UserFileRules& rules) {
+  namespace fs = std::filesystem;
+  const std::string folder = FolderOf(path);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    Refuse(path, "the folder '" + folder + "' does not exist");
+  std::error_code ec;
+  const fs::path realFolder = fs::canonical(folder, ec);
+  for (const std::string& keep : rules.keepOut) {
+    std::error_code kec;
+    const fs::path realKeep = fs::weakly_canonical(keep, kec);
+    if (!ec && !kec && Inside(realFolder, realKeep))
+      Refuse(path, "the folder '" + keep + "' holds the learner's saved data; write the file elsewhere");
+  }
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    Fail("write", path, errno);
+  }
+  if (S_ISLNK(st.st_mode)) Refuse(path, "it is a symbolic link (name the file itself, not a link to it)");
+  if (!S_ISREG(st.st_mode)) Refuse(path, "it is not a regular file");
+  if (!rules.replace) Refuse(path, "it already exists; choose another name or remove it first");
+  if (StartsWithSqliteHeader(path)) Refuse(path, "it is a database (the learner's saved data)");
+  const std::string name = fs::path(path).filename().string();
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const size_t n = std::char_traits<char>::length(suffix);
+    if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0 &&
+        StartsWithSqliteHeader(path.substr(0, path.size() - n)))
+      Refuse(path, "it belongs to the database beside it (the learner's saved data)");
+  }
+}
+
+}  // namespace
+
+struct UserFiles::Staged {
+  std::string path, temp;
+  bool replace = true;
+  bool placed = false;
+  bool existed = false;
+};
+
+UserFiles::UserFiles() = default;
+
+UserFiles::~UserFiles() {
+  for (const Staged& s : staged_)
+    if (!s.placed) ::unlink(s.temp.c_str());
+}
+
+void UserFiles::Stage(const std::string& path, const std::string& text, const UserFileRules& rules) {
+  CheckUserTarget(path, rules);
+  const std::filesystem::path p(path);
+  std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+  Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) Fail("write", path, errno);
+  staged_.push_back({path, temp, rules.replace});
+  auto fail = [&](int err) {
+    ::unlink(temp.c_str());
+    staged_.pop_back();
+    Fail("write", path, err);
+  };
+  // mkostemp makes the file readable by its owner alone; a scene or an export is read by others too.
+  struct stat st;
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  if (::fchmod(fd.get(), mode) != 0) fail(errno);
+  if (!WriteAll(fd.get(), text.data(), text.size())) fail(errno);
+  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+  if (fd.Close() != 0) fail(errno);
+}
+
+void UserFiles::Commit() {
+  for (Staged& s : staged_) {
+    int err = 0;
+    if (s.replace) {
+      struct stat st;
+      s.existed = ::lstat(s.path.c_str(), &st) == 0;
+      if (::rename(s.temp.c_str(), s.path.c_str()) != 0) err = errno;
+    } else if (::link(s.temp.c_str(), s.path.c_str()) == 0) {
+      // A link fails when the name is taken, even by a file made since Stage looked.
+      ::unlink(s.temp.c_str());
+    } else if (errno == EEXIST) {
+      err = EEXIST;
+    } else {
+      // File systems without hard links: a look, then the rename.
+      struct stat st;
+      if (::lstat(s.path.c_str(), &st) == 0)
+        err = EEXIST;
+      else if (::rename(s.temp.c_str(), s.path.c_str()) != 0)
+        err = errno;
+    }
+    if (!err) {
+      s.placed = true;
+      err = SyncFolderOf(s.path);
+    }
+    if (err) {
+      for (Staged& done : staged_)
+        if (done.placed && !done.existed && &done != &s) ::unlink(done.path.c_str());
+      if (s.placed && !s.existed) ::unlink(s.path.c_str());
+      for (Staged& done : staged_)
+        done.placed = done.placed && done.existed;
+      if (err == EEXIST) Refuse(s.path, "it already exists; choose another name or remove it first");
+      Fail("write", s.path, err);
+    }
+  }
+}
+
+void WriteUserFile(const std::string& path, const std::string& text, const UserFileRules& rules) {
+  UserFiles files;
+  files.Stage(path, text, rules);
+  files.Commit();
 }
 
 }  // namespace askisi

@@ -33,13 +33,14 @@ void DropTally::OnUpdate() {
   }
   placed = onPanel;
   total = count;
+  if (recordResults) answers_.Watch(*list);
   const bool all = total > 0 && placed == total;
   if (!all) sawUnfinished_ = true;
   if (all && !done) {
     done = true;
     // A scene that opens with every piece already placed (restored) was not played now.
     if (recordResults && sawUnfinished_) {
-      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true));
+      askisi::ResultsTable::Record(start_.Row(placed, wrongDrops, 1, true, total));
     }
     if (doneLabel)
       doneLabel->text =
@@ -55,6 +56,7 @@ void DropTally::OnUpdate() {
 void DropTally::Wrong() {
   // A piece let go where there is no panel placed nothing: it goes home, and is no mistake.
   if (ObjectSettings* piece = ObjectSettings::Failing(); piece && !piece->FailedOverPanel) return;
+  if (!done && recordResults) answers_.Refused();
   if (!done) ++wrongDrops;
 }
 

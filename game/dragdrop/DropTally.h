@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/TextLabel.h"
+#include "game/dragdrop/DropAnswers.h"
 #include "game/records/ResultsTable.h"
 
 class ObjectSettings;
@@ -45,4 +46,5 @@ class DropTally : public askisi::Component {
  private:
   bool sawUnfinished_ = false;
   askisi::ExerciseStart start_;
+  DropAnswers answers_;
 };

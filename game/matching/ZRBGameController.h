@@ -1,10 +1,11 @@
 // ZRBGameController: runs a matching-pairs scene: builds each level's pair buttons from the pair list
 // in play, judges the learner's two picks, scores, runs the clock and the level-up, game-over and
-// victory sequences, pauses, and keeps the scene's high score.
+// victory sequences, pauses, and keeps the scene's high score. Its fields are the ones scene files,
+// scripts and dumps name; its steps are spread over ZRBGameController.cpp (start-up, picks, levels,
+// frame step), MatchClock.cpp, EndOfGame.cpp and the pair kinds' files (PairKind.h).
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,8 @@ class ZRBGameController : public askisi::Component {
   float time = 10;
   float timeLeft = 0;
   float timeBonus = 2;
-  // The preference key of the learner's clock setting (a string): "off" (time never runs out and
-  // the clock is hidden), "double" (twice `time` and `timeBonus`), else the clock as set here.
-  // Read once, when the controller starts.
+  // The preference key of the learner's clock mode (a string, one of ClockModes() in
+  // MatchClock.h: "off", "normal", "double"), read once, when the controller starts.
   std::string clockPref = "Clock";
   // Whether the clock counts down in this game (false when the setting is "off").
   bool clockRuns = true;
@@ -159,78 +159,54 @@ class ZRBGameController : public askisi::Component {
   static void Describe(askisi::TypeDescriber<ZRBGameController>& d);
 
  private:
+  // The score label shows the displayed score (scoreCount), rounded up.
   void UpdateScore();
-  // Reads the learner's clock setting (clockPref) and scales or stops the clock by it.
-  void ApplyClockSetting();
-  void UpdateTime();
-  askisi::TimedRoutine LevelUp(float delay);
-  askisi::TimedRoutine GameOver(float delay);
-  askisi::TimedRoutine Victory(float delay);
-  askisi::TimedRoutine AnnounceLevel();
-  askisi::TimedRoutine FlashPartner(askisi::Ref<askisi::Placement> partner);
-  // A wrong pair whose first pick is `first`: counted, and its right partner flashed when asked.
-  void WrongPair(askisi::Placement* first);
-  // The title of the pair at `pair` in the list in play (its word, or its two texts).
-  std::string PairTitle(int32_t pair) const;
-  void ShowFeedback(askisi::Placement& canvas, bool won);
-  void RecordResult(bool won);
-  askisi::ExerciseStart start_;
-  void Restart();
-  void MainMenu();
 
+  // ---- the two picks (ZRBGameController.cpp): a first pick marks a card, a second one is judged against it
+  void FirstPick(const askisi::Ref<askisi::Placement>& selected);
+  void JudgePair(askisi::Placement* first, askisi::Placement& picked);
+  // The two cards of a pair: scored and taken out of play; the last pair of a level starts the
+  // level-up.
+  void RightPair(askisi::Placement& first, askisi::Placement& picked);
+  // Two cards that are not a pair (or a pick against nothing): counted as a mistake, and the first
+  // pick's right partner flashed when asked.
+  void WrongPair(askisi::Placement* first, askisi::Placement& picked);
+  askisi::TimedRoutine FlashPartner(askisi::Ref<askisi::Placement> partner);
+  // Whether the kind in play opens its first group only for a second pick.
+  bool FirstGroupWaits() const;
+
+  // ---- the level sequence (this file; the builders are the kinds' own, PairKind.h)
+  askisi::TimedRoutine LevelUp(float delay);
+  askisi::TimedRoutine AnnounceLevel();
   void UpdateLevel();
   void UpdateLevelTextText();
   void UpdateLevelImageSound();
   void UpdateLevelImageImage();
   void UpdateLevelTextTextMulti();
+  void BuildKind(const char* key);
 
-  // One kind of pair content: its pair-type key, the length of its list, its shuffle, its level
-  // builder, and whether its first-group buttons open only for a second pick. The table's rows
-  // are in the order the start-up tests the lists.
-  struct PairKind {
-    const char* name;
-    size_t (*listLength)(const ZRBGameController&);
-    void (*shuffle)(ZRBGameController&);
-    void (ZRBGameController::*build)();
-    bool firstGroupWaitsForSecondPick;
-  };
-  template <auto List>
-  static constexpr PairKind Kind(const char* name, void (ZRBGameController::*build)(), bool waits);
-  static const std::vector<PairKind>& PairKinds();
-  // The row of the kind in play (`pairsType`), or none.
-  const PairKind* KindInPlay() const;
+  // ---- the clock (MatchClock.cpp)
+  // Reads the learner's clock mode (clockPref) and scales or stops the clock by it.
+  void ApplyClockSetting();
+  void CountDown(float delta);
+  void UpdateTime();
 
-  // The forward Fisher-Yates shuffle of every kind; the running position is `index`.
-  template <class T>
-  void ShuffleList(std::vector<T>& list);
-
-  // What the level builders differ in: how the first and the second button of the pair at
-  // `pair` are filled (naming included), and for the multiple-choice kind how unusable items
-  // before a prompt are passed over (it returns how many were).
-  using FillButton = std::function<void(askisi::SceneObject& button, int32_t pair)>;
-  struct LevelFill {
-    size_t listLength = 0;
-    FillButton first;
-    FillButton second;
-    std::function<int32_t()> skipUnusable;
-  };
-  void BuildLevel(const LevelFill& fill);
-  void WriteLevelLabel();
-  // A clone of the template with the click listener; not yet in a group, inactive like the template.
-  askisi::SceneObject* CloneTemplate();
-  void PlaceInGroup(askisi::SceneObject& button, const askisi::Ref<askisi::UiRect>& group);
-  void MixSiblings();
-  void MixWrongAnswers();
-  // Passes over unusable multiple-choice items from `currentPair` on, logging each once.
-  int32_t SkipUnusableItems();
-  // The number of pairs a level holds: pairsCount, but never less than one.
-  int32_t LevelSize() const;
-
-  void RunLevelBuilder();
-  size_t ListInPlayLength() const;
+  // ---- the end of the game (EndOfGame.cpp)
+  askisi::TimedRoutine GameOver(float delay);
+  askisi::TimedRoutine Victory(float delay);
+  // Everything the end panel `canvas` shows, and the results row.
+  void EndGame(askisi::Placement& canvas, bool won);
   void ShowEndScores(askisi::Placement& canvas);
-  void PlayClip(const askisi::SoundClipRef& clip);
+  void ShowFeedback(askisi::Placement& canvas, bool won);
+  void RecordResult(bool won);
+  // A wrong pair whose first pick was `first`: one more mistake, and one more miss of its pair.
+  void NoteMiss(const askisi::Placement* first);
+  void Restart();
+  void MainMenu();
   std::string HighScoreKey() const;
+
+  void PlayClip(const askisi::SoundClipRef& clip);
+  askisi::ExerciseStart start_;
 };
 
 }  // namespace Zorbel

@@ -229,8 +229,12 @@ void ProgressScreen::PreviousLearner() {
 }
 
 void ProgressScreen::Export() {
-  // The table in the order it was written, exactly as `askisi export` writes it.
-  const std::string bytes = ResultsTable::Csv(ResultsTable::Current());
+  // The table in the order it was written, as `askisi export` writes it, with the titles known here.
+  const std::string bytes = ResultsTable::Csv(ResultsTable::Current(), [this](const std::string& scene) {
+    for (const ExerciseTitle& t : titles)
+      if (t.scene == scene) return t.title;
+    return std::string();
+  });
   const std::string file = ResultsTable::CsvFileName(askisi::Now());
   const askisi::OfferedFile offered =
       askisi::FileOffer::Current().Offer(file, bytes, "text/csv;charset=utf-8");

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
+#include "game/records/QuizEvents.h"
 #include "game/records/ResultsTable.h"
 
 namespace {
@@ -43,6 +44,7 @@ void QuizRound::OnStart() {
     rightButtonColour_ = face->color;
     rightColourKept_ = true;
   }
+  TellQuizStarted(*this);
   if (questions.empty()) {
     Finish();
     return;
@@ -97,6 +99,7 @@ void QuizRound::ShowQuestion() {
 
 void QuizRound::Right() {
   if (finished || waiting) return;
+  TellQuizAnswer(*this, true);
   if (!missedThisQuestion_) ++rightFirstTry;
   onRight.Invoke();
   MoveOn();
@@ -104,6 +107,7 @@ void QuizRound::Right() {
 
 void QuizRound::Wrong() {
   if (finished || waiting) return;
+  TellQuizAnswer(*this, false);
   ++wrongAnswers;
   missedThisQuestion_ = true;
   onWrong.Invoke();
@@ -112,7 +116,7 @@ void QuizRound::Wrong() {
     if (askisi::Image* face = Face(rightButton.get())) face->color = rightColor;
     if (correctionLabel) correctionLabel->text = Fill(correctionText, {{"right", q.right}});
   }
-  if (advanceOnWrong || showRightAfterWrong) MoveOn();
+  if (advanceOnWrong) MoveOn();
 }
 
 // The answered question stays while its feedback shows, so the praise or the correction is
@@ -148,7 +152,8 @@ void QuizRound::Finish() {
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
   if (recordResults) {
-    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true));
+    askisi::ResultsTable::Record(
+        start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
   }
 }
 

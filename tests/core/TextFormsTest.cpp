@@ -294,6 +294,92 @@ TEST(TextFormsTest, DecodeUtf8ReplacesEachIllFormedPart) {
   }
 }
 
+// What the one validating call says of each byte sequence: valid, or where the first ill-formed
+// part starts. Text from files and the command line is refused on this answer.
+TEST(TextFormsTest, InvalidUtf8IsFoundWhereItStarts) {
+  constexpr size_t kValid = std::string_view::npos;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t badAt;
+  };
+  const Case cases[] = {
+      {"empty", "", kValid},
+      {"ascii with a NUL", std::string("a\0b", 3), kValid},
+      {"greek", "Όνομά σου", kValid},
+      {"boundaries", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", kValid},
+      {"last before the surrogates", "\xED\x9F\xBF", kValid},
+      {"first after the surrogates", "\xEE\x80\x80", kValid},
+      {"a literal replacement", "\xEF\xBF\xBD", kValid},
+      {"overlong slash", "ab\xC0\xAF", 2},
+      {"overlong NUL", "\xC0\x80", 0},
+      {"overlong C1", "x\xC1\xBF", 1},
+      {"overlong three bytes", "\xE0\x80\xAF", 0},
+      {"overlong four bytes", "\xF0\x80\x80\xAF", 0},
+      {"first surrogate", "ok\xED\xA0\x80", 2},
+      {"last surrogate", "\xED\xBF\xBF", 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+      {"F5", "\xF5\x80\x80\x80", 0},
+      {"F8", "\xF8\x88\x80\x80\x80", 0},
+      {"FE FF", "Α\xFE\xFF", 2},
+      {"FF", "\xFF", 0},
+      {"a stray continuation", "a\x80", 1},
+      {"two bytes cut at the end", "Παίξ\xCE", 8},
+      {"three bytes cut at the end", "\xE2\x82", 0},
+      {"four bytes cut at the end", "\xF0\x9F\x8D", 0},
+      {"cut then ascii",
+       "\xE2\x82"
+       "A",
+       0},
+      {"cut by another lead byte", "\xCE\xCE\xB1", 0},
+      {"valid then bad", "\xCE\xB1\xCE\xB2\x80", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindInvalidUtf8(c.bytes), c.badAt);
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.badAt == kValid);
+    // The sequence at the bad place is refused by the length function too; a valid one is whole.
+    if (c.badAt != kValid) {
+      EXPECT_EQ(Utf8SequenceLength(c.bytes, c.badAt), 0u);
+    }
+    size_t at = 0;
+    while (c.badAt == kValid && at < c.bytes.size()) {
+      const size_t n = Utf8SequenceLength(c.bytes, at);
+      ASSERT_GT(n, 0u) << at;
+      at += n;
+    }
+  }
+  EXPECT_EQ(Utf8SequenceLength("α", 2), 0u);  // past the end
+  EXPECT_EQ(Utf8SequenceLength("α", 0), 2u);
+  EXPECT_EQ(Utf8SequenceLength("α", 1), 0u);  // inside a sequence
+}
+
+// The validity check and the decoder agree on every text of one and two bytes and on a sample of
+// longer ones: a text is valid exactly when decoding and encoding it again gives it back.
+TEST(TextFormsTest, ValidityAgreesWithTheDecoder) {
+  auto reencoded = [](const std::string& s) {
+    std::string out;
+    for (char32_t c : DecodeUtf8(s))
+      AppendUtf8(c, out);
+    return out;
+  };
+  std::vector<std::string> texts;
+  for (int a = 0; a < 256; ++a) {
+    texts.emplace_back(1, static_cast<char>(a));
+    for (int b = 0; b < 256; ++b)
+      texts.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  // Lead bytes from E0 up with every second byte and a few third and fourth ones.
+  for (int a = 0xE0; a < 256; ++a)
+    for (int b = 0x70; b < 0xD0; ++b)
+      for (int c : {0x41, 0x80, 0xBF, 0xC0})
+        for (int d : {-1, 0x80, 0xBF})
+          texts.push_back(std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)} +
+                          (d < 0 ? std::string() : std::string(1, static_cast<char>(d))));
+  for (const std::string& s : texts)
+    ASSERT_EQ(IsValidUtf8(s), reencoded(s) == s) << ::testing::PrintToString(s);
+}
+
 TEST(TextFormsTest, EncodeUtf8RoundTripsAndReplacesNonCharacters) {
   for (char32_t c : {U'\0', U'A', U'\x7F', U'\x80', U'ά', U'\x7FF', U'\x800', U'\xFFFD', U'\xFFFF',
                      U'\U00010000', U'\U0001F34E', U'\U0010FFFF'}) {

@@ -279,7 +279,11 @@ TEST_F(ProgressScreenTest, ExportOffersTheTablesCsvInTableOrderAndSaysWhereItWen
   screen->Export();
   EXPECT_TRUE(std::regex_match(taken->name, std::regex(R"(askisi-apotelesmata-\d{4}-\d{2}-\d{2}\.csv)")))
       << taken->name;
-  EXPECT_EQ(taken->taken, ResultsTable::Csv(ResultsTable::Kept()));  // what `askisi export` writes
+  // What `askisi export` writes, with each exercise's title beside its name where the screen has one.
+  EXPECT_EQ(taken->taken, ResultsTable::Csv(ResultsTable::Kept(), [](const std::string& scene) {
+              return scene == "MP_TextText" ? "Λέξη και λέξη" : scene == "RC_Quiz" ? "Κουίζ" : "";
+            }));
+  EXPECT_NE(taken->taken.find(",MP_TextText,Λέξη και λέξη,"), std::string::npos) << taken->taken;
   EXPECT_EQ(taken->type.rfind("text/csv", 0), 0u);
   EXPECT_EQ(note->text, "Το αρχείο " + taken->name + " κατέβηκε.");
   const std::string name = taken->name;  // the offer goes with the next Install

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ TEST(PairTable, ReadsWhatSpreadsheetsSave) {
       {"a BOM and Windows line ends", kBom + "a,b\r\n1,ένα\r\n", {"a", "b"}, {{"1", "ένα"}}, {2}},
       {"tab-separated, commas kept", "a\tb\n1, 2\tx\n", {"a", "b"}, {{"1, 2", "x"}}, {2}},
       {"semicolons when the header has no comma", "a;b\n1;x,y\n", {"a", "b"}, {{"1", "x,y"}}, {2}},
+      {"semicolons, a quoted header cell with a comma",
+       "\"a, b\";c\n1;x,y\n",
+       {"a, b", "c"},
+       {{"1", "x,y"}},
+       {2}},
+      {"commas, a quoted header cell with a semicolon",
+       "\"a; b\",c\n1;x,y\n",
+       {"a; b", "c"},
+       {{"1;x", "y"}},
+       {2}},
       {"quoted fields: a comma, a doubled quote, a line end inside",
        "a,b\n\"x, y\",\"say \"\"hi\"\"\"\n\"two\r\nlines\",z\n3,w\n",
        {"a", "b"},
@@ -67,7 +78,8 @@ TEST(PairTable, BrokenFilesSayWhereAndWhat) {
       {"empty", "", 0, "the file is empty"},
       {"only a BOM and line ends", kBom + "\r\n\r\n", 0, "the file is empty"},
       {"an unclosed quote", "a,b\n1,ok\n2,\"open\n3,x\n", 3, "a quoted field is not closed"},
-      {"not UTF-8 (a sheet saved as Windows-1253)", "a,b\n1,\xe5\xed\xdc\n", 2, "not UTF-8"},
+      {"not UTF-8 (a sheet saved as Windows-1253)", "a,b\n1,\xe5\xed\xdc\n", 2, "column 2 (b) is not UTF-8"},
+      {"both ; and , in the header outside quotes", "a;b,c\n1;2\n", 1, "holds both ';' and ','"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,10 +216,22 @@ class NewExercise : public ::testing::Test {
   static Json Manager(const Json& scene) { return Override(scene, "DDM")["components"]["DragDropManager"]; }
   // The objects the exercise adds to the screen's Canvas: its panels and pieces.
   static Json CanvasAdds(const Json& scene) { return Override(scene, "Canvas")["addChildren"]; }
-  // `askisi check` said "ok: N scenes" (N grows with the content).
+  // `askisi check` said "ok: N scenes" (N grows with the content), or listed only that a new text
+  // has no voice clip yet (scripts/make-sounds.sh voice makes it).
   static bool CheckedOk(const std::string& out) {
     size_t at = out.find("ok: ");
-    return at != std::string::npos && out.find(" scenes", at) != std::string::npos;
+    if (at != std::string::npos && out.find(" scenes", at) != std::string::npos) return true;
+    size_t line = out.find("  message\n");
+    if (line == std::string::npos) return false;
+    std::istringstream rest(out.substr(line + 10));
+    bool any = false;
+    for (std::string l; std::getline(rest, l);) {
+      if (l.find("warning: the text") == std::string::npos ||
+          l.find("has no voice clip") == std::string::npos)
+        return false;
+      any = true;
+    }
+    return any;
   }
   askisi::testing::TempDir dir_;
   fs::path content_;
@@ -500,6 +524,157 @@ TEST_F(NewExercise, NoProgressScreenIsAWarningAndTheExerciseIsMade) {
   EXPECT_NE(err_.find("warning: "), std::string::npos) << err_;
   EXPECT_NE(err_.find("no ProgressScreen component"), std::string::npos) << err_;
   EXPECT_NE(err_.find("will show the exercise as MP_Numbers"), std::string::npos) << err_;
+}
+
+// Bytes that are no UTF-8 in every place a sheet may hold them: each is refused naming the row and
+// the column, before anything is written, and the decoder that finds them is the one the game uses.
+TEST(PairTable, HostileBytesAreRefusedByRowAndColumn) {
+  const struct {
+    const char* what;
+    std::string text;
+    int line;
+    const char* column;
+  } cases[] = {
+      {"an overlong slash", "a,b\n1,x\xC0\xAFy\n", 2, "column 2 (b)"},
+      {"a surrogate", "a,b\n\xED\xA0\x80,2\n", 2, "column 1 (a)"},
+      {"a lead byte past U+10FFFF", "a,b\n1,2\n3,\xF5\x80\x80\x80\n", 3, "column 2 (b)"},
+      {"FF FE", "a,b\n\xFF\xFE,2\n", 2, "column 1 (a)"},
+      {"a sequence cut at the end", "a,b\n1,\xCE", 2, "column 2 (b)"},
+      {"a sequence cut by the separator", "a,b\n\xCE,\xBB\n", 2, "column 1 (a)"},
+      {"in the header", "a,\xC1\x81\n1,2\n", 1, "column 2"},
+      {"in a quoted cell over two lines", "a,b\n1,\"x\ny\xE0\x80\xAF\"\n", 2, "column 2 (b)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReadPairTable(c.text);
+      ADD_FAILURE() << "read without an error";
+    } catch (const PairFileError& e) {
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_NE(e.message.find(std::string(c.column) + " is not UTF-8 text"), std::string::npos) << e.message;
+    }
+  }
+}
+
+// Every file of a folder and its bytes, to compare a folder after a failure with before it.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = ReadText(e.path());
+  return files;
+}
+
+TEST_F(NewExercise, TextsThatAreNoUtf8WriteNothingAndARetryWorks) {
+  const auto before = Snapshot(content_);
+  const struct {
+    const char* what;
+    std::string pairs;
+    std::vector<std::string> extra;
+    const char* message;
+  } cases[] = {
+      {"an overlong cell", "a,b\n1,\xC0\xAF\n", {"--menu"}, "pairs.csv:2: column 2 (b) is not UTF-8"},
+      {"a surrogate cell", "a,b\n\xED\xA0\x80,1\n", {"--menu"}, "pairs.csv:2: column 1 (a) is not UTF-8"},
+      {"an F5 cell", "a,b\n1,2\n\xF5\x80,3\n", {"--menu"}, "pairs.csv:3: column 1 (a) is not UTF-8"},
+      {"a title", "a,b\n1,2\n", {"--menu", "--title", "\xFF\xFE"}, "the text of --title is not UTF-8"},
+      {"an instruction",
+       "a,b\n1,2\n",
+       {"--instruction", "\xC0\xAF"},
+       "the text of --instruction is not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run("text-text", "MP_Bytes", c.pairs, c.extra), 2) << out_ << err_;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(out_.find("wrote "), std::string::npos) << out_;
+    fs::remove(dir_ / "pairs.csv");
+    EXPECT_TRUE(Snapshot(content_) == before) << "the content folder changed";
+  }
+  EXPECT_EQ(Run("text-text", "MP_Bytes", "a,b\n1,ένα\n", {"--menu", "--title", "Λέξεις"}), 0) << out_ << err_;
+  EXPECT_NE(out_.find("added a button for MP_Bytes"), std::string::npos) << out_;
+}
+
+TEST_F(NewExercise, ANameAnotherSceneHasIsRefusedBeforeWriting) {
+  const auto before = Snapshot(content_);
+  // Scenes of other folders than matching/: the start menu, the progress screen, a shared screen.
+  for (const char* name : {"CS_StartMenu", "RC_Progress", "DragDropScreen", "DD_Sorting"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run("text-text", name, "a,b\n1,ένα\n", {"--menu"}), 2) << out_ << err_;
+    EXPECT_NE(err_.find(std::string("the scene name '") + name + "' is taken by "), std::string::npos)
+        << err_;
+    fs::remove(dir_ / "pairs.csv");
+    EXPECT_TRUE(Snapshot(content_) == before) << "the content folder changed";
+  }
+  // A file of that name elsewhere whose "scene" says otherwise takes the name too: the file names
+  // of two scenes are one in a folder listing and in every error.
+  std::ofstream(content_ / "menu" / "MP_Other.scene.json", std::ios::binary)
+      << R"({"$schema": "../askisi.schema.json", "scene": "MP_Elsewhere", "objects": []})";
+  EXPECT_EQ(Run("text-text", "MP_Other", "a,b\n1,ένα\n"), 2) << out_ << err_;
+  EXPECT_NE(err_.find("is taken by the file "), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(content_ / "matching" / "MP_Other.scene.json"));
+}
+
+TEST_F(NewExercise, EachKindSaysANeutralInstructionOrTheOneGiven) {
+  auto instruction = [&](const Json& scene, const char* object) {
+    return Override(scene, object)["components"]["TextLabel"]["text"];
+  };
+  ASSERT_LE(Run("text-text", "MP_Capitals", "Χώρα,Πρωτεύουσα\nΕλλάδα,Αθήνα\n"), 1) << out_ << err_;
+  const Json made = Load("matching/MP_Capitals.scene.json");
+  EXPECT_EQ(instruction(made, "Canvas/Instruction"), "Ταίριαξε τις λέξεις που πάνε μαζί");
+  // The shipped opposites keep theirs; a new list says nothing of opposites unless told.
+  EXPECT_EQ(instruction(Load("matching/MP_TextText.scene.json"), "Canvas/Instruction"),
+            "Ταίριαξε κάθε λέξη με το αντίθετό της");
+  ASSERT_LE(Run("picture-picture", "MP_Twins",
+                "a,b\ncommon/pictures/colours/κόκκινο.png,common/pictures/fruit/φράουλα.png\n",
+                {"--instruction", "Βρες τα ζευγάρια"}),
+            1)
+      << out_ << err_;
+  EXPECT_EQ(instruction(Load("matching/MP_Twins.scene.json"), "Canvas/Instruction"), "Βρες τα ζευγάρια");
+  ASSERT_LE(Run("sorting", "DD_Groups",
+                "p,w,g\ncommon/pictures/fruit/μήλο.png,μήλο,Α\ncommon/pictures/fruit/λεμόνι.png,λεμόνι,Β\n",
+                {"--instruction", "Βάλε κάθε εικόνα στην ομάδα της"}),
+            1)
+      << out_ << err_;
+  EXPECT_EQ(instruction(Load("dragdrop/DD_Groups.scene.json"), "Canvas/Title"),
+            "Βάλε κάθε εικόνα στην ομάδα της");
+}
+
+// The names of the menu's buttons in the group that holds the exercises, in order.
+std::vector<std::string> MenuButtons(const Json& menu) {
+  std::vector<std::string> names;
+  std::function<void(const Json&)> walk = [&](const Json& j) {
+    if (j.is_object() && j.contains("children"))
+      for (auto& c : j["children"])
+        if (c.value("name", "") == "MP_PictureWord") {
+          for (auto& b : j["children"])
+            names.push_back(b["name"]);
+          return;
+        }
+    if (j.is_object() || j.is_array())
+      for (auto& v : j)
+        if (names.empty()) walk(v);
+  };
+  walk(menu);
+  return names;
+}
+
+TEST_F(NewExercise, NewButtonsFollowTheExercisesAndLeaveTheLearnersOwnWhereTheyWere) {
+  std::vector<std::string> before = MenuButtons(Load("menu/CS_StartMenu.scene.json"));
+  ASSERT_FALSE(before.empty());
+  ASSERT_LE(Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu"}), 1) << out_ << err_;
+  ASSERT_LE(Run("picture-word", "MP_Fruit", "p,w\ncommon/pictures/fruit/μήλο.png,\n", {"--menu"}), 1)
+      << out_ << err_;
+  // After the last button that loads an exercise (a scene of matching/ or dragdrop/), the new ones
+  // in the order made; everything else in its place.
+  std::vector<std::string> expected;
+  size_t lastExercise = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i].rfind("MP_", 0) == 0 || before[i].rfind("DD_", 0) == 0) lastExercise = i;
+  expected.assign(before.begin(), before.begin() + static_cast<long>(lastExercise) + 1);
+  expected.push_back("MP_Numbers");
+  expected.push_back("MP_Fruit");
+  expected.insert(expected.end(), before.begin() + static_cast<long>(lastExercise) + 1, before.end());
+  EXPECT_EQ(MenuButtons(Load("menu/CS_StartMenu.scene.json")), expected);
+  EXPECT_NE(std::find(before.begin(), before.end(), "RC_NameEntry"), before.end());
 }
 
 }  // namespace

@@ -178,5 +178,23 @@ TEST_F(HostileContentTest, SceneFilesThatMisleadAreRefused) {
       << JoinProblems(r.errors);
 }
 
+// A file cut short by a NUL at its end (a copy or download that stopped) is refused the same way by
+// every path that reads it: the check, a load by its name and the index, which cannot name it.
+TEST_F(HostileContentTest, ASceneFileEndingInANulIsRefusedByEveryPath) {
+  const std::filesystem::path d = dir.path();
+  WriteText(d / "Cut.scene.json", std::string(R"({"scene": "Cut", "objects": []})") + '\0');
+  const std::string wanted = "Cut.scene.json:1:32: the file contains a NUL byte at offset 31";
+  const std::string checked = JoinProblems(CheckContent(d, AssetDecoder{}));
+  EXPECT_NE(checked.find(wanted), std::string::npos) << checked;
+  ContentFolder folder(d);
+  EXPECT_TRUE(folder.SceneFile("Cut").empty());  // its name cannot be read
+  SceneLoadResult r = folder.Load("Cut");
+  EXPECT_FALSE(r.scene);
+  EXPECT_NE(JoinProblems(r.errors).find(wanted), std::string::npos) << JoinProblems(r.errors);
+  SceneLoadResult direct = LoadSceneFile(d / "Cut.scene.json", "Cut.scene.json");
+  EXPECT_FALSE(direct.scene);
+  EXPECT_EQ(JoinProblems(direct.errors), wanted + " (a scene file is UTF-8 text)");
+}
+
 }  // namespace
 }  // namespace askisi

@@ -161,7 +161,11 @@ TEST_F(SceneLoaderTest, BrokenFilesNameTheirProblem) {
       {"unterminated",
        R"({"scene": "S", "objects": [)",
        {"t.scene.json:1:28: JSON syntax error", "end of input"}},
-      {"NUL byte", nul, {"t.scene.json: the file contains a NUL byte at offset 12"}},
+      {"NUL byte", nul, {"t.scene.json:1:13: the file contains a NUL byte at offset 12"}},
+      // The parser alone would stop at it and take the file for whole.
+      {"NUL byte at the end",
+       Scene1("") + std::string(1, '\0'),
+       {"t.scene.json:1:30: the file contains a NUL byte at offset 29"}},
       {"nesting 300 deep",
        std::string(300, '[') + std::string(300, ']'),
        {"t.scene.json:1:257: the nesting is deeper than 256 levels"}},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scenefile/ContentCheck.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "tests/scenefile/SceneTestTypes.h"
@@ -310,6 +311,127 @@ TEST_F(SceneTemplateTest, AProblemInAnOverrideNamesTheOverridesOwnKey) {
     EXPECT_EQ(p.message.substr(0, c.text.size()), c.text) << p.message;
     ASSERT_GE(p.message.size(), c.in.size());
     EXPECT_EQ(p.message.substr(p.message.size() - c.in.size()), c.in) << p.message;
+  }
+}
+
+// A template is a scene file of the content folder, as the scenes themselves and the assets are:
+// its path may not climb out or start at the root, and once every symbolic link is followed it
+// must still be inside. A file outside is never read, so nothing of it shows in a message or the
+// scene, and `check` says the same as a load.
+TEST_F(SceneTemplateTest, ATemplateOutsideTheContentFolderIsRefusedAndNeverRead) {
+  Write("common/Screen.scene.json", kScreen);
+  testing::TempDir outside;
+  // A valid scene outside, which would load if anything let it through.
+  const std::string secret = R"({"scene": "Secret", "objects": [{"name": "OutsideSecret"}]})";
+  std::ofstream(outside.path() / "Secret.scene.json") << secret;
+  fs::create_directories(outside.path() / "folder");
+  std::ofstream(outside.path() / "folder/Secret.scene.json") << secret;
+  fs::create_directory_symlink(outside.path() / "folder", dir_.path() / "linked");
+  fs::create_symlink(outside.path() / "Secret.scene.json", dir_.path() / "Linked.scene.json");
+  fs::create_symlink("/etc/passwd", dir_.path() / "Passwd.scene.json");
+  fs::create_symlink("/proc/self/environ", dir_.path() / "Environ.scene.json");
+  fs::create_directories(dir_.path() / "inner");
+  fs::create_symlink("../common/Screen.scene.json", dir_.path() / "inner/Alias.scene.json");
+  // The content folder's neighbour, which ".." reaches.
+  const fs::path neighbour = dir_.path().parent_path() / (dir_.path().filename().string() + "-neighbour");
+  fs::create_directories(neighbour);
+  std::ofstream(neighbour / "Secret.scene.json") << secret;
+  const std::string up = "../" + neighbour.filename().string() + "/Secret.scene.json";
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string wanted;  // "" when it loads
+  };
+  const std::string outsideByLink = "' leads outside the content folder (through a symbolic link)";
+  const std::vector<Case> cases = {
+      {"a linked folder", "linked/Secret.scene.json",
+       "the template path 'linked/Secret.scene.json" + outsideByLink},
+      {"a linked file", "Linked.scene.json", "the template path 'Linked.scene.json" + outsideByLink},
+      {"a link to /etc/passwd", "Passwd.scene.json", "the template path 'Passwd.scene.json" + outsideByLink},
+      {"a link to /proc/self/environ", "Environ.scene.json",
+       "the template path 'Environ.scene.json" + outsideByLink},
+      {"a path that climbs out", up,
+       "the template path '" + up + "' leaves the content folder ('..' is not allowed)"},
+      {"an absolute path", (outside.path() / "Secret.scene.json").string(),
+       "the template path '" + (outside.path() / "Secret.scene.json").string() +
+           "' is absolute: write it relative to the content folder"},
+      {"a folder", "common", "the template path 'common' does not name a file"},
+      {"a link that stays inside", "inner/Alias.scene.json", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"scene": "E", "objects": [{"name": "Host", "children": [
+      {"template": )" + Json(c.path).dump() +
+                             "}]}]}";
+    Write("E.scene.json", text);
+    SceneLoadResult r = Load("E");
+    if (c.wanted.empty()) {
+      ASSERT_TRUE(r.scene) << JoinProblems(r.errors);
+      EXPECT_EQ(r.scene->Roots()[0]->Children().at(0)->name, "Panel");
+      continue;
+    }
+    EXPECT_FALSE(r.scene);
+    ASSERT_EQ(r.errors.size(), 1u) << JoinProblems(r.errors);
+    const ContentProblem& p = r.errors[0];
+    EXPECT_EQ(p.file, dir_.path().generic_string() + "/E.scene.json");
+    EXPECT_EQ(p.place, "object 'Host', objects[0].children[0]");
+    EXPECT_EQ(p.at, PlaceOf(text, R"("template")"));
+    EXPECT_EQ(p.message, c.wanted);
+    std::vector<ContentProblem> checked = CheckContent(dir_.path());
+    const std::string all = JoinProblems(checked);
+    EXPECT_NE(all.find(c.wanted), std::string::npos) << all;
+    EXPECT_EQ(all.find("OutsideSecret"), std::string::npos) << all;
+    EXPECT_EQ(all.find("root:"), std::string::npos) << all;
+  }
+  fs::remove_all(neighbour);
+}
+
+// Templates that each place the next several times would place millions of objects: a scene may
+// nest templates so deep and place so many through them, and is refused with one error past that.
+TEST_F(SceneTemplateTest, WhatTemplatesPlaceIsLimitedInDepthAndInAll) {
+  // Level k places level k+1 `fanOut` times; the last level is one object.
+  auto writeLevels = [&](const std::string& name, int levels, int fanOut) {
+    for (int k = 0; k < levels; ++k) {
+      std::string entries;
+      for (int i = 0; i < fanOut; ++i)
+        entries += std::string(i ? ", " : "") + R"({"template": ")" + name + std::to_string(k + 1) +
+                   R"(.scene.json"})";
+      Write(name + std::to_string(k) + ".scene.json", R"({"scene": ")" + name + std::to_string(k) +
+                                                          R"(", "objects": [{"name": "L", "children": [)" +
+                                                          entries + "]}]}");
+    }
+    Write(name + std::to_string(levels) + ".scene.json",
+          R"({"scene": ")" + name + std::to_string(levels) + R"(", "objects": [{"name": "Leaf"}]})");
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    int levels, fanOut;
+    std::string wanted;  // "" when it loads
+  };
+  const std::string many = "the templates of this scene place more than " +
+                           std::to_string(kMaxPlacedByTemplates) + " objects and template entries in all";
+  const std::vector<Case> cases = {
+      {"as deep as allowed", "Deep", static_cast<int>(kMaxTemplateDepth), 1, ""},
+      {"one level deeper", "Deeper", static_cast<int>(kMaxTemplateDepth) + 1, 1,
+       "templates may be nested " + std::to_string(kMaxTemplateDepth) + " deep at most"},
+      {"twice at each of 30 levels", "Twice", 30, 2,
+       "templates may be nested " + std::to_string(kMaxTemplateDepth) + " deep at most"},
+      {"ten times at each of 6 levels", "Tens", 6, 10, many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeLevels(c.name, c.levels, c.fanOut);
+    SceneLoadResult r = Load(c.name + "0");
+    if (c.wanted.empty()) {
+      ASSERT_TRUE(r.scene) << JoinProblems(r.errors);
+      EXPECT_EQ(r.scene->ObjectCount(), kMaxTemplateDepth + 1);
+      continue;
+    }
+    EXPECT_FALSE(r.scene);
+    ASSERT_EQ(r.errors.size(), 1u) << JoinProblems(r.errors).substr(0, 2000);
+    EXPECT_NE(r.errors[0].message.find(c.wanted), std::string::npos) << r.errors[0].Text();
+    EXPECT_EQ(r.errors[0].file, (dir_.path() / (c.name + "0.scene.json")).generic_string());
   }
 }
 
