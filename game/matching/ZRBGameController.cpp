@@ -319,7 +319,7 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
         if (most.empty()) {
           label->text = missedNoneText;
         } else {
-          std::string text = missedTitle;
+          std::string text = most.size() == 1 && !missedTitleOne.empty() ? missedTitleOne : missedTitle;
           for (size_t i = 0; i < most.size(); ++i)
             text += (i == 0 ? " " : ", ") + most[i];
           label->text = text;
@@ -891,6 +891,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("flashTimes", &ZRBGameController::flashTimes)
       .Field("missedLabel", &ZRBGameController::missedLabel)
       .Field("missedTitle", &ZRBGameController::missedTitle)
+      .Field("missedTitleOne", &ZRBGameController::missedTitleOne)
+      .Help("before a single pair missed, where the language says it otherwise (\"\": missedTitle)")
       .Field("missedNoneText", &ZRBGameController::missedNoneText)
       .Field("missedShown", &ZRBGameController::missedShown)
       .Field("starRating", &ZRBGameController::starRating)

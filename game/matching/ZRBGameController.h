@@ -113,6 +113,7 @@ class ZRBGameController : public askisi::Component {
   // pairs, most missed first, separated by commas; `missedNoneText` when no pair was missed.
   std::string missedLabel;
   std::string missedTitle = "Practise these:";
+  std::string missedTitleOne;  // before a single pair ("" : missedTitle)
   std::string missedNoneText = "No mistakes!";
   int32_t missedShown = 3;
   // With starRating the end screens rate the game with one to three stars (see StarsFor), light
