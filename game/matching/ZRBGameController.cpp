@@ -337,9 +337,8 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
 
 void ZRBGameController::RecordResult(bool won) {
   if (!recordResults) return;
-  askisi::ResultsTable::Record(
-      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won,
-                 static_cast<int32_t>(ListInPlayLength())));
+  askisi::ResultsTable::Record(start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel,
+                                          won, static_cast<int32_t>(ListInPlayLength())));
 }
 
 void ZRBGameController::UpdateScore() {

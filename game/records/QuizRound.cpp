@@ -117,7 +117,8 @@ void QuizRound::Finish() {
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
   if (recordResults) {
-    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
+    askisi::ResultsTable::Record(
+        start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
   }
 }
 
