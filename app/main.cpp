@@ -1,6 +1,7 @@
 // The askisi executable: the subcommands live in the askisi_runner library; this file adds the
 // SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -197,6 +198,8 @@ std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #if ASKISI_WEB_PAGE
+  // The page's texts are Greek, so are its dates (day first), whatever language the browser has.
+  setenv("LC_TIME", "el_GR.UTF-8", 1);
   askisi::CommandLine cl;
   std::string error;
   if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);
