@@ -231,6 +231,8 @@ struct PlayState {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #if ASKISI_WEB_PAGE
+  // The page's texts are Greek, so are its dates (day first), whatever language the browser has.
+  setenv("LC_TIME", "el_GR.UTF-8", 1);
   askisi::CommandLine cl;
   std::string error;
   if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);

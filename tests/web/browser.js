@@ -361,6 +361,11 @@ const cases = {
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
       const dump = JSON.stringify(await h.state(page));
       const date = written.split('\n').find((l) => /\d/.test(l));
+      // Written as the game's language writes a date, day first with the whole year, in any browser.
+      const today = new Date();
+      const dayMonth = `${String(today.getDate()).padStart(2, '0')}/${String(today.getMonth() + 1).padStart(2, '0')}/`;
+      assert.match(date, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/, `the record's date '${date}'`);
+      assert.ok(date.startsWith(dayMonth) || new Date().getDate() !== today.getDate(), `'${date}' begins with ${dayMonth}`);
       assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
     } finally {
       await browser.close().catch(() => {});
