@@ -11,7 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');

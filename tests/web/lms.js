@@ -13,7 +13,6 @@ const h = require('./harness');
 const repo = path.resolve(__dirname, '..', '..');
 const scormAgain = path.join(__dirname, 'node_modules', 'scorm-again', 'dist');
 
-
 // Makes a package with the desktop askisi and unpacks it under work/NAME; returns its folder.
 function makePackage(o, name, args) {
   const zip = path.join(o.work, name + '.zip');
