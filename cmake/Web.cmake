@@ -115,8 +115,9 @@ function(askisi_web_targets)
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"
     "SHELL:--pre-js ${sounds_list}" "SHELL:--pre-js ${web_dir}/askisi-sounds.js"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString']"
-    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout']"
+    "SHELL:--pre-js ${web_dir}/askisi-xapi.js"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString','lengthBytesUTF8','stringToUTF8']"
+    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout','_malloc','_free']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
   add_dependencies(askisi askisi-page-fonts askisi-page-sounds)
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}"
