@@ -11,21 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work) {
-    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
@@ -1018,18 +1003,4 @@ function soundButton(dump) {
   return found;
 }
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]'));
