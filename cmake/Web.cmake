@@ -137,7 +137,7 @@ function(askisi_web_targets)
   # The page around the game: copied beside it so the folder is ready to serve.
   file(GLOB page_files CONFIGURE_DEPENDS "${web_dir}/*.html" "${web_dir}/*.js" "${web_dir}/*.css"
     "${web_dir}/*.webmanifest")
-  list(FILTER page_files EXCLUDE REGEX "askisi-(pre|sounds)\\.js$")
+  list(FILTER page_files EXCLUDE REGEX "askisi-(pre|sounds|xapi)\\.js$")
   set(copied "")
   foreach(f ${page_files})
     get_filename_component(n "${f}" NAME)

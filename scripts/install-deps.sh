@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev llvm-14 clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the system calls of whole-file writes (flushed before the rename, the folder after) seen by strace
+  strace
   # libraries the engine links
   nlohmann-json3-dev libsqlite3-dev sqlite3
   # askisi package: zips for school platforms, and xmllint for the tests of their manifests

@@ -25,14 +25,15 @@ Module.preRun.push(function () {
     });
     FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
     FS.writeFile(path, bytes);
-    askisiSounds.files[path] = { state: 'waiting', status: 0, started: 0, lateBy: 0 };
+    askisiSounds.files[path] = { state: 'waiting', status: 0, started: 0, lateBy: 0, url: entry.url };
   });
 });
 
 function askisiFetchSound(path, file) {
   file.state = 'downloading';
   askisiSounds.fetches++;
-  var url = path.slice(1).split('/').map(encodeURIComponent).join('/');
+  // A package for a school's platform keeps its files under ASCII names; its list gives each one.
+  var url = file.url || path.slice(1).split('/').map(encodeURIComponent).join('/');
   fetch(url)
     .then(function (response) {
       if (!response.ok) throw { status: response.status };

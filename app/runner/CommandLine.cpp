@@ -238,7 +238,9 @@ usage:
       a header row), check it, and with --menu add a button for it (its text: --title) to the
       start menu. KIND, with the columns of its list:
 )") + NewExerciseKinds("        ") +
-         R"(  askisi --help
+         R"(  askisi package --format scorm12|scorm2004|zip --out FILE.zip (--scenes A,B,... | --menu) [...]
+      pack the web build with some exercises for a school's platform (askisi package --help)
+  askisi --help
 
 options:
   --content DIR   the content folder (scene files, pictures, sounds)

@@ -326,6 +326,8 @@ bool AssetEnding(const std::string& s) {
 // or sound field) and the voice clips of the texts it speaks.
 void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder& used,
                        std::vector<std::string>& notes, const std::string& label) {
+  std::set<std::string> texts;        // every text setting, for the spoken words of the cards
+  std::set<std::string> wordFolders;  // where the scene's cards find their spoken words
   scene.Visit([&](SceneObject* o) {
     for (const auto& component : o->Components()) {
       const TypeDesc* type = component->Type();
@@ -338,6 +340,7 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
           stack.pop_back();
           if (v.is_string()) {
             const std::string s = v.get<std::string>();
+            texts.insert(s);
             std::error_code ec;
             if (AssetEnding(s) && s.find("..") == std::string::npos && fs::is_regular_file(root / s, ec))
               used.Note(root / s);
@@ -348,6 +351,7 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
         }
       });
     }
+    if (auto* word = o->GetComponent<Zorbel::SpeakWord>()) wordFolders.insert(word->folder);
     if (auto* speak = o->GetComponent<Zorbel::SpeakText>()) {
       const std::string text = speak->SpokenText();
       if (!text.empty()) {
@@ -362,6 +366,18 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
     }
     return true;
   });
+  // A card speaks its word (its text, or its picture's name) from a clip the game finds as it
+  // plays: every text of the scene and every picture it named that has such a clip goes in.
+  for (const std::string& p : used.used)
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0) texts.insert(fs::path(p).stem().string());
+  for (const std::string& folder : wordFolders)
+    for (const std::string& text : texts) {
+      if (text.empty() || text.find('/') != std::string::npos || text.find("..") != std::string::npos)
+        continue;
+      std::error_code ec;
+      const fs::path clip = root / folder / (text + ".wav");
+      if (fs::is_regular_file(clip, ec)) used.Note(clip);
+    }
 }
 
 // The first text under `o` (itself included), depth first.
@@ -731,11 +747,11 @@ PackageResult MakePackage(const PackageOptions& o) {
       info.dump(1, ' ', true) + ";\n";
 
   std::string index = ReadWebFile(webDir / "index.html");
-  const std::string pageScript = "<script src=\"askisi-page.js\"></script>";
-  const size_t at = index.find(pageScript);
+  // In front of the page's own scripts, which read it as they start.
+  const size_t at = index.find("<script src=\"askisi-");
   if (at == std::string::npos)
     throw PackageError((webDir / "index.html").string() +
-                       " does not load askisi-page.js: is it the page of `make web`?");
+                       " does not load the page's scripts: is it the page of `make web`?");
   index.insert(at, "<script src=\"askisi-package.js\"></script>\n");
 
   std::vector<std::pair<std::string, std::string>> page = {
@@ -773,7 +789,7 @@ PackageResult MakePackage(const PackageOptions& o) {
 
   const std::string zip = ZipInMemory(entries);
   try {
-    CreateText(o.out, zip);
+    WriteUserFile(o.out, zip);
   } catch (const std::exception& e) {
     throw PackageError(e.what());
   }

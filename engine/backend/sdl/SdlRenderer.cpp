@@ -495,9 +495,12 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   req.scale = unit;
   // The wrap width is the unanimated one, so a pulsing label keeps its texture.
   req.wrapWidth = label.wrap ? static_cast<int>(std::lround(r.w / t.k)) : 0;
-  if (label.bestFit) {
-    int boxW = static_cast<int>(std::floor(r.w / t.k)), boxH = static_cast<int>(std::floor(r.h / t.k));
+  if (label.bestFit || (label.wholeWords && req.wrapWidth > 0)) {
+    // Without bestFit only the width counts: the words kept whole, the lines as many as they are.
+    int boxW = static_cast<int>(std::floor(r.w / t.k));
+    int boxH = label.bestFit ? static_cast<int>(std::floor(r.h / t.k)) : 1 << 24;
     int minPx = static_cast<int>(std::lround(label.minFontSize * unit));
+    req.keepWordsWhole = label.wholeWords;
     int fitted = texts_.FitPixelSize(req, boxW, boxH, minPx);
     if (fitted != px) {
       req.scale = unit * static_cast<float>(fitted) / static_cast<float>(px);
