@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/StateDump.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ScormBridge.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ int PlayInPage(const askisi::CommandLine& cl) {
     PageMessage("error", "askisi: " + error);
     return 2;
   }
+  // Launched by a learning platform: its learner and kept progress before the first scene.
+  askisi::StartScormBridge();
   if (!session->LoadStart(error)) {
     PageMessage("error", "askisi: cannot load the start scene '" + cl.start + "':\n" + error);
     return 2;

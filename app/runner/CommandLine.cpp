@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <string>
 
 #include "app/runner/NewExercise.h"
 
@@ -24,9 +25,9 @@ struct CommandForm {
 
 const std::vector<CommandForm>& Commands() {
   static const std::vector<CommandForm> forms = {
-      {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
+      {"run", {"content", "start", "data", "seed", "size", "script", "lrs", "lrs-netrc", "mastery"}, {"content", "start", "script"}, 0},
       {"play",
-       {"content", "start", "data", "seed", "size", "frames"},
+       {"content", "start", "data", "seed", "size", "frames", "lrs", "lrs-netrc", "mastery"},
        {"content", "start"},
        0,
        {"no-vsync", "timings"}},
@@ -88,6 +89,13 @@ std::string ReadSize(const std::string& value, CommandLine& out) {
   return "";
 }
 
+std::string ReadMastery(const std::string& value, CommandLine& out) {
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.mastery);
+  if (ec != std::errc() || p != value.data() + value.size() || value.empty() || out.mastery < 0 || out.mastery > 100)
+    return "needs a whole percentage from 0 to 100, got '" + value + "'";
+  return "";
+}
+
 // An option with a value: a text kept as it is, or a value read by its own reader.
 struct Option {
   const char* name;
@@ -103,7 +111,8 @@ const Option* FindOption(const std::string& name) {
       {"title", &CommandLine::title},     {"instruction", &CommandLine::instruction},
       {"csv", &CommandLine::csv},         {"format", nullptr, ReadFormat},
       {"seed", nullptr, ReadSeed},        {"frames", nullptr, ReadFrames},
-      {"size", nullptr, ReadSize},
+      {"size", nullptr, ReadSize},        {"lrs", &CommandLine::lrs},
+      {"lrs-netrc", &CommandLine::lrsNetrc}, {"mastery", nullptr, ReadMastery},
   };
   for (const Option& o : options)
     if (name == o.name) return &o;
@@ -204,29 +213,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-  std::string kinds;
-  for (const std::string& kind : NewExerciseKindNames())
-    kinds += (kinds.empty() ? "" : ", ") + kind;
-  // The kinds, wrapped as the rest of the text is.
-  std::string wrapped, line = "      start menu. KIND:";
-  for (size_t at = 0; at < kinds.size();) {
-    size_t end = kinds.find(' ', at);
-    std::string word = kinds.substr(at, end == std::string::npos ? end : end - at);
-    if (line.size() + 1 + word.size() > 98) {
-      wrapped += line + "\n";
-      line = "     ";
-    }
-    line += " " + word;
-    at = end == std::string::npos ? kinds.size() : end + 1;
-  }
-  wrapped += line + "\n";
-  return R"(askisi: Greek learning games
+  return std::string(R"(askisi: Greek learning games
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
-               [--timings]
+               [--timings] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       play in a window from the start scene
   askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
+               [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       run a scenario script headless (no window, no sound); exit 0 when every expect holds,
       1 when one fails, 2 on an error in the script or the content
   askisi shot  --content DIR --start SCENE --out FILE.png [--script FILE] [--data DIR] [--size WxH]
@@ -242,8 +236,11 @@ usage:
   askisi new KIND NAME --pairs FILE [--instruction TEXT] [--menu [--title TEXT]] [--content DIR]
       make a new exercise NAME from a pair list saved by a spreadsheet (CSV or tab-separated,
       a header row), check it, and with --menu add a button for it (its text: --title) to the
-)" + wrapped +
-         R"(  askisi --help
+      start menu. KIND, with the columns of its list:
+)") + NewExerciseKinds("        ") +
+         R"(  askisi package --format scorm12|scorm2004|zip --out FILE.zip (--scenes A,B,... | --menu) [...]
+      pack the web build with some exercises for a school's platform (askisi package --help)
+  askisi --help
 
 options:
   --content DIR   the content folder (scene files, pictures, sounds)
@@ -259,6 +256,13 @@ options:
   --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
                   from the start of the program to the first frame on screen
+  --lrs URL       run, play: send every result to the learning record store at this xAPI endpoint
+                  (default: the setting lrsEndpoint); see docs/xapi.md
+  --lrs-netrc FILE
+                  the netrc file with the store's credential, readable by you alone (default: the
+                  setting lrsNetrc, else ~/.netrc)
+  --mastery PERCENT
+                  the share of the points that passes (default 80)
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";

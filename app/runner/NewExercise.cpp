@@ -10,6 +10,7 @@
 #include "engine/reflect/Value.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
+#include "game/matching/PairKind.h"
 
 namespace askisi {
 namespace fs = std::filesystem;
@@ -65,89 +66,54 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-struct Column {
-  const char* name;
-  bool required;
-};
+using Column = Zorbel::PairColumn;
 
 // One kind of exercise: the shipped scene it copies, the controller field its pairs go to, and
-// the columns of a row.
+// the columns of a row. The matching kinds are the game's pair kinds (game/matching/PairKinds.cpp);
+// the drag-and-drop screens are rebuilt here.
 struct Kind {
   const char* name;
   const char* folder;
   const char* shippedScene;  // the shipped exercise of this kind, on the kind's shared screen
   const char* field;
+  const char* help;  // what a row gives
   std::vector<Column> columns;
+  const char* moreColumns;  // what may follow the columns ("" when nothing may)
   Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
+  // The label that says what to do, and what it says unless the teacher gives an instruction:
+  // neutral for any list of pairs (a shipped exercise may say more, as opposites do).
+  const char* instructionObject;
+  const char* instruction;
 };
 
-std::string StemOf(const std::string& path) {
-  return fs::path(path).stem().string();
-}
-
 const std::vector<Kind>& Kinds() {
-  static const std::vector<Kind> kinds = {
-      {"picture-word",
-       "matching",
-       "MP_PictureWord",
-       "pairs",
-       {{"picture", true}, {"word", false}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         // The word shown is the picture's name: its file name unless the row gives another.
-         if (c.size() < 2 || c[1].empty() || c[1] == StemOf(c[0])) return c[0];
-         return {{"file", c[0]}, {"name", c[1]}};
-       }},
-      {"text-text",
-       "matching",
-       "MP_TextText",
-       "pairsTextText",
-       {{"first", true}, {"second", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"firstText", c[0]}, {"secondText", c[1]}};
-       }},
-      {"picture-sound",
-       "matching",
-       "MP_PictureSound",
-       "pairsImageSound",
-       {{"picture", true}, {"sound", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"image", c[0]}, {"sound", c[1]}};
-       }},
-      {"picture-picture",
-       "matching",
-       "MP_PicturePicture",
-       "pairsImageImage",
-       {{"first picture", true}, {"second picture", true}},
-       [](const std::vector<std::string>& c, size_t) -> Json {
-         return {{"firstImage", c[0]}, {"secondImage", c[1]}};
-       }},
-      {"choices",
-       "matching",
-       "MP_Choices",
-       "pairsTextTextMulti",
-       {{"question", true}, {"right answer", true}, {"wrong answer", true}},
-       [](const std::vector<std::string>& c, size_t index) -> Json {
-         // The right answer takes a different place from row to row, so that its place tells nothing.
-         std::vector<std::string> choices;
-         for (size_t i = 2; i < c.size(); ++i)
-           if (!c[i].empty()) choices.push_back(c[i]);
-         size_t at = index % (choices.size() + 1);
-         choices.insert(choices.begin() + static_cast<long>(at), c[1]);
-         return {{"firstText", c[0]}, {"multiText", choices}, {"correctAnswer", static_cast<int>(at)}};
-       }},
-      {"sorting",
-       "dragdrop",
-       "DD_Sorting",
-       "",
-       {{"picture", true}, {"word", true}, {"group", true}},
-       nullptr},
-      {"words-under-pictures",
-       "dragdrop",
-       "DD_WordsUnderPictures",
-       "",
-       {{"picture", false}, {"word", true}},
-       nullptr},
-  };
+  static const std::vector<Kind> kinds = [] {
+    std::vector<Kind> all;
+    for (const Zorbel::PairKind& k : Zorbel::PairKinds())
+      all.push_back({k.newName, "matching", k.shippedScene, k.field, k.newHelp, k.columns, k.moreColumns,
+                     k.item, "Canvas/Instruction", k.instruction});
+    all.push_back({"sorting",
+                   "dragdrop",
+                   "DD_Sorting",
+                   "",
+                   "a piece (its picture and word) and the group it is sorted into",
+                   {{"picture", true}, {"word", true}, {"group", true}},
+                   "",
+                   nullptr,
+                   "Canvas/Title",
+                   "Σύρε κάθε εικόνα στη σωστή ομάδα"});
+    all.push_back({"words-under-pictures",
+                   "dragdrop",
+                   "DD_WordsUnderPictures",
+                   "",
+                   "a picture and the word under it (a word without a picture fits none)",
+                   {{"picture", false}, {"word", true}},
+                   "",
+                   nullptr,
+                   "Canvas/Title",
+                   "Σύρε κάθε λέξη στην εικόνα της"});
+    return all;
+  }();
   return kinds;
 }
 
@@ -161,7 +127,7 @@ std::string ColumnList(const Kind& k) {
   std::string out;
   for (auto& c : k.columns)
     out += (out.empty() ? "" : ", ") + std::string(c.name) + (c.required ? "" : " (may be empty)");
-  if (std::string(k.name) == "choices") out += ", more wrong answers";
+  if (*k.moreColumns) out += std::string(", ") + k.moreColumns;
   return out;
 }
 
@@ -728,10 +694,11 @@ PairTable ReadPairTable(const std::string& input) {
   return t;
 }
 
-std::string NewExerciseKinds() {
+std::string NewExerciseKinds(const std::string& indent) {
   std::string out;
   for (auto& k : Kinds())
-    out += std::string("  ") + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n";
+    out += indent + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n" + indent + "    " +
+           k.help + "\n";
   return out;
 }
 
@@ -834,29 +801,6 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
 }
 
 namespace {
-
-// What each kind's screen says to do, for the override of its text object: neutral for any list of
-// pairs (a shipped exercise may say more, as opposites do).
-struct Instruction {
-  const char* kind;
-  const char* object;
-  const char* text;
-};
-
-const Instruction* InstructionOf(const std::string& kind) {
-  static const Instruction instructions[] = {
-      {"picture-word", "Canvas/Instruction", "Ταίριαξε κάθε εικόνα με τη λέξη της"},
-      {"text-text", "Canvas/Instruction", "Ταίριαξε τις λέξεις που πάνε μαζί"},
-      {"picture-sound", "Canvas/Instruction", "Άκουσε τη λέξη και βρες την εικόνα της"},
-      {"picture-picture", "Canvas/Instruction", "Ταίριαξε τις εικόνες που πάνε μαζί"},
-      {"choices", "Canvas/Instruction", "Διάλεξε τη σωστή απάντηση"},
-      {"sorting", "Canvas/Title", "Σύρε κάθε εικόνα στη σωστή ομάδα"},
-      {"words-under-pictures", "Canvas/Title", "Σύρε κάθε λέξη στην εικόνα της"},
-  };
-  for (const Instruction& i : instructions)
-    if (kind == i.kind) return &i;
-  return nullptr;
-}
 
 // A result that wrote nothing: what it meant to tell the teacher is gone with it.
 NewExerciseResult Failed(NewExerciseResult r) {
@@ -961,10 +905,11 @@ std::string SceneText(const NewExerciseOptions& o, const Kind& kind, const std::
     why = BuildWordsUnderPictures(doc, shipped.string(), rows, o.pairsFile);
   }
   if (!why.empty()) return why;
-  if (const Instruction* said = InstructionOf(kind.name)) {
-    Ordered* label = OverriddenComponent(doc, said->object, "TextLabel");
-    if (!label) return shipped.string() + ": no TextLabel of " + said->object + " to give the instruction";
-    (*label)["text"] = o.instruction.empty() ? said->text : o.instruction;
+  {
+    Ordered* label = OverriddenComponent(doc, kind.instructionObject, "TextLabel");
+    if (!label)
+      return shipped.string() + ": no TextLabel of " + kind.instructionObject + " to give the instruction";
+    (*label)["text"] = o.instruction.empty() ? kind.instruction : o.instruction;
   }
   // "$schema" and "scene" first, as in every scene file.
   Ordered out = Ordered::object();

@@ -60,8 +60,9 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
 
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o);
 
-// The kinds `askisi new` knows, with their columns, for the usage text and errors.
-std::string NewExerciseKinds();
+// The kinds `askisi new` knows, with their columns and what a row gives, one kind a line after
+// `indent`, for the usage text and errors.
+std::string NewExerciseKinds(const std::string& indent = "  ");
 // Their names alone, in the same order.
 std::vector<std::string> NewExerciseKindNames();
 

@@ -213,6 +213,36 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
   return true;
 }
 
+std::string Places::LineColumnOf(size_t offset) {
+  offset = std::min(offset, text_.size());
+  if (marks_.empty()) {
+    uint32_t line = 1, column = 1;
+    for (size_t i = 0; i <= text_.size(); ++i) {
+      if (i % kMarkEvery == 0) marks_.push_back({line, column});
+      if (i == text_.size()) break;
+      const unsigned char c = static_cast<unsigned char>(text_[i]);
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+  }
+  const Mark& m = marks_[offset / kMarkEvery];
+  size_t line = m.line, column = m.column;
+  for (size_t i = offset / kMarkEvery * kMarkEvery; i < offset; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text_[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
 void Places::Build() {
   built_ = true;
   std::vector<ContentProblem> ignored;

@@ -34,6 +34,8 @@ void TextLabel::Describe(TypeDescriber<TextLabel>& d) {
       .Field("bold", &TextLabel::bold)
       .Field("bestFit", &TextLabel::bestFit)
       .Field("minFontSize", &TextLabel::minFontSize)
+      .Field("wholeWords", &TextLabel::wholeWords)
+      .Help("draw a text smaller, down to minFontSize, before breaking a word between syllables")
       .Field("font", &TextLabel::font)
       .Help(
           "a font family in a font folder (\"OpenDyslexic\"); empty: DejaVu Sans. A text with a letter "

@@ -25,6 +25,11 @@ class TextLabel : public Graphic, public InstanceList<TextLabel> {
   // still wider than its card after wrapping, or more lines than the card is high.
   bool bestFit = false;
   float minFontSize = 12;
+  // Words stay whole: a wrapping text with a word wider than its box, or too near its edges, is
+  // drawn smaller (down to minFontSize, the smallest size still easy to read) before any word is
+  // broken between syllables; only a word too wide even then is broken. Off: a word too wide is
+  // broken at the text's own size (and bestFit shrinks what is left over).
+  bool wholeWords = true;
   // A font family (its files are "<font>-Regular", "<font>-Bold" or "<font>.ttf" in a font
   // folder); empty: the default family. A family that cannot be found, or that lacks a letter of
   // the text, draws the text in the default family.

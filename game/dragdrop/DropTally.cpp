@@ -54,6 +54,8 @@ void DropTally::OnUpdate() {
 }
 
 void DropTally::Wrong() {
+  // A piece let go where there is no panel placed nothing: it goes home, and is no mistake.
+  if (ObjectSettings* piece = ObjectSettings::Failing(); piece && !piece->FailedOverPanel) return;
   if (!done && recordResults) answers_.Refused();
   if (!done) ++wrongDrops;
 }

@@ -35,7 +35,8 @@ class DropTally : public askisi::Component {
   // Counts the pieces on a panel; shows the panel when all are, hides it when one is taken off
   // again (a reset).
   void OnUpdate() override;
-  // Counts a refused drop.
+  // Counts a refused drop: a piece let go over a panel that does not take it (a piece let go
+  // over no panel placed nothing and is not counted).
   void Wrong();
   // Every piece back where it started, the count of refused drops cleared, the panel hidden.
   void Again();

@@ -97,9 +97,26 @@ std::vector<int> KeyboardDragDrop::Targets() const {
   return out;
 }
 
+namespace {
+// The rectangle a piece takes on screen: its own and those of what it carries (its word under
+// it), as they are now.
+askisi::Rect2 Footprint(askisi::UiRect& rect) {
+  askisi::Rect2 out = rect.WorldRect();
+  for (askisi::SceneObject* child : rect.Owner().Children()) {
+    askisi::UiRect* own = child ? child->GetUiRect() : nullptr;
+    if (!own || !child->ActiveInHierarchy()) continue;
+    askisi::Rect2 r = own->WorldRect();
+    float x0 = std::min(out.x, r.x), y0 = std::min(out.y, r.y);
+    float x1 = std::max(out.x + out.width, r.x + r.width), y1 = std::max(out.y + out.height, r.y + r.height);
+    out = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return out;
+}
+}  // namespace
+
 // Where the piece goes over a panel: the panel's centre; on a panel that keeps pieces where they
-// are dropped and holds many, the next free cell of a grid of piece-sized cells, so they do not
-// pile up on one spot.
+// are dropped and holds many, the first free cell of a grid of cells as large as a piece with its
+// word, so that pieces and words lie side by side and never on top of each other.
 Vec3 KeyboardDragDrop::DropPoint(int i) const {
   DragDropManager* ddm = Manager();
   PanelSettings* panel = ddm->AllPanels[static_cast<size_t>(i)].get();
@@ -111,22 +128,38 @@ Vec3 KeyboardDragDrop::DropPoint(int i) const {
                 (panel->ObjectPosition == ObjectPosStates::DroppedPosition ||
                  (panel->ObjectPosition == ObjectPosStates::UseObjectSettings && piece->StayDroppedPos));
   if (!spread || !rect) return centre;
-  askisi::Rect2 own = rect->WorldRect();
-  float cw = own.width * 1.05f, ch = own.height * 1.05f;
+  // The piece is held at its drag scale; it is let go at its own.
+  float shrink = rect->localScale.x != 0 ? std::fabs(piece->FirstScale.x / rect->localScale.x) : 1;
+  askisi::Rect2 foot = Footprint(*rect);
+  Vec3 at = rect->WorldPosition();
+  // From the footprint's centre to the piece's own position, at the piece's own scale.
+  Vec2 offset{(at.x - (foot.x + foot.width / 2)) * shrink, (at.y - (foot.y + foot.height / 2)) * shrink};
+  float gap = 0.03f * std::min(foot.width, foot.height) * shrink;
+  float cw = foot.width * shrink + gap, ch = foot.height * shrink + gap;
   if (cw <= 0 || ch <= 0) return centre;
   // The top of the panel is left for its label.
   area.height *= 1 - std::clamp(labelBand, 0.0f, 0.9f);
   centre.y = area.y + area.height / 2;
   int cols = std::max(1, static_cast<int>(area.width / cw));
   int rows = std::max(1, static_cast<int>(area.height / ch));
-  int k = 0;
-  for (const std::string& id : panel->PanelIdManager)
-    if (id != piece->Id) ++k;
-  if (k >= cols * rows) return centre;
-  // Rows from the top, left to right.
-  float left = centre.x - cols * cw / 2, bottom = centre.y - rows * ch / 2;
-  int col = k % cols, row = k / cols;
-  return {left + (col + 0.5f) * cw, bottom + (rows - row - 1 + 0.5f) * ch, 0};
+  // The cells spread over the area, rows from the top, left to right.
+  float stepX = area.width / cols, stepY = area.height / rows;
+  std::vector<Vec3> others;
+  for (const std::string& id : panel->PanelIdManager) {
+    if (id == piece->Id) continue;
+    for (auto& ref : ddm->AllObjects)
+      if (ref && ref->Id == id) others.push_back(ref->GetPlacement().WorldPosition());
+  }
+  for (int k = 0; k < cols * rows; ++k) {
+    int col = k % cols, row = k / cols;
+    Vec3 cell{area.x + (col + 0.5f) * stepX + offset.x,
+              area.y + area.height - (row + 0.5f) * stepY + offset.y, 0};
+    bool taken = false;
+    for (const Vec3& o : others)
+      taken = taken || (std::fabs(o.x - cell.x) < cw * 0.75f && std::fabs(o.y - cell.y) < ch * 0.75f);
+    if (!taken) return cell;
+  }
+  return centre;
 }
 
 void KeyboardDragDrop::MoveHeld(Vec2 dir) {

@@ -147,14 +147,24 @@ void ObjectSettings::DragObject() {
 
 // --- drop resolution
 
+namespace {
+ObjectSettings* failing = nullptr;
+}
+
+ObjectSettings* ObjectSettings::Failing() {
+  return failing;
+}
+
 void ObjectSettings::CheckObjectPos() {
   PDown = false;
   CheckStatus = false;
+  bool overPanel = false;
   // Every panel that contains the object where the accepted drops so far have put it is tried;
   // the loop does not stop at the first acceptance.
   for (size_t i = 0; i < DDM->AllPanels.size(); ++i) {
     PanelSettings* panel = Panel(static_cast<int>(i));
     if (!panel || !panel->Contains(thisRT->WorldPosition())) continue;
+    overPanel = true;
     if (!AcceptsDrop(static_cast<int>(i))) continue;
     CheckStatus = true;
     DropActions(static_cast<int>(i));
@@ -167,7 +177,11 @@ void ObjectSettings::CheckObjectPos() {
       if (DDM->SaveStates) SavePosition(Id, CurrentPos.x, CurrentPos.y);
     }
     thisRT->localScale = FirstScale;
+    FailedOverPanel = overPanel;
+    ObjectSettings* outer = failing;
+    failing = this;
     OnDragDropFailed.Invoke();
+    failing = outer;
   }
   // After the events, so their handlers still see the object under the drag canvas.
   thisRT->SetParent(thisParent.get(), true);
@@ -329,6 +343,7 @@ void ObjectSettings::Describe(askisi::TypeDescriber<ObjectSettings>& d) {
       .State("DefaultPanel", &ObjectSettings::DefaultPanel)
       .State("Dropped", &ObjectSettings::Dropped)
       .State("OnReturning", &ObjectSettings::OnReturning)
+      .State("FailedOverPanel", &ObjectSettings::FailedOverPanel)
       .State("differenceX", &ObjectSettings::differenceX)
       .State("differenceY", &ObjectSettings::differenceY)
       .Field("Id", &ObjectSettings::Id)

@@ -22,6 +22,9 @@ class ObjectSettings : public askisi::Component {
   bool DefaultPanel = false;
   bool Dropped = false;
   bool OnReturning = false;
+  // Whether the last drop that failed was let go over a panel that refused it (a wrong place),
+  // rather than over no panel at all (nothing placed).
+  bool FailedOverPanel = false;
 
   // Designer settings.
   std::string Id;
@@ -45,6 +48,9 @@ class ObjectSettings : public askisi::Component {
   askisi::EventList OnBeginDragging;
   askisi::EventList OnDragDropFailed;
   askisi::EventList OnDroppedSuccessfully;
+
+  // The object whose OnDragDropFailed runs now, or none: its handlers may ask how it failed.
+  static ObjectSettings* Failing();
 
   void OnCreate() override;
   void OnUpdate() override;

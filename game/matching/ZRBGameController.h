@@ -1,10 +1,11 @@
 // ZRBGameController: runs a matching-pairs scene: builds each level's pair buttons from the pair list
 // in play, judges the learner's two picks, scores, runs the clock and the level-up, game-over and
-// victory sequences, pauses, and keeps the scene's high score.
+// victory sequences, pauses, and keeps the scene's high score. Its fields are the ones scene files,
+// scripts and dumps name; its steps are spread over ZRBGameController.cpp (start-up, picks, levels,
+// frame step), MatchClock.cpp, EndOfGame.cpp and the pair kinds' files (PairKind.h).
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,8 @@ class ZRBGameController : public askisi::Component {
   float time = 10;
   float timeLeft = 0;
   float timeBonus = 2;
-  // The preference key of the learner's clock setting (a string): "off" (time never runs out and
-  // the clock is hidden), "double" (twice `time` and `timeBonus`), else the clock as set here.
-  // Read once, when the controller starts.
+  // The preference key of the learner's clock mode (a string, one of ClockModes() in
+  // MatchClock.h: "off", "normal", "double"), read once, when the controller starts.
   std::string clockPref = "Clock";
   // Whether the clock counts down in this game (false when the setting is "off").
   bool clockRuns = true;
@@ -97,11 +97,17 @@ class ZRBGameController : public askisi::Component {
   // When set, the end of the game (victory or game over) also stores the score, as a whole number,
   // under this preference key, for a screen that records it (the high-score table).
   std::string lastScoreKey;
+  // In a kind whose second group holds answers (the questions kind): with one question left in
+  // the first group, a first pick of an answer is taken as answering that question.
+  bool answerPicksTheOnlyPrompt = false;
   // When set, each new level after the first is announced: this object is shown for
   // `levelBannerSeconds` of game time with the level label's text (on its own text label or on
   // its direct child "Text"), then hidden again.
   askisi::Ref<askisi::SceneObject> levelBanner;
   float levelBannerSeconds = 1.5f;
+  // Words of praise for a finished level: the banner says one of them (in turn, from the first at
+  // level 2) on a line above the level's name. None: the level's name alone.
+  std::vector<std::string> levelPraise;
   // After a wrong pair the right partner of the first pick flashes: its colour turns to
   // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
   bool flashRightPartner = false;
@@ -115,6 +121,9 @@ class ZRBGameController : public askisi::Component {
   std::string missedTitle = "Practise these:";
   std::string missedTitleOne;  // before a single pair ("" : missedTitle)
   std::string missedNoneText = "No mistakes!";
+  // Shown instead of missedNoneText when no pair was matched at all: a game without a right
+  // answer is not praised (empty: the label is left empty).
+  std::string nothingMatchedText;
   int32_t missedShown = 3;
   // With starRating the end screens rate the game with one to three stars (see StarsFor), light
   // them on the star row at `starsPath` under the end canvas and keep the best rating of the
@@ -146,9 +155,9 @@ class ZRBGameController : public askisi::Component {
   void OnStart() override;
   void OnUpdate() override;
 
-  // The rating of a game: three stars for a won game with at most `threeStarMistakes` wrong pairs
-  // and at least `threeStarTimeShare` of the clock left; two for another won game, or a lost one
-  // that matched at least half of the pairs; one otherwise.
+  // The rating of a game: none without a single right pair; three stars for a won game with at most
+  // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won
+  // game, or a lost one that matched at least half of the pairs; one otherwise.
   static int32_t StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes, float timeLeft,
                           float time, int32_t threeStarMistakes, float threeStarTimeShare);
   // The titles of the `count` pairs missed most, most first; equal counts keep the order given.
@@ -160,78 +169,58 @@ class ZRBGameController : public askisi::Component {
   static void Describe(askisi::TypeDescriber<ZRBGameController>& d);
 
  private:
+  // The score label shows the displayed score (scoreCount), rounded up.
   void UpdateScore();
-  // Reads the learner's clock setting (clockPref) and scales or stops the clock by it.
-  void ApplyClockSetting();
-  void UpdateTime();
-  askisi::TimedRoutine LevelUp(float delay);
-  askisi::TimedRoutine GameOver(float delay);
-  askisi::TimedRoutine Victory(float delay);
-  askisi::TimedRoutine AnnounceLevel();
-  askisi::TimedRoutine FlashPartner(askisi::Ref<askisi::Placement> partner);
-  // A wrong pair whose first pick is `first`: counted, and its right partner flashed when asked.
-  void WrongPair(askisi::Placement* first);
-  // The title of the pair at `pair` in the list in play (its word, or its two texts).
-  std::string PairTitle(int32_t pair) const;
-  void ShowFeedback(askisi::Placement& canvas, bool won);
-  void RecordResult(bool won);
-  askisi::ExerciseStart start_;
-  void Restart();
-  void MainMenu();
 
+  // ---- the two picks (ZRBGameController.cpp): a first pick marks a card, a second one is judged against it
+  void FirstPick(const askisi::Ref<askisi::Placement>& selected);
+  void JudgePair(askisi::Placement* first, askisi::Placement& picked);
+  // The one question still to answer, when `picked` is an answer that may take it as its pair.
+  askisi::Placement* OnlyPromptFor(const askisi::Placement& picked) const;
+  // The two cards of a pair: scored and taken out of play; the last pair of a level starts the
+  // level-up.
+  void RightPair(askisi::Placement& first, askisi::Placement& picked);
+  // Two cards that are not a pair (or a pick against nothing): counted as a mistake, and the first
+  // pick's right partner flashed when asked.
+  void WrongPair(askisi::Placement* first, askisi::Placement& picked);
+  askisi::TimedRoutine FlashPartner(askisi::Ref<askisi::Placement> partner);
+  // Whether the kind in play opens its first group only for a second pick.
+  bool FirstGroupWaits() const;
+
+  // ---- the level sequence (this file; the builders are the kinds' own, PairKind.h)
+  askisi::TimedRoutine LevelUp(float delay);
+  askisi::TimedRoutine AnnounceLevel();
   void UpdateLevel();
   void UpdateLevelTextText();
   void UpdateLevelImageSound();
   void UpdateLevelImageImage();
   void UpdateLevelTextTextMulti();
+  void BuildKind(const char* key);
 
-  // One kind of pair content: its pair-type key, the length of its list, its shuffle, its level
-  // builder, and whether its first-group buttons open only for a second pick. The table's rows
-  // are in the order the start-up tests the lists.
-  struct PairKind {
-    const char* name;
-    size_t (*listLength)(const ZRBGameController&);
-    void (*shuffle)(ZRBGameController&);
-    void (ZRBGameController::*build)();
-    bool firstGroupWaitsForSecondPick;
-  };
-  template <auto List>
-  static constexpr PairKind Kind(const char* name, void (ZRBGameController::*build)(), bool waits);
-  static const std::vector<PairKind>& PairKinds();
-  // The row of the kind in play (`pairsType`), or none.
-  const PairKind* KindInPlay() const;
+  // ---- the clock (MatchClock.cpp)
+  // Reads the learner's clock mode (clockPref) and scales or stops the clock by it.
+  void ApplyClockSetting();
+  void CountDown(float delta);
+  void UpdateTime();
 
-  // The forward Fisher-Yates shuffle of every kind; the running position is `index`.
-  template <class T>
-  void ShuffleList(std::vector<T>& list);
-
-  // What the level builders differ in: how the first and the second button of the pair at
-  // `pair` are filled (naming included), and for the multiple-choice kind how unusable items
-  // before a prompt are passed over (it returns how many were).
-  using FillButton = std::function<void(askisi::SceneObject& button, int32_t pair)>;
-  struct LevelFill {
-    size_t listLength = 0;
-    FillButton first;
-    FillButton second;
-    std::function<int32_t()> skipUnusable;
-  };
-  void BuildLevel(const LevelFill& fill);
-  void WriteLevelLabel();
-  // A clone of the template with the click listener; not yet in a group, inactive like the template.
-  askisi::SceneObject* CloneTemplate();
-  void PlaceInGroup(askisi::SceneObject& button, const askisi::Ref<askisi::UiRect>& group);
-  void MixSiblings();
-  void MixWrongAnswers();
-  // Passes over unusable multiple-choice items from `currentPair` on, logging each once.
-  int32_t SkipUnusableItems();
-  // The number of pairs a level holds: pairsCount, but never less than one.
-  int32_t LevelSize() const;
-
-  void RunLevelBuilder();
-  size_t ListInPlayLength() const;
+  // ---- the end of the game (EndOfGame.cpp)
+  askisi::TimedRoutine GameOver(float delay);
+  askisi::TimedRoutine Victory(float delay);
+  // Everything the end panel `canvas` shows, and the results row.
+  void EndGame(askisi::Placement& canvas, bool won);
   void ShowEndScores(askisi::Placement& canvas);
-  void PlayClip(const askisi::SoundClipRef& clip);
+  void ShowFeedback(askisi::Placement& canvas, bool won);
+  void RecordResult(bool won);
+  // A wrong pair whose first pick was `first`: one more mistake, and one more miss of its pair.
+  void NoteMiss(const askisi::Placement* first);
+  void Restart();
+  void MainMenu();
   std::string HighScoreKey() const;
+  // The length of the list in play (0 before a list is chosen).
+  int32_t PairsInPlay() const;
+
+  void PlayClip(const askisi::SoundClipRef& clip);
+  askisi::ExerciseStart start_;
 };
 
 }  // namespace Zorbel

@@ -17,6 +17,10 @@ namespace {
 void SetAnswer(askisi::SceneObject& button, const std::string& text) {
   if (auto* label = button.GetComponentInChildren<askisi::TextLabel>(true)) label->text = text;
 }
+
+askisi::Image* Face(askisi::SceneObject* button) {
+  return button ? button->GetComponent<askisi::Image>() : nullptr;
+}
 }  // namespace
 
 std::string QuizRound::Fill(std::string text,
@@ -36,6 +40,11 @@ void QuizRound::OnStart() {
   wrongAnswers = 0;
   finished = false;
   TellQuizStarted(*this);
+  waiting = false;
+  if (askisi::Image* face = Face(rightButton.get()); face && !rightColourKept_) {
+    rightButtonColour_ = face->color;
+    rightColourKept_ = true;
+  }
   if (questions.empty()) {
     Finish();
     return;
@@ -47,6 +56,11 @@ void QuizRound::ShowQuestion() {
   missedThisQuestion_ = false;
   if (current < 0 || current >= static_cast<int32_t>(questions.size())) return;
   const QuizQuestion& q = questions[static_cast<size_t>(current)];
+  for (auto& o : hideOnQuestion)
+    if (o) o->SetActive(false);
+  if (correctionLabel) correctionLabel->text.clear();
+  if (askisi::Image* face = Face(rightButton.get()); face && rightColourKept_)
+    face->color = rightButtonColour_;
   if (promptLabel) promptLabel->text = q.prompt;
   if (pictureImage) {
     pictureImage->picture = q.picture;
@@ -84,18 +98,39 @@ void QuizRound::ShowQuestion() {
 }
 
 void QuizRound::Right() {
-  if (finished) return;
+  if (finished || waiting) return;
   TellQuizAnswer(*this, true);
   if (!missedThisQuestion_) ++rightFirstTry;
-  Advance();
+  onRight.Invoke();
+  MoveOn();
 }
 
 void QuizRound::Wrong() {
-  if (finished) return;
+  if (finished || waiting) return;
   TellQuizAnswer(*this, false);
   ++wrongAnswers;
   missedThisQuestion_ = true;
-  if (advanceOnWrong) Advance();
+  onWrong.Invoke();
+  if (showRightAfterWrong && current < static_cast<int32_t>(questions.size())) {
+    const QuizQuestion& q = questions[static_cast<size_t>(current)];
+    if (askisi::Image* face = Face(rightButton.get())) face->color = rightColor;
+    if (correctionLabel) correctionLabel->text = Fill(correctionText, {{"right", q.right}});
+  }
+  if (advanceOnWrong || showRightAfterWrong) MoveOn();
+}
+
+// The answered question stays while its feedback shows, so the praise or the correction is
+// never seen over the next question.
+void QuizRound::MoveOn() {
+  if (nextAfter <= 0) return Advance();
+  waiting = true;
+  AdvanceLater();
+}
+
+askisi::TimedRoutine QuizRound::AdvanceLater() {
+  co_await askisi::WaitSeconds{nextAfter};
+  waiting = false;
+  Advance();
 }
 
 void QuizRound::Advance() {
@@ -130,6 +165,14 @@ void QuizRound::Describe(askisi::TypeDescriber<QuizRound>& d) {
       .Field("wrongButtons", &QuizRound::wrongButtons)
       .Field("shuffleAnswers", &QuizRound::shuffleAnswers)
       .Field("advanceOnWrong", &QuizRound::advanceOnWrong)
+      .Field("showRightAfterWrong", &QuizRound::showRightAfterWrong)
+      .Field("rightColor", &QuizRound::rightColor)
+      .Field("correctionLabel", &QuizRound::correctionLabel)
+      .Field("correctionText", &QuizRound::correctionText)
+      .Field("nextAfter", &QuizRound::nextAfter)
+      .Field("onRight", &QuizRound::onRight)
+      .Field("onWrong", &QuizRound::onWrong)
+      .Field("hideOnQuestion", &QuizRound::hideOnQuestion)
       .Field("progressLabel", &QuizRound::progressLabel)
       .Field("progressText", &QuizRound::progressText)
       .Field("hideAtEnd", &QuizRound::hideAtEnd)
@@ -140,6 +183,7 @@ void QuizRound::Describe(askisi::TypeDescriber<QuizRound>& d) {
       .Field("rightFirstTry", &QuizRound::rightFirstTry)
       .Field("wrongAnswers", &QuizRound::wrongAnswers)
       .Field("finished", &QuizRound::finished)
+      .State("waiting", &QuizRound::waiting)
       .Field("recordResults", &QuizRound::recordResults)
       .Operation("Right", &QuizRound::Right)
       .Operation("Wrong", &QuizRound::Wrong)

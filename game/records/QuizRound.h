@@ -11,6 +11,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/TimedRoutine.h"
+#include "engine/reflect/EventList.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -45,6 +47,22 @@ class QuizRound : public askisi::Component {
   bool shuffleAnswers = true;
   // A wrong answer moves on to the next question too; by default the learner tries again.
   bool advanceOnWrong = false;
+  // After a wrong answer the right one is shown: its button in rightColor and correctionLabel
+  // with correctionText ({right}: the right answer); then on to the next question, as with
+  // advanceOnWrong (a learner who was shown the answer does not pick it again).
+  bool showRightAfterWrong = false;
+  askisi::Color rightColor{0.18f, 0.49f, 0.2f, 1};
+  askisi::Ref<askisi::TextLabel> correctionLabel;
+  std::string correctionText = "{right}";
+  // Seconds the answered question stays on screen (its feedback shown) before the next one;
+  // answers meanwhile are not taken. 0: the next question at once.
+  float nextAfter = 0;
+  // Run when an answer is taken (not while a question waits to move on): the feedback panels,
+  // sounds and counters of the scene.
+  askisi::EventList onRight;
+  askisi::EventList onWrong;
+  // Hidden whenever a question is shown (the feedback of the one before).
+  std::vector<askisi::Ref<askisi::SceneObject>> hideOnQuestion;
   // Shown as "{number} / {total}" while the quiz runs; may be unset.
   askisi::Ref<askisi::TextLabel> progressLabel;
   std::string progressText = "{number} / {total}";
@@ -64,6 +82,7 @@ class QuizRound : public askisi::Component {
   int32_t rightFirstTry = 0;
   int32_t wrongAnswers = 0;
   bool finished = false;
+  bool waiting = false;  // answered, the next question not shown yet
 
   void OnStart() override;
   // The learner chose the right answer: on to the next question, or to the end panel.
@@ -80,7 +99,11 @@ class QuizRound : public askisi::Component {
 
  private:
   void Advance();
+  void MoveOn();
+  askisi::TimedRoutine AdvanceLater();
   void Finish();
   bool missedThisQuestion_ = false;
+  bool rightColourKept_ = false;
+  askisi::Color rightButtonColour_;
   askisi::ExerciseStart start_;
 };

@@ -20,6 +20,7 @@
 #include "app/runner/RunnerSession.h"
 #include "app/runner/ScriptParser.h"
 #include "app/runner/ScriptRunner.h"
+#include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TextForms.h"
 #include "engine/scenefile/ContentFolder.h"
@@ -240,6 +241,14 @@ struct PlacedLabel {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// A text cache on a software renderer, for the sizes fitted labels are drawn at.
+TextCache& Texts() {
+  static SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  static SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  static TextCache cache(renderer, {kSource + "/content/common/fonts"});
+  return cache;
+}
+
 // The same start, seed and script as the shot, played in this process, for where the labels are.
 // Overlay canvases at the reference size map world units to screen pixels one to one.
 bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabel>& out, std::string& error) {
@@ -276,7 +285,8 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
       PlacedLabel p;
       p.text = RichText::Strip(label->text);
       // Overlay canvases draw in screen pixels; a scaled canvas scales its labels' letters too.
-      p.px = static_cast<int>(std::lround(label->fontSize * std::fabs(o->GetUiRect()->WorldScale().y)));
+      float unit = std::fabs(o->GetUiRect()->WorldScale().y);
+      p.px = static_cast<int>(std::lround(label->fontSize * unit));
       p.bold = label->bold;
       p.colour = ToRgb(label->color);
       auto corners = o->GetUiRect()->WorldCorners();
@@ -289,6 +299,19 @@ bool PlaceLabels(const ShotCase& c, const fs::path& data, std::vector<PlacedLabe
       p.x1 = static_cast<int>(std::ceil(maxX));
       p.y0 = c.height - static_cast<int>(std::ceil(maxY));
       p.y1 = c.height - static_cast<int>(std::floor(minY));
+      // A label that is fitted to its box is drawn at the size the fit chose, as the renderer does.
+      if (label->bestFit || (label->wholeWords && label->wrap)) {
+        TextCache::Request r;
+        r.text = &p.text;
+        r.bold = label->bold;
+        r.pixelSize = p.px;
+        r.scale = unit;
+        r.wrapWidth = label->wrap ? static_cast<int>(std::lround(maxX - minX)) : 0;
+        r.keepWordsWhole = label->wholeWords;
+        int boxW = static_cast<int>(std::floor(maxX - minX));
+        int boxH = label->bestFit ? static_cast<int>(std::floor(maxY - minY)) : 1 << 24;
+        p.px = Texts().FitPixelSize(r, boxW, boxH, static_cast<int>(std::lround(label->minFontSize * unit)));
+      }
       out.push_back(p);
     }
   }

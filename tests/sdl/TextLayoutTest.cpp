@@ -84,12 +84,13 @@ class TextLayoutTest : public ::testing::Test {
     r.wrapWidth = wrap;
     return cache->Measure(r);
   }
-  int Fit(const std::string& text, int px, int w, int h, int minPx, bool wrap = true) {
+  int Fit(const std::string& text, int px, int w, int h, int minPx, bool wrap = true, bool whole = false) {
     texts.push_back(text);
     TextCache::Request r;
     r.text = &texts.back();
     r.pixelSize = px;
     r.wrapWidth = wrap ? w : 0;
+    r.keepWordsWhole = whole;
     return cache->FitPixelSize(r, w, h, minPx);
   }
 
@@ -238,3 +239,54 @@ TEST_F(TextLayoutTest, ALabelAskingAgainGetsItsTextAsItIsNow) {
 }
 
 }  // namespace
+
+namespace {
+// Whether any line of the layout ends in a hyphen the text did not have.
+bool BrokenWord(const TextCache::Layout& l) {
+  for (const std::string& line : l.lines)
+    if (!line.empty() && line.back() == '-') return true;
+  return false;
+}
+}  // namespace
+
+// An early reader needs whole words: a word too wide for its box makes the text smaller first,
+// clear of the box's sides, and is broken between syllables only when it is too wide even at the
+// smallest size allowed.
+TEST_F(TextLayoutTest, WholeWordsShrinkBeforeAnyWordIsBroken) {
+  Hyphenator h;
+  if (!h.Ready()) GTEST_SKIP() << "no Greek hyphenation patterns (hyphen-el) or built without libhyphen";
+  struct Case {
+    const char* text;
+    int px, w, h, minPx;
+    bool broken;  // at the size chosen
+  };
+  const Case cases[] = {
+      {"Ταξινόμηση", 28, 150, 80, 14, false},
+      {"καινούργιο γουρουνάκι", 28, 150, 80, 14, false},
+      {"κοτοπουλάκι", 32, 160, 120, 16, false},
+      {"αρκουδάκι", 30, 140, 60, 14, false},
+      // Too wide even at the smallest size allowed: broken between syllables.
+      {"ηλεκτροκαρδιογράφημα", 32, 120, 200, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // At the text's own size the word does not fit whole: without whole words it is broken there.
+    ASSERT_TRUE(BrokenWord(Lay(c.text, c.px, c.w)) || Lay(c.text, c.px, 0).width > c.w - 2 * (c.px / 10));
+    int px = Fit(c.text, c.px, c.w, c.h, c.minPx, true, true);
+    EXPECT_LT(px, c.px);
+    EXPECT_GE(px, c.minPx);
+    TextCache::Layout at = Lay(c.text, px, c.w);
+    EXPECT_EQ(BrokenWord(at), c.broken) << at.lines.front();
+    EXPECT_LE(at.height, c.h);
+    if (!c.broken) {
+      // A word alone on its line is clear of both sides by a tenth of the size.
+      if (at.lines.size() == 1) {
+        EXPECT_LE(at.width, c.w - 2 * std::max(1, px / 10));
+      }
+      // And the largest size that is so: one pixel more breaks a word or touches a side.
+      TextCache::Layout bigger = Lay(c.text, px + 1, c.w);
+      int room = bigger.lines.size() == 1 ? c.w - 2 * std::max(1, (px + 1) / 10) : c.w;
+      EXPECT_TRUE(px == c.px || BrokenWord(bigger) || bigger.width > room || bigger.height > c.h);
+    }
+  }
+}

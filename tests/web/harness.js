@@ -29,9 +29,11 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `root` on 127.0.0.1. server.fail is a set of file names answered with 503; server.offline
-// answers every request with a dropped connection; server.extra maps URL paths to other files;
-// server.hold is a set of file names whose answers wait until server.release() (a slow download).
+// Serves `root` on 127.0.0.1 (server.root, which a test may point elsewhere). server.fail is a set
+// of file names answered with 503; server.offline answers every request with a dropped connection;
+// server.extra maps URL paths to other files; server.hold is a set of file names whose answers wait
+// until server.release() (a slow download); server.cut maps URL paths to the share of the file sent
+// before the connection closes, with no length said (a close-delimited answer cut short).
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -54,12 +56,20 @@ function serve(root) {
     answer(name, res);
   });
   const answer = (name, res) => {
+    const root = server.root;
     let file = server.extra[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     if (!server.extra[name] && !file.startsWith(root)) file = '';
     fs.readFile(file, (err, data) => {
       if (err) {
         res.writeHead(404, { 'Content-Type': 'text/plain' });
         res.end('not found');
+        return;
+      }
+      if (server.cut[name] !== undefined) {
+        const socket = res.socket;
+        socket.write(`HTTP/1.1 200 OK\r\nContent-Type: ${TYPES[path.extname(file)] || 'application/octet-stream'}\r\n` +
+          'Cache-Control: no-cache\r\nConnection: close\r\n\r\n');
+        socket.end(data.subarray(0, Math.floor(data.length * server.cut[name])));
         return;
       }
       res.writeHead(200, {
@@ -69,6 +79,8 @@ function serve(root) {
       res.end(data);
     });
   };
+  server.root = root;
+  server.cut = {};
   server.fail = new Set();
   server.hold = new Set();
   server.held = [];
@@ -266,7 +278,24 @@ async function canvasShot(page, file) {
   return png;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits until the page has drawn `count` more animation frames (the game draws one in each).
+async function frames(page, count = 2) {
+  await page.evaluate(
+    (n) => new Promise((resolve) => {
+      const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : resolve());
+      next(n);
+    }),
+    count
+  );
+}
+
+// Kills the browser outright (a phone closing it to free memory) and waits until it is gone.
+async function killBrowser(browser) {
+  const proc = browser.process();
+  const gone = new Promise((resolve) => (proc.exitCode !== null || proc.signalCode ? resolve() : proc.once('exit', resolve)));
+  proc.kill('SIGKILL');
+  await gone;
+}
 
 module.exports = {
   SKIP,
@@ -284,5 +313,6 @@ module.exports = {
   objectAt,
   comparePictures,
   canvasShot,
-  sleep,
+  frames,
+  killBrowser,
 };

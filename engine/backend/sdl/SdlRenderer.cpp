@@ -285,6 +285,7 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
   SDL_FRect dst = r;
   const PictureCache::Entry* pic = nullptr;
   if (image.picture && !image.picture->file.empty()) pic = &pictures_.Get(image.picture->file);
+  if (pic && pic->waiting) return;
   if (pic && !pic->texture) {
     dst.w *= fill;
     DrawPlaceholder(dst);
@@ -495,9 +496,12 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
   req.scale = unit;
   // The wrap width is the unanimated one, so a pulsing label keeps its texture.
   req.wrapWidth = label.wrap ? static_cast<int>(std::lround(r.w / t.k)) : 0;
-  if (label.bestFit) {
-    int boxW = static_cast<int>(std::floor(r.w / t.k)), boxH = static_cast<int>(std::floor(r.h / t.k));
+  if (label.bestFit || (label.wholeWords && req.wrapWidth > 0)) {
+    // Without bestFit only the width counts: the words kept whole, the lines as many as they are.
+    int boxW = static_cast<int>(std::floor(r.w / t.k));
+    int boxH = label.bestFit ? static_cast<int>(std::floor(r.h / t.k)) : 1 << 24;
     int minPx = static_cast<int>(std::lround(label.minFontSize * unit));
+    req.keepWordsWhole = label.wholeWords;
     int fitted = texts_.FitPixelSize(req, boxW, boxH, minPx);
     if (fitted != px) {
       req.scale = unit * static_cast<float>(fitted) / static_cast<float>(px);

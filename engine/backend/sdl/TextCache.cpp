@@ -102,8 +102,9 @@ class Typesetter {
     int width = 0;
   };
 
-  Typesetter(TextCache& cache, const Hyphenator& hyphenator, const TextCache::Request& r)
-      : hyphenator_(hyphenator), r_(r) {
+  Typesetter(TextCache& cache, const Hyphenator& hyphenator, const TextCache::Request& r,
+             bool breakWords = true)
+      : hyphenator_(hyphenator), r_(r), breakWords_(breakWords) {
     if (r.rich) {
       runs_ = RichText::Parse(*r.text);
     } else {
@@ -186,7 +187,7 @@ class Typesetter {
         clusterWidth += pieces_[j++].width;
       bool fits = wrap <= 0 || lines_.back().width + pendingWidth + clusterWidth <= wrap;
       // A word wider than a whole line is broken anyway: its first part may share this line.
-      bool brokenAnyway = wrap > 0 && j == i + 1 && clusterWidth > wrap;
+      bool brokenAnyway = breakWords_ && wrap > 0 && j == i + 1 && clusterWidth > wrap;
       if (!fits && !brokenAnyway && !lines_.back().pieces.empty()) newLine();
       for (auto& s : pendingSpaces)
         Place(s);
@@ -353,7 +354,7 @@ class Typesetter {
     const std::string& s = runs_[w.run].text;
     Hyphenator::Word syllables;
     bool looked = false;
-    while (wrap > 0 && lines_.back().width + w.width > wrap) {
+    while (breakWords_ && wrap > 0 && lines_.back().width + w.width > wrap) {
       if (!looked) {
         syllables = hyphenator_.Breaks(std::string_view(s).substr(w.begin, w.end - w.begin));
         for (size_t& b : syllables.breaks)
@@ -413,6 +414,7 @@ class Typesetter {
 
   const Hyphenator& hyphenator_;
   const TextCache::Request& r_;
+  bool breakWords_ = true;
   std::vector<RichText::Run> runs_;
   std::vector<TTF_Font*> fonts_;
   std::vector<SDL_Color> colours_;
@@ -624,6 +626,19 @@ TextCache::Entry TextCache::Render(const Request& r) {
   return t.Compose(renderer_, atlas_);
 }
 
+TextCache::Layout TextCache::MeasureWhole(const Request& r) {
+  Layout out;
+  Typesetter t(*this, Hyphens(), r, false);
+  if (!t.HasFont()) return out;
+  t.SplitIntoPieces();
+  t.BreakLines();
+  t.BuildSegments(false);
+  out.width = t.Width();
+  out.height = t.Height();
+  out.lines = t.LineTexts();
+  return out;
+}
+
 TextCache::Layout TextCache::Measure(const Request& r) {
   Layout out;
   Typesetter t(*this, Hyphens(), r);
@@ -647,36 +662,47 @@ int TextCache::FitPixelSize(const Request& r, int boxWidth, int boxHeight, int m
                             boxWidth,
                             boxHeight,
                             minPixels,
-                            r.wrapWidth > 0 ? 1 : 0,
+                            (r.wrapWidth > 0 ? 1 : 0) | (r.keepWordsWhole ? 2 : 0),
                             (r.rich ? 1 : 0) | (r.bold ? 2 : 0) | (r.family << 2),
                             static_cast<int32_t>(r.scale * 1000.0f)};
   key_.append(reinterpret_cast<const char*>(fields), sizeof fields);
   if (auto it = fits_.find(key_); it != fits_.end()) return it->second;
   std::string key = key_;
   // The text at a size: <size=N> runs shrink with the label, and wrapping follows the box.
-  auto fits = [&](int px) {
+  auto fits = [&](int px, bool whole) {
     Request at = r;
     at.pixelSize = px;
     at.scale = r.scale * static_cast<float>(px) / static_cast<float>(std::max(1, r.pixelSize));
+    if (!whole) {
+      if (r.wrapWidth > 0) at.wrapWidth = boxWidth;
+      Layout l = Measure(at);
+      return l.width <= boxWidth && l.height <= boxHeight;
+    }
+    // Whole words: none runs past the box, and a caption of one line (a word on a card) keeps a
+    // tenth of its size clear of each side, so that it never touches the card's edges.
     if (r.wrapWidth > 0) at.wrapWidth = boxWidth;
-    Layout l = Measure(at);
-    return l.width <= boxWidth && l.height <= boxHeight;
+    Layout l = MeasureWhole(at);
+    int room = l.lines.size() == 1 ? boxWidth - 2 * std::max(1, px / 10) : boxWidth;
+    return l.width <= room && l.height <= boxHeight;
   };
-  int chosen = r.pixelSize;
-  if (!fits(chosen)) {
-    // The largest size that fits, by halving the range; the smallest allowed when none does.
-    int lo = minPixels, hi = r.pixelSize - 1;
-    chosen = minPixels;
+  // The largest size that fits, by halving the range; none (0) when not even the smallest does.
+  auto largest = [&](bool whole) {
+    if (fits(r.pixelSize, whole)) return r.pixelSize;
+    int lo = minPixels, hi = r.pixelSize - 1, found = 0;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
-      if (fits(mid)) {
-        chosen = mid;
+      if (fits(mid, whole)) {
+        found = mid;
         lo = mid + 1;
       } else {
         hi = mid - 1;
       }
     }
-  }
+    return found;
+  };
+  int chosen = r.keepWordsWhole ? largest(true) : 0;
+  if (chosen == 0) chosen = largest(false);
+  if (chosen == 0) chosen = minPixels;
   if (fits_.size() > 512) fits_.clear();  // labels come and go; a bounded memo is enough
   fits_.emplace(std::move(key), chosen);
   return chosen;

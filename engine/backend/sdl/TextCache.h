@@ -29,6 +29,10 @@ class TextCache {
     int align = 0;       // lines inside the block: 0 left, 1 centre, 2 right
     int family = 0;      // a font family from Family(); 0: the default (DejaVu Sans)
     uint32_t rgb = 0xFFFFFF;
+    // For FitPixelSize: first the largest size at which every word fits whole (a text of one
+    // line a small margin from the box's sides); breaking words only when none from pixelSize
+    // down to the smallest does.
+    bool keepWordsWhole = false;
     // Who asks (a label), if anyone: a caller whose request has not changed since its last one gets
     // the same entry without a key being built and looked up.
     const void* owner = nullptr;
@@ -59,7 +63,8 @@ class TextCache {
   };
   Layout Measure(const Request& request);
   // The largest pixel size from request.pixelSize down to minPixels at which the text fits a box
-  // (wrapping to its width when the request wraps); minPixels when even that does not fit.
+  // (wrapping to its width when the request wraps); minPixels when even that does not fit. With
+  // keepWordsWhole, sizes at which no word is broken come first (see Request).
   // Remembered, so a label that does not change costs one lookup a frame.
   int FitPixelSize(const Request& request, int boxWidth, int boxHeight, int minPixels);
   // False when no regular font file was found (logged once, on the first call).
@@ -86,6 +91,8 @@ class TextCache {
  private:
   void ResolveFonts();
   Entry Render(const Request& request);
+  // The layout with words never broken: a word wider than the wrap width runs past it.
+  Layout MeasureWhole(const Request& request);
   void Release(Entry& entry);
   const Hyphenator& Hyphens();
 

@@ -1,0 +1,192 @@
+// The start menu, the name entry, the quiz and the drag-and-drop screens laid out as a phone held
+// upright (390 x 844) and a tablet (1024 x 768) show them: every button a finger can press is at
+// least 44 x 44 pixels, every text is drawn inside its box, and no text runs into another text or
+// into a button it does not belong to. The texts are measured as the renderer draws them (the same
+// fit, the same font).
+#if ASKISI_PLAYER_TESTS
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/runner/RunnerSession.h"
+#include "app/runner/ScriptParser.h"
+#include "app/runner/ScriptRunner.h"
+#include "engine/backend/sdl/TextCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TextForms.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/TextLabel.h"
+#include "tests/storage/TempDir.h"
+
+namespace askisi::testing {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kSource = ASKISI_SOURCE_DIR;
+
+struct Screen {
+  const char* start;
+  const char* script;  // lines run before measuring ("" for none)
+};
+
+struct Size {
+  int width, height;
+};
+
+const Screen kScreens[] = {
+    {"CS_StartMenu", ""},
+    {"RC_NameEntry", ""},
+    {"RC_Quiz", ""},
+    // The fifth question, whose prompt is the longest, with a wrong answer's correction.
+    {"RC_Quiz",
+     "click Canvas/Answers/Right\nseconds 1.6\nclick Canvas/Answers/Right\nseconds 1.6\n"
+     "click Canvas/Answers/Right\nseconds 1.6\nclick Canvas/Answers/Right\nseconds 1.6\n"
+     "click Canvas/Answers/Wrong\nframe 2\n"},
+    {"DD_Sorting", ""},
+    {"DD_WordsUnderPictures", ""},
+};
+
+TextCache& Texts() {
+  static SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  static SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  static TextCache cache(renderer, {kSource + "/content/common/fonts"});
+  return cache;
+}
+
+struct Box {
+  float x0, y0, x1, y1;
+  float Width() const { return x1 - x0; }
+  float Height() const { return y1 - y0; }
+};
+
+Box BoxOf(const UiRect& rect) {
+  Rect2 r = rect.WorldRect();
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Where a label's letters go: its text laid out at the size the renderer draws it, placed in its
+// box by its alignment. `fits` is false when it runs past the box.
+struct DrawnText {
+  SceneObject* owner;
+  std::string text;
+  Box box;
+  bool fits;
+};
+
+DrawnText Lay(TextLabel& label, UiRect& rect) {
+  Box area = BoxOf(rect);
+  float unit = std::fabs(rect.WorldScale().y);
+  std::string text = RichText::Strip(label.text);
+  TextCache::Request r;
+  r.text = &text;
+  r.bold = label.bold;
+  r.pixelSize = static_cast<int>(std::lround(label.fontSize * unit));
+  r.scale = unit;
+  r.wrapWidth = label.wrap ? static_cast<int>(std::lround(area.Width())) : 0;
+  if (label.bestFit || (label.wholeWords && label.wrap)) {
+    r.keepWordsWhole = label.wholeWords;
+    int boxH = label.bestFit ? static_cast<int>(std::floor(area.Height())) : 1 << 24;
+    r.pixelSize = Texts().FitPixelSize(r, static_cast<int>(std::floor(area.Width())), boxH,
+                                       static_cast<int>(std::lround(label.minFontSize * unit)));
+  }
+  TextCache::Layout l = Texts().Measure(r);
+  int h = static_cast<int>(label.alignment) % 3, v = static_cast<int>(label.alignment) / 3;
+  float w = static_cast<float>(l.width), ht = static_cast<float>(l.height);
+  float x = h == 0 ? area.x0 : h == 1 ? (area.x0 + area.x1 - w) / 2 : area.x1 - w;
+  // Rows from the top: v 0 is the top of the box (y grows upwards).
+  float y = v == 0 ? area.y1 - ht : v == 1 ? (area.y0 + area.y1 - ht) / 2 : area.y0;
+  // A line's height has room above and below the letters; a pixel or two past the box is no fault.
+  bool fits = w <= area.Width() + 1 && ht <= area.Height() + 0.35f * r.pixelSize;
+  return {&label.Owner(), text, {x, y, x + w, y + ht}, fits};
+}
+
+bool IsAncestor(const SceneObject* a, const SceneObject* of) {
+  for (const SceneObject* o = of; o; o = o->Parent())
+    if (o == a) return true;
+  return false;
+}
+
+class PhoneLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
+  const Size size = GetParam();
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(std::string(screen.start) + (*screen.script ? " (played)" : ""));
+    TempDir dir;
+    fs::path previous = DataDirectory();
+    RunnerSession session;
+    SessionOptions o;
+    o.content = kSource + "/content";
+    o.start = screen.start;
+    o.data = (dir.path() / "data").string();
+    o.seed = 3;
+    o.width = size.width;
+    o.height = size.height;
+    std::string error;
+    ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+    Engine& engine = session.GetEngine();
+    ParsedScript parsed = ParseScript(std::string(screen.script) + "frame 2\n");
+    ASSERT_TRUE(parsed.ok) << parsed.error.message;
+    std::ostringstream quiet;
+    ASSERT_EQ(ScriptRunner(engine, "layout", quiet, quiet).Run(parsed.commands), 0) << quiet.str();
+    engine.RunLayout();
+
+    std::vector<SceneObject*> targets;
+    std::vector<DrawnText> texts;
+    engine.ForEachObject([&](SceneObject* obj) {
+      if (!obj->ActiveInHierarchy()) return false;
+      UiRect* rect = obj->GetUiRect();
+      if (!rect) return true;
+      if (auto* s = obj->GetComponent<Selectable>(); s && s->IsActiveAndEnabled() && s->interactable)
+        targets.push_back(obj);
+      if (auto* label = obj->GetComponent<TextLabel>();
+          label && label->IsActiveAndEnabled() && label->color.a > 0 && !RichText::Strip(label->text).empty())
+        texts.push_back(Lay(*label, *rect));
+      return true;
+    });
+    ASSERT_FALSE(targets.empty());
+    for (SceneObject* t : targets) {
+      Box b = BoxOf(*t->GetUiRect());
+      EXPECT_GE(std::lround(b.Width()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
+      EXPECT_GE(std::lround(b.Height()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const DrawnText& a = texts[i];
+      EXPECT_TRUE(a.fits) << "«" << a.text << "» (" << a.owner->name << ") runs past its box";
+      for (size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(Overlap(a.box, texts[j].box))
+            << "«" << a.text << "» runs into «" << texts[j].text << "»";
+      // A text touches no button but its own (a speaker beside a button's text is another one).
+      for (SceneObject* t : targets) {
+        if (IsAncestor(t, a.owner) || IsAncestor(a.owner, t)) continue;
+        EXPECT_FALSE(Overlap(a.box, BoxOf(*t->GetUiRect())))
+            << "«" << a.text << "» (" << a.owner->name << ") runs into the button " << t->name;
+      }
+    }
+    SetDataDirectory(previous);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PhoneLayout,
+                         ::testing::Values(Size{390, 844}, Size{1024, 768}, Size{1280, 720}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace askisi::testing
+
+#endif  // ASKISI_PLAYER_TESTS
