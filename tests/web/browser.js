@@ -409,13 +409,15 @@ const cases = {
       assert.ok(text.startsWith('\ufeff'), 'UTF-8 with a byte-order mark');
       const lines = text.slice(1).split('\r\n');
       assert.equal(lines.pop(), '', 'every line ends in CRLF');
-      assert.deepEqual(lines[0].split(','), ['learner', 'exercise', 'started', 'seconds', 'score', 'mistakes',
-        'level', 'finished']);
+      assert.deepEqual(lines[0].split(','), ['Μαθητής', 'Κωδικός άσκησης', 'Άσκηση', 'Έναρξη',
+        'Διάρκεια (δευτερόλεπτα)', 'Βαθμός', 'Λάθη', 'Επίπεδο', 'Ολοκληρώθηκε', 'Μέγιστος βαθμός', 'Ζώνη ώρας']);
       assert.equal(lines.length, 2, `one row:\n${text}`);
       const row = lines[1].split(',');
-      assert.equal(row[1], 'RC_Quiz');
-      assert.match(row[2], /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$/);
-      assert.deepEqual(row.slice(4), ['8', '0', '1', 'yes']);
+      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ'], 'the code and, beside it, the title');
+      assert.match(row[3], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
+      assert.match(row[4], /^\d+$/, 'whole seconds');
+      assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);
+      assert.match(row[10], /^UTC[+-]\d{2}:\d{2}$/);
 
       // The same bytes as the desktop's `askisi export` of the page's own database.
       assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
@@ -425,7 +427,11 @@ const cases = {
       fs.writeFileSync(path.join(dataDir, 'preferences.sqlite'), Buffer.from(db));
       const exported = path.join(o.work, 'exported.csv');
       execFileSync(o.askisi, ['export', '--csv', exported, '--data', dataDir], { cwd: repo, stdio: 'pipe' });
-      assert.ok(bytes.equals(fs.readFileSync(exported)), 'the download differs from askisi export');
+      // The command has no screen to take titles from: all else is the same, byte for byte.
+      const untitled = (t) => t.split('\r\n').map((l) => l.split(',').filter((_, i) => i !== 2).join(',')).join('\r\n');
+      const exportedText = fs.readFileSync(exported, 'utf8');
+      assert.equal(exportedText.split('\r\n')[1].split(',')[2], '', 'askisi export leaves the title empty');
+      assert.equal(untitled(text), untitled(exportedText), 'the download differs from askisi export');
     } finally {
       await browser.close();
       server.close();
