@@ -4,6 +4,7 @@
 // loads them, and what they name is what goes in.
 #include "app/runner/Package.h"
 
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -633,6 +634,30 @@ std::string ZipInMemory(const std::vector<std::pair<std::string, std::string>>& 
   return bytes;
 }
 
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr))
+    throw PackageError("cannot take a SHA-256 digest (OpenSSL)");
+  std::string hex;
+  char two[3];
+  for (unsigned int i = 0; i < size; ++i) {
+    std::snprintf(two, sizeof two, "%02x", digest[i]);
+    hex += two;
+  }
+  return hex;
+}
+
+// The list the page checks every file it loads against (as the web build's own askisi-files.json),
+// for the files of the package.
+std::string FileList(const std::vector<std::pair<std::string, std::string>>& entries) {
+  Json files = Json::object();
+  for (const auto& [name, bytes] : entries)
+    files[name] = {{"sha256", Sha256Hex(bytes)}, {"size", bytes.size()}};
+  const std::string listed = files.dump(1);
+  return Json{{"version", Sha256Hex(listed).substr(0, 16)}, {"files", files}}.dump(1) + "\n";
+}
+
 // The page's own files, beside the game, that every package carries.
 const char* const kPageFiles[] = {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi.wasm",
                                   "askisi.webmanifest"};
@@ -783,6 +808,7 @@ PackageResult MakePackage(const PackageOptions& o) {
   for (const std::string& f : icons)
     page.emplace_back(f, ReadWebFile(webDir / f));
   entries.insert(entries.begin(), page.begin(), page.end());
+  entries.emplace_back("askisi-files.json", FileList(entries));
 
   PackageResult result;
   for (const auto& [name, bytes] : entries)

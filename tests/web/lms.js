@@ -6,6 +6,7 @@
 'use strict';
 const assert = require('assert/strict');
 const { execFileSync } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
@@ -369,6 +370,15 @@ const cases = {
       assert.ok(names.includes('index.html'), `${name}: index.html at the root`);
       assert.ok(!names.includes('sw.js'), `${name}: no service worker`);
       sizes[name] = fs.statSync(path.join(dir, 'askisi.data')).size;
+      // The page checks what it loads against the package's own list of digests.
+      const list = JSON.parse(fs.readFileSync(path.join(dir, 'askisi-files.json'), 'utf8'));
+      assert.deepEqual(Object.keys(list.files).sort(),
+        names.filter((n) => n !== 'imsmanifest.xml' && n !== 'askisi-files.json').sort(), `${name}: the list`);
+      for (const [file, want] of Object.entries(list.files)) {
+        const bytes = fs.readFileSync(path.join(dir, file));
+        assert.equal(want.size, bytes.length, `${name}: ${file}`);
+        assert.equal(want.sha256, crypto.createHash('sha256').update(bytes).digest('hex'), `${name}: ${file}`);
+      }
       const manifest = path.join(dir, 'imsmanifest.xml');
       if (name.startsWith('zip')) {
         assert.ok(!names.includes('imsmanifest.xml'), 'a plain zip has no manifest');
