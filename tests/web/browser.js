@@ -11,21 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work) {
-    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
@@ -361,6 +346,11 @@ const cases = {
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
       const dump = JSON.stringify(await h.state(page));
       const date = written.split('\n').find((l) => /\d/.test(l));
+      // Written as the game's language writes a date, day first with the whole year, in any browser.
+      const today = new Date();
+      const dayMonth = `${String(today.getDate()).padStart(2, '0')}/${String(today.getMonth() + 1).padStart(2, '0')}/`;
+      assert.match(date, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/, `the record's date '${date}'`);
+      assert.ok(date.startsWith(dayMonth) || new Date().getDate() !== today.getDate(), `'${date}' begins with ${dayMonth}`);
       assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
     } finally {
       await browser.close().catch(() => {});
@@ -595,7 +585,8 @@ const cases = {
   // Storage running out. A browser that says little space is left (its estimate): a warning while
   // everything is still stored. The quota then cut to 40 KB while a learner plays: a warning that
   // results are not stored, the result written before is still there, those after it are kept in
-  // the page and written once the space is back; a new browser finds them all.
+  // the page, go with the game to a tab that takes it over, and are written once the space is back;
+  // a new browser finds them all.
   async 'storage-full'(o) {
     const server = await h.serve(o.web);
     const profile = path.join(o.work, 'profile');
@@ -635,9 +626,20 @@ const cases = {
       assert.equal(full.usable, false, 'askisiStorage.usable says the changes are not kept');
       assert.match(full.notice, /δεν αποθηκεύτηκαν/);
 
+      // A second tab takes the game over while the results are still unstored: they go with it.
+      const second = await openPage(browser, `${server.url}?start=RC_Progress&no-offline`);
+      await h.waitFor(second, 'the second tab offering to take over', () => !document.getElementById('here').hidden);
+      await second.click('#here');
+      await h.waitForFirstFrame(second);
+      await h.waitForScene(second, 'RC_Progress');
+      const listed = h.objectAt(await h.state(second), 'Canvas/Progress').components.ProgressScreen.rowsShown;
+      assert.equal(listed, 4, `the tab that took over lists ${listed} of the 4 results`);
+      assert.equal(await page.evaluate(() => askisiPage.store), 'released', 'the first tab stopped');
+      await h.waitFor(second, 'the second tab trying to store them', () => Module.askisiStorage.state === 'unsaved');
+
       await cdp.send('Storage.overrideQuotaForOrigin', { origin });
-      await h.waitFor(page, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
-      const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      await h.waitFor(second, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
+      const notice = await second.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
       assert.match(notice, /αποθηκεύτηκαν\./, `the page says the results are stored: '${notice}'`);
       await browser.close();
       const rows = await rowsIn(profile, server.url);
@@ -766,6 +768,53 @@ const cases = {
       assert.equal(await second.evaluate(() => window.askisiPage.failed), null, 'the page plays on');
       assert.ok(!second.consoleLines.some((l) => l.startsWith('pageerror')), second.consoleLines.join('\n'));
       await h.canvasShot(second, path.join(o.work, 'exercise-without-click.png'));
+    } finally {
+      server.release();
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // The exercises' pictures come after the first frame too: the menu shows while every one is
+  // held at the server; an exercise's pictures are asked for when it draws them, drawn once they
+  // come (never decoded from the header the page starts with: no picture error in the log), and
+  // are then the files the server sent.
+  async 'pictures-after-first-frame'(o) {
+    const fruit = '/content/common/pictures/fruit/';
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const fruitIn = (page, state) =>
+      page.evaluate((folder, st) => Object.keys(Module.askisiSounds.files)
+        .filter((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === st), fruit, state);
+    try {
+      const pictures = (dir) =>
+        fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+          e.isDirectory() ? pictures(path.join(dir, e.name)) : e.name.endsWith('.png') ? [e.name] : []);
+      for (const name of pictures(path.join(o.web, 'content'))) server.hold.add(name);
+      const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      assert.deepEqual(await fruitIn(page, 'downloading'), [], 'no exercise picture is fetched for the menu');
+      assert.ok((await fruitIn(page, 'waiting')).length >= 10, 'the fruit pictures are listed, each its header only');
+      await tap(page, menuButtonFor('MP_PictureWord'));
+      await h.waitForScene(page, 'MP_PictureWord');
+      // The level's cards ask for their pictures as they are drawn (the level shows some of the list).
+      await h.waitFor(page, 'the cards ask for their pictures', (folder) => Object.keys(Module.askisiSounds.files)
+        .some((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === 'downloading'), fruit);
+      const asked = await fruitIn(page, 'downloading');
+      server.release();
+      await h.waitFor(page, 'the pictures came', (files) =>
+        files.every((f) => Module.askisiSounds.files[f].state === 'arrived'), asked);
+      for (const file of asked) {
+        const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+        assert.ok(bytes.equals(fs.readFileSync(path.join(o.web, file))), `${file} on the page is the served file`);
+      }
+      console.log(`pictures asked for by the first level: ${asked.length}`);
+      // Frames drawn after the arrival (the game draws on the page's animation frames), then the
+      // log: no picture failed to load.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const dump = await h.state(page);
+      const failed = dump.log.filter((e) => e.text.startsWith('Cannot load the picture'));
+      assert.deepEqual(failed.map((e) => e.text), [], 'every picture drawn once it came');
+      await h.canvasShot(page, path.join(o.work, 'pictures-arrived.png'));
     } finally {
       server.release();
       await browser.close();
@@ -954,18 +1003,4 @@ function soundButton(dump) {
   return found;
 }
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]'));
