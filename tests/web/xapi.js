@@ -105,14 +105,14 @@ async function waitForStatements(lrs, count, what, timeoutMs = 90000) {
   throw new Error(`${what}: the store has ${got.length} of ${count} statements after ${timeoutMs / 1000} s`);
 }
 
-// The quiz played the same way everywhere: the first question answered wrong (the quiz shows the
-// right answer and moves on), the seven others right.
-const QUIZ_CLICKS = ['Wrong', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right'];
-// What the store must hold for that play: the start, eight answers, the end twice.
+// The quiz played the same way everywhere: a wrong answer to the first question (the quiz shows
+// the right one and waits for it), then the right answer to each of the eight.
+const QUIZ_CLICKS = ['Wrong', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right'];
+// What the store must hold for that play: the start, nine answers, the end twice.
 const QUIZ_SHAPE = [
   ['attempted', 'RC_Quiz', null],
   ['answered', 'RC_Quiz/question-1', false],
-  ...[2, 3, 4, 5, 6, 7, 8].map((n) => ['answered', `RC_Quiz/question-${n}`, true]),
+  ...[1, 2, 3, 4, 5, 6, 7, 8].map((n) => ['answered', `RC_Quiz/question-${n}`, true]),
   ['completed', 'RC_Quiz', null],
   ['passed', 'RC_Quiz', true],
 ];
@@ -256,17 +256,24 @@ const cases = {
           };
           const round = find(dump.objects, 'Quiz').components.QuizRound;
           if (w.finished) return round.finished;
+          // A wrong answer is counted and the question stays; a right one moves on.
+          if (w.wrong !== undefined) return round.wrongAnswers > w.wrong;
           if (w.answered !== undefined) return round.current > w.answered || round.finished;
-          return round.current === w.ready && !round.finished && !find(dump.objects, 'Canvas/RightPanel').active &&
-            !find(dump.objects, 'Canvas/WrongPanel').active;
+          return round.current === w.ready && !round.finished && !round.waiting &&
+            !find(dump.objects, 'Canvas/RightPanel').active;
         }, want);
       let question = 0;
+      let wrong = 0;
       const answer = async (name) => {
         await at(`question ${question + 1} ready`, { ready: question });
         const c = await h.centerOf(page, `Canvas/Answers/${name}`);
         await page.mouse.click(c.x, c.y);
-        await at(`question ${question + 1} answered`, { answered: question });
-        question++;
+        if (name === 'Right') {
+          await at(`question ${question + 1} answered`, { answered: question });
+          question++;
+        } else {
+          await at(`question ${question + 1}'s wrong answer counted`, { wrong: wrong++ });
+        }
       };
       for (const c of QUIZ_CLICKS.slice(0, 4)) await answer(c);
       const before = await waitForStatements(lrs, 5, 'the start and four answers');
