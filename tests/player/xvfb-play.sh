@@ -112,11 +112,11 @@ click_at 1205 70
 wait_pref SoundVolume "value = 0"
 
 # 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
-# presses of Left walk along the first row to its first button (the first of them selects that
-# row's last button), then Down and three times Right reach "Όνομά σου", the 8th button; Return
-# presses it, and the name entry loads after the button's delay.
+# presses of Left walk along the first row, two of Down reach "Πρόοδος" below the pages, and two
+# of Left its speaker and then "Όνομά σου" beside it; Return presses it, and the name entry loads
+# after the button's delay.
 key Left Left Left Left
-key Down Right Right Right
+key Down Down Left Left
 key Return
 sleep 3  # the button's delay, then the load; a busy machine (parallel tests) takes its time
 
