@@ -135,7 +135,14 @@ web: deps
 	bash scripts/web-build.sh $(WEB_DIR)
 
 serve-web: web
-	@echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/  (Ctrl-C ends it)"
+	@if [ "$(WEB_HOST)" = 0.0.0.0 ]; then \
+	  echo "serve-web: open one of these on a phone on the same network (Ctrl-C ends it):"; \
+	  for a in $$(hostname -I 2>/dev/null); do \
+	    case $$a in 127.*|::1|fe80:*) ;; *:*) echo "  http://[$$a]:$(WEB_PORT)/";; *) echo "  http://$$a:$(WEB_PORT)/";; esac; \
+	  done; \
+	  echo "  installing it on the phone (offline play) needs HTTPS or localhost: on Android, connect it by USB,"; \
+	  echo "  run 'adb reverse tcp:$(WEB_PORT) tcp:$(WEB_PORT)' and open http://localhost:$(WEB_PORT)/ there"; \
+	else echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/  (Ctrl-C ends it)"; fi
 	cd $(WEB_DIR) && python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST)
 
 # Start-up and per-frame figures of the browser version in headless chromium beside the desktop's.

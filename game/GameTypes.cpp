@@ -6,6 +6,7 @@
 #include "game/ExerciseMaximum.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
+#include "game/lrs/LrsQueueLabel.h"
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 #include "game/records/ResultsTable.h"
@@ -20,5 +21,6 @@ void RegisterAllTypes() {
   RegisterDragDropTypes(r);
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
+  RegisterLrsTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
 }

@@ -15,10 +15,14 @@ packages=(
   clang libclang-rt-14-dev llvm-14 clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the system calls of whole-file writes (flushed before the rename, the folder after) seen by strace
+  strace
   # libraries the engine links
   nlohmann-json3-dev libsqlite3-dev sqlite3
   # askisi package: zips for school platforms, and xmllint for the tests of their manifests
   libzip-dev libxml2-utils unzip
+  # results sent to a learning record store: HTTP for the desktop game
+  libcurl4-openssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
   libhyphen-dev hyphen-el

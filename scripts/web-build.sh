@@ -6,6 +6,52 @@
 #   scripts/web-build.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The page's file list with the SHA-256 digest and size of every file (askisi-files.json, which the
+# page checks the game's files against), and the service worker (sw.js from web/sw.js.in) carrying
+# the same list and, as its version, a digest of it: a browser keeps a build until one changes, and
+# keeps one only when every file it fetched matched. `web-build.sh --seal DIR` does this step alone
+# for a folder that is already built.
+seal() {
+  local dir=$1
+  local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+  local f
+  for f in "$dir"/icons/*.png; do files+=("icons/$(basename "$f")"); done
+  # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
+  while IFS= read -r -d '' f; do files+=("$f"); done < <(cd "$dir" && find content -type f -print0 | sort -z)
+  (cd "$dir" && python3 - "$root/web/sw.js.in" "${files[@]}") <<'PY'
+import hashlib, json, os, sys
+template, names = sys.argv[1], sys.argv[2:]
+files = {}
+for name in names:
+    with open(name, 'rb') as f:
+        data = f.read()
+    files[name] = {'sha256': hashlib.sha256(data).hexdigest(), 'size': len(data)}
+listed = json.dumps(files, ensure_ascii=False, sort_keys=True, indent=1)
+with open(template, encoding='utf-8') as f:
+    worker = f.read()
+version = hashlib.sha256((listed + worker).encode()).hexdigest()[:16]
+manifest = json.dumps({'version': version, 'files': files}, ensure_ascii=False, sort_keys=True, indent=1) + '\n'
+# The worker keeps the list itself too, so a page it serves reads the list of the build it serves.
+kept = dict(files)
+kept['askisi-files.json'] = {'sha256': hashlib.sha256(manifest.encode()).hexdigest(), 'size': len(manifest.encode())}
+outputs = {
+    'askisi-files.json': manifest,
+    'sw.js': worker.replace('@ASKISI_WEB_VERSION@', version).replace(
+        '@ASKISI_WEB_FILES@', json.dumps(kept, ensure_ascii=False, sort_keys=True, indent=1)),
+}
+for out, text in outputs.items():
+    old = open(out, encoding='utf-8').read() if os.path.exists(out) else None
+    if old != text:
+        with open(out + '.new', 'w', encoding='utf-8') as f:
+            f.write(text)
+        os.replace(out + '.new', out)
+PY
+}
+if [ "${1:-}" = --seal ]; then
+  seal "$(cd "$2" && pwd)"
+  exit 0
+fi
 build=${1:-$root/build-web}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
@@ -39,15 +85,5 @@ if [ ! -f "$icons/icon-512.png" ] || [ "$root/scripts/web-icons.py" -nt "$icons/
   python3 "$root/scripts/web-icons.py" "$icons"
 fi
 
-# The service worker lists every file of the page and carries a digest of them all as its
-# version, so a browser that has the game keeps it until a build changes something.
-page_files=(index.html askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
-for f in "$icons"/*.png; do page_files+=("icons/$(basename "$f")"); done
-# The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
-while IFS= read -r -d '' f; do page_files+=("${f#"$build"/}"); done < <(cd "$build" && find content -type f -print0 | sort -z | sed -z 's|^|'"$build"'/|')
-version=$(cd "$build" && cat "${page_files[@]}" "$root/web/sw.js.in" | sha256sum | cut -c1-16)
-list="'./'"
-for f in "${page_files[@]}"; do list+=", '$f'"; done
-sed -e "s|@ASKISI_WEB_VERSION@|$version|" -e "s|@ASKISI_WEB_FILES@|$list|" "$root/web/sw.js.in" >"$build/sw.js.new"
-if cmp -s "$build/sw.js.new" "$build/sw.js"; then rm "$build/sw.js.new"; else mv "$build/sw.js.new" "$build/sw.js"; fi
+seal "$build"
 echo "web-build: $build ready in $((SECONDS - t0)) s (serve it with: make serve-web)"

@@ -25,9 +25,9 @@ struct CommandForm {
 
 const std::vector<CommandForm>& Commands() {
   static const std::vector<CommandForm> forms = {
-      {"run", {"content", "start", "data", "seed", "size", "script"}, {"content", "start", "script"}, 0},
+      {"run", {"content", "start", "data", "seed", "size", "script", "lrs", "lrs-netrc", "mastery"}, {"content", "start", "script"}, 0},
       {"play",
-       {"content", "start", "data", "seed", "size", "frames"},
+       {"content", "start", "data", "seed", "size", "frames", "lrs", "lrs-netrc", "mastery"},
        {"content", "start"},
        0,
        {"no-vsync", "timings"}},
@@ -89,6 +89,13 @@ std::string ReadSize(const std::string& value, CommandLine& out) {
   return "";
 }
 
+std::string ReadMastery(const std::string& value, CommandLine& out) {
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), out.mastery);
+  if (ec != std::errc() || p != value.data() + value.size() || value.empty() || out.mastery < 0 || out.mastery > 100)
+    return "needs a whole percentage from 0 to 100, got '" + value + "'";
+  return "";
+}
+
 // An option with a value: a text kept as it is, or a value read by its own reader.
 struct Option {
   const char* name;
@@ -104,7 +111,8 @@ const Option* FindOption(const std::string& name) {
       {"title", &CommandLine::title},     {"instruction", &CommandLine::instruction},
       {"csv", &CommandLine::csv},         {"format", nullptr, ReadFormat},
       {"seed", nullptr, ReadSeed},        {"frames", nullptr, ReadFrames},
-      {"size", nullptr, ReadSize},
+      {"size", nullptr, ReadSize},        {"lrs", &CommandLine::lrs},
+      {"lrs-netrc", &CommandLine::lrsNetrc}, {"mastery", nullptr, ReadMastery},
   };
   for (const Option& o : options)
     if (name == o.name) return &o;
@@ -209,9 +217,10 @@ std::string UsageText() {
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
-               [--timings]
+               [--timings] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       play in a window from the start scene
   askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
+               [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       run a scenario script headless (no window, no sound); exit 0 when every expect holds,
       1 when one fails, 2 on an error in the script or the content
   askisi shot  --content DIR --start SCENE --out FILE.png [--script FILE] [--data DIR] [--size WxH]
@@ -229,7 +238,9 @@ usage:
       a header row), check it, and with --menu add a button for it (its text: --title) to the
       start menu. KIND, with the columns of its list:
 )") + NewExerciseKinds("        ") +
-         R"(  askisi --help
+         R"(  askisi package --format scorm12|scorm2004|zip --out FILE.zip (--scenes A,B,... | --menu) [...]
+      pack the web build with some exercises for a school's platform (askisi package --help)
+  askisi --help
 
 options:
   --content DIR   the content folder (scene files, pictures, sounds)
@@ -245,6 +256,13 @@ options:
   --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
                   from the start of the program to the first frame on screen
+  --lrs URL       run, play: send every result to the learning record store at this xAPI endpoint
+                  (default: the setting lrsEndpoint); see docs/xapi.md
+  --lrs-netrc FILE
+                  the netrc file with the store's credential, readable by you alone (default: the
+                  setting lrsNetrc, else ~/.netrc)
+  --mastery PERCENT
+                  the share of the points that passes (default 80)
 Options may be written --name=VALUE and may repeat; the last one wins.
 The script format is described in docs/scenarios.md.
 )";

@@ -18,6 +18,10 @@ struct CommandLine {
   std::string instruction;  // new: what the exercise's screen says to do
   std::string format;       // describe: "text" (default) or "markdown"
   std::string csv;          // export: the CSV file to write
+  // run, play: the learning record store's xAPI endpoint (else the setting "lrsEndpoint"), the
+  // netrc file with its credential (else "lrsNetrc", else ~/.netrc), the share that passes
+  std::string lrs, lrsNetrc;
+  int mastery = 80;
   bool menu = false;        // new: also add a button to the start menu
   std::optional<uint64_t> seed;
 

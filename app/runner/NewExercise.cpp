@@ -80,14 +80,18 @@ struct Kind {
   std::vector<Column> columns;
   const char* moreColumns;  // what may follow the columns ("" when nothing may)
   Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
+  // The label that says what to do, and what it says unless the teacher gives an instruction:
+  // neutral for any list of pairs (a shipped exercise may say more, as opposites do).
+  const char* instructionObject;
+  const char* instruction;
 };
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = [] {
     std::vector<Kind> all;
     for (const Zorbel::PairKind& k : Zorbel::PairKinds())
-      all.push_back(
-          {k.newName, "matching", k.shippedScene, k.field, k.newHelp, k.columns, k.moreColumns, k.item});
+      all.push_back({k.newName, "matching", k.shippedScene, k.field, k.newHelp, k.columns, k.moreColumns,
+                     k.item, "Canvas/Instruction", k.instruction});
     all.push_back({"sorting",
                    "dragdrop",
                    "DD_Sorting",
@@ -95,7 +99,9 @@ const std::vector<Kind>& Kinds() {
                    "a piece (its picture and word) and the group it is sorted into",
                    {{"picture", true}, {"word", true}, {"group", true}},
                    "",
-                   nullptr});
+                   nullptr,
+                   "Canvas/Title",
+                   "Σύρε κάθε εικόνα στη σωστή ομάδα"});
     all.push_back({"words-under-pictures",
                    "dragdrop",
                    "DD_WordsUnderPictures",
@@ -103,7 +109,9 @@ const std::vector<Kind>& Kinds() {
                    "a picture and the word under it (a word without a picture fits none)",
                    {{"picture", false}, {"word", true}},
                    "",
-                   nullptr});
+                   nullptr,
+                   "Canvas/Title",
+                   "Σύρε κάθε λέξη στην εικόνα της"});
     return all;
   }();
   return kinds;
@@ -794,29 +802,6 @@ std::string SetProgressTitle(const std::string& file, const std::string& scene, 
 
 namespace {
 
-// What each kind's screen says to do, for the override of its text object: neutral for any list of
-// pairs (a shipped exercise may say more, as opposites do).
-struct Instruction {
-  const char* kind;
-  const char* object;
-  const char* text;
-};
-
-const Instruction* InstructionOf(const std::string& kind) {
-  static const Instruction instructions[] = {
-      {"picture-word", "Canvas/Instruction", "Ταίριαξε κάθε εικόνα με τη λέξη της"},
-      {"text-text", "Canvas/Instruction", "Ταίριαξε τις λέξεις που πάνε μαζί"},
-      {"picture-sound", "Canvas/Instruction", "Άκουσε τη λέξη και βρες την εικόνα της"},
-      {"picture-picture", "Canvas/Instruction", "Ταίριαξε τις εικόνες που πάνε μαζί"},
-      {"choices", "Canvas/Instruction", "Διάλεξε τη σωστή απάντηση"},
-      {"sorting", "Canvas/Title", "Σύρε κάθε εικόνα στη σωστή ομάδα"},
-      {"words-under-pictures", "Canvas/Title", "Σύρε κάθε λέξη στην εικόνα της"},
-  };
-  for (const Instruction& i : instructions)
-    if (kind == i.kind) return &i;
-  return nullptr;
-}
-
 // A result that wrote nothing: what it meant to tell the teacher is gone with it.
 NewExerciseResult Failed(NewExerciseResult r) {
   r.menuChanged = false;
@@ -920,10 +905,11 @@ std::string SceneText(const NewExerciseOptions& o, const Kind& kind, const std::
     why = BuildWordsUnderPictures(doc, shipped.string(), rows, o.pairsFile);
   }
   if (!why.empty()) return why;
-  if (const Instruction* said = InstructionOf(kind.name)) {
-    Ordered* label = OverriddenComponent(doc, said->object, "TextLabel");
-    if (!label) return shipped.string() + ": no TextLabel of " + said->object + " to give the instruction";
-    (*label)["text"] = o.instruction.empty() ? said->text : o.instruction;
+  {
+    Ordered* label = OverriddenComponent(doc, kind.instructionObject, "TextLabel");
+    if (!label)
+      return shipped.string() + ": no TextLabel of " + kind.instructionObject + " to give the instruction";
+    (*label)["text"] = o.instruction.empty() ? kind.instruction : o.instruction;
   }
   // "$schema" and "scene" first, as in every scene file.
   Ordered out = Ordered::object();

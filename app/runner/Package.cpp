@@ -190,9 +190,10 @@ struct WebBuild {
   fs::path dir;
   std::string js;    // askisi.js
   std::string data;  // askisi.data
-  std::pair<size_t, size_t> filesAt, soundsAt;
-  Json files;   // the content package's list: {"files": [{"filename", "start", "end"}...], ...}
-  Json sounds;  // path -> {"size", "keep"}
+  std::pair<size_t, size_t> filesAt, soundsAt, picturesAt;
+  Json files;     // the content package's list: {"files": [{"filename", "start", "end"}...], ...}
+  Json sounds;    // path -> {"size", "keep"}: the sounds fetched on first use
+  Json pictures;  // path -> {"size", "keep"}: the exercises' pictures, fetched on first use too
 };
 
 WebBuild ReadWebBuild(const fs::path& dir) {
@@ -203,16 +204,23 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   web.data = ReadWebFile(dir / "askisi.data");
   web.filesAt = JsonObjectAfter(web.js, "loadPackage(");
   web.soundsAt = JsonObjectAfter(web.js, "askisiSoundFiles");
+  web.picturesAt = JsonObjectAfter(web.js, "askisiPictureFiles");
   if (web.filesAt.first == std::string::npos || web.soundsAt.first == std::string::npos)
     throw PackageError(js.string() +
                        " holds no list of its content and sounds: is it the page's game from `make web`?");
   try {
     web.files = Json::parse(web.js.substr(web.filesAt.first, web.filesAt.second - web.filesAt.first));
     web.sounds = Json::parse(web.js.substr(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first));
+    // A build that kept every picture in its package has no list of pictures fetched on first use.
+    web.pictures =
+        web.picturesAt.first == std::string::npos
+            ? Json::object()
+            : Json::parse(web.js.substr(web.picturesAt.first, web.picturesAt.second - web.picturesAt.first));
   } catch (const std::exception& e) {
     throw PackageError(js.string() + ": its content list does not read as JSON (" + e.what() + ")");
   }
-  if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object())
+  if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object() ||
+      !web.pictures.is_object())
     throw PackageError(js.string() + ": its content list has no \"files\"");
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
@@ -326,6 +334,8 @@ bool AssetEnding(const std::string& s) {
 // or sound field) and the voice clips of the texts it speaks.
 void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder& used,
                        std::vector<std::string>& notes, const std::string& label) {
+  std::set<std::string> texts;        // every text setting, for the spoken words of the cards
+  std::set<std::string> wordFolders;  // where the scene's cards find their spoken words
   scene.Visit([&](SceneObject* o) {
     for (const auto& component : o->Components()) {
       const TypeDesc* type = component->Type();
@@ -338,6 +348,7 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
           stack.pop_back();
           if (v.is_string()) {
             const std::string s = v.get<std::string>();
+            texts.insert(s);
             std::error_code ec;
             if (AssetEnding(s) && s.find("..") == std::string::npos && fs::is_regular_file(root / s, ec))
               used.Note(root / s);
@@ -348,6 +359,7 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
         }
       });
     }
+    if (auto* word = o->GetComponent<Zorbel::SpeakWord>()) wordFolders.insert(word->folder);
     if (auto* speak = o->GetComponent<Zorbel::SpeakText>()) {
       const std::string text = speak->SpokenText();
       if (!text.empty()) {
@@ -362,6 +374,18 @@ void NoteRuntimeAssets(const Scene& scene, const fs::path& root, RecordingFolder
     }
     return true;
   });
+  // A card speaks its word (its text, or its picture's name) from a clip the game finds as it
+  // plays: every text of the scene and every picture it named that has such a clip goes in.
+  for (const std::string& p : used.used)
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0) texts.insert(fs::path(p).stem().string());
+  for (const std::string& folder : wordFolders)
+    for (const std::string& text : texts) {
+      if (text.empty() || text.find('/') != std::string::npos || text.find("..") != std::string::npos)
+        continue;
+      std::error_code ec;
+      const fs::path clip = root / folder / (text + ".wav");
+      if (fs::is_regular_file(clip, ec)) used.Note(clip);
+    }
 }
 
 // The first text under `o` (itself included), depth first.
@@ -647,12 +671,13 @@ PackageResult MakePackage(const PackageOptions& o) {
     const size_t start = f["start"], end = f["end"];
     WriteBytes(scratch.path / name.substr(1), web.data.data() + start, end - start);
   }
-  for (const auto& [name, entry] : web.sounds.items()) {
-    if (!SafeContentPath(name)) continue;
-    const fs::path beside = webDir / name.substr(1);
-    const std::string bytes = ReadWebFile(beside);
-    WriteBytes(scratch.path / name.substr(1), bytes.data(), bytes.size());
-  }
+  for (const Json* fetched : {&web.sounds, &web.pictures})
+    for (const auto& [name, entry] : fetched->items()) {
+      if (!SafeContentPath(name)) continue;
+      const fs::path beside = webDir / name.substr(1);
+      const std::string bytes = ReadWebFile(beside);
+      WriteBytes(scratch.path / name.substr(1), bytes.data(), bytes.size());
+    }
   Selection sel = SelectContent(o, root, dataLabel);
 
   // The game's script with the chosen part of its content list, and its sounds under their new names.
@@ -675,31 +700,39 @@ PackageResult MakePackage(const PackageOptions& o) {
   }
   files["remote_package_size"] = data.size();
   std::vector<std::pair<std::string, std::string>> entries;  // zip name -> bytes
-  Json sounds = Json::object();
-  for (const auto& [name, entry] : web.sounds.items()) {
-    const std::string rel = name.substr(9);
-    if (!SafeContentPath(name) || !sel.contentFiles.count(rel)) continue;
-    packed.insert(rel);
-    const std::string zipName = AsciiPackageName(name.substr(1));
-    Json e = entry;
-    e["url"] = zipName;
-    sounds[name] = e;
-    entries.emplace_back(zipName, ReadWebFile(webDir / name.substr(1)));
-  }
+  // The files fetched on first use that the scenes need, each under its ASCII name.
+  auto fetchedOf = [&](const Json& list) {
+    Json kept = Json::object();
+    for (const auto& [name, entry] : list.items()) {
+      const std::string rel = name.substr(9);
+      if (!SafeContentPath(name) || !sel.contentFiles.count(rel)) continue;
+      packed.insert(rel);
+      const std::string zipName = AsciiPackageName(name.substr(1));
+      Json e = entry;
+      e["url"] = zipName;
+      kept[name] = e;
+      entries.emplace_back(zipName, ReadWebFile(webDir / name.substr(1)));
+    }
+    return kept;
+  };
+  const Json sounds = fetchedOf(web.sounds), pictures = fetchedOf(web.pictures);
   for (const std::string& rel : sel.contentFiles)
     if (!packed.count(rel))
       throw PackageError(dataLabel + ": content/" + rel +
-                         ", which the scenes need, is neither in the content package nor among its sounds");
+                         ", which the scenes need, is neither in the content package nor among the files it "
+                         "fetches on first use");
   std::string js = web.js;
-  // The later of the two lists is replaced first, so the earlier one's place still holds.
-  const std::string filesText = files.dump(-1, ' ', true), soundsText = sounds.dump(-1, ' ', true);
-  if (web.filesAt.first > web.soundsAt.first) {
-    js.replace(web.filesAt.first, web.filesAt.second - web.filesAt.first, filesText);
-    js.replace(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first, soundsText);
-  } else {
-    js.replace(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first, soundsText);
-    js.replace(web.filesAt.first, web.filesAt.second - web.filesAt.first, filesText);
-  }
+  // The lists are replaced from the last in the script to the first, so each earlier one's place
+  // still holds.
+  std::vector<std::pair<std::pair<size_t, size_t>, std::string>> lists = {
+      {web.filesAt, files.dump(-1, ' ', true)},
+      {web.soundsAt, sounds.dump(-1, ' ', true)},
+      {web.picturesAt, pictures.dump(-1, ' ', true)}};
+  if (web.picturesAt.first == std::string::npos) lists.pop_back();
+  std::sort(lists.begin(), lists.end(),
+            [](const auto& a, const auto& b) { return a.first.first > b.first.first; });
+  for (const auto& [at, text] : lists)
+    js.replace(at.first, at.second - at.first, text);
 
   // What the page learns of its package before the game starts.
   std::vector<std::string> exercises;
@@ -731,11 +764,11 @@ PackageResult MakePackage(const PackageOptions& o) {
       info.dump(1, ' ', true) + ";\n";
 
   std::string index = ReadWebFile(webDir / "index.html");
-  const std::string pageScript = "<script src=\"askisi-page.js\"></script>";
-  const size_t at = index.find(pageScript);
+  // In front of the page's own scripts, which read it as they start.
+  const size_t at = index.find("<script src=\"askisi-");
   if (at == std::string::npos)
     throw PackageError((webDir / "index.html").string() +
-                       " does not load askisi-page.js: is it the page of `make web`?");
+                       " does not load the page's scripts: is it the page of `make web`?");
   index.insert(at, "<script src=\"askisi-package.js\"></script>\n");
 
   std::vector<std::pair<std::string, std::string>> page = {
@@ -773,7 +806,7 @@ PackageResult MakePackage(const PackageOptions& o) {
 
   const std::string zip = ZipInMemory(entries);
   try {
-    CreateText(o.out, zip);
+    WriteUserFile(o.out, zip);
   } catch (const std::exception& e) {
     throw PackageError(e.what());
   }

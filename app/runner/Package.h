@@ -36,7 +36,8 @@ struct PackageResult {
 // by a short digest of the part as it was, so two names never meet and every run gives the same.
 std::string AsciiPackageName(const std::string& path);
 
-// Writes the package (beside `out`, then renamed over it); nothing is written when it throws.
+// Writes the package (beside `out`, flushed, then moved over it; never through a symbolic link);
+// nothing is written when it throws.
 PackageResult MakePackage(const PackageOptions& options);
 
 // `askisi package ...`: `args` start with "package". Returns the exit code.

@@ -11,12 +11,14 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/GameTypes.h"
+#include "game/lrs/LrsService.h"
 
 namespace askisi {
 
 RunnerSession::RunnerSession() = default;
 
 RunnerSession::~RunnerSession() {
+  LrsService::Finish();
   if (engine_) engine_->SetSceneSource(nullptr);
   scenes_.reset();
   content_.reset();
@@ -48,6 +50,8 @@ bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   content_ = InstallContent(*engine_, options.content);
   scenes_ = std::make_unique<RescanningSceneSource>(*content_);
   engine_->SetSceneSource(scenes_.get());
+  // Before the start scene, so that an exercise opened first is recorded from its start.
+  LrsService::StartForSession(*engine_, options.lrs, options.lrsNetrc, options.mastery);
   return true;
 }
 

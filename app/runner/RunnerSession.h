@@ -20,6 +20,8 @@ struct SessionOptions {
   std::string data;     // the data directory ("" = the default)
   std::optional<uint64_t> seed;
   int width = 1280, height = 720;
+  std::string lrs, lrsNetrc;  // the learning record store (see CommandLine)
+  int mastery = 80;
 };
 
 class RunnerSession {

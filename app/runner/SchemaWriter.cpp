@@ -7,6 +7,7 @@
 
 #include "app/runner/Describe.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/RectKeys.h"
 
 namespace askisi {
 namespace {
@@ -135,6 +136,20 @@ Json WirableCalls() {
   return Json(std::vector<std::string>(calls.begin(), calls.end()));
 }
 
+// The rect keys as the loader's table has them.
+Json RectSchema() {
+  Json props = Json::object();
+  for (const RectKey& key : RectKeys()) {
+    Json s = key.Bare() ? Json{{"type", "number"}} : NumberList(key.minItems, key.maxItems);
+    if (!key.help.empty()) s["description"] = key.help;
+    props[std::string(key.name)] = std::move(s);
+  }
+  return {{"type", "object"},
+          {"description", "a UI rectangle: anchors in the parent, pivot, anchored position, size"},
+          {"properties", props},
+          {"additionalProperties", false}};
+}
+
 Json ComponentSchema(const TypeDesc& t, const Json& calls) {
   Json props = Json::object();
   props["type"] = Json::object();
@@ -176,20 +191,7 @@ Json SceneFileSchema() {
       {"required", {"type"}},
       {"properties", {{"type", {{"enum", typeNames}, {"description", "the component type"}}}}},
       {"allOf", cases}};
-  defs["rect"] = {{"type", "object"},
-                  {"description", "a UI rectangle: anchors in the parent, pivot, anchored position, size"},
-                  {"properties",
-                   {{"anchors",
-                     {{"type", "array"},
-                      {"items", {{"type", "number"}}},
-                      {"minItems", 4},
-                      {"maxItems", 4},
-                      {"description", "[minX, minY, maxX, maxY], shares of the parent"}}},
-                    {"pivot", NumberList(2, 3)},
-                    {"position", NumberList(2, 3)},
-                    {"size", NumberList(2, 3)},
-                    {"z", {{"type", "number"}}}}},
-                  {"additionalProperties", false}};
+  defs["rect"] = RectSchema();
   defs["object"] = {{"type", "object"},
                     {"required", {"name"}},
                     {"properties",

@@ -2,27 +2,13 @@
 #include "engine/core/Camera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FirstActive.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace askisi {
 
 Camera* Camera::Main() {
-  Engine* e = Engine::CurrentOrNull();
-  if (!e) return nullptr;
-  // Nearly always one camera is the answer, and the list of cameras says so without a walk of the
-  // scene; with several, the first in scene order wins, as the walk finds it.
-  Camera* found = nullptr;
-  int candidates = 0;
-  ForEach([&](Camera* c) {
-    if (c->main && c->IsActiveAndEnabled() && e->InPlay(*c)) {
-      found = c;
-      ++candidates;
-    }
-  });
-  if (candidates <= 1) return found;
-  for (Camera* c : e->FindComponents<Camera>())
-    if (c->main && c->IsActiveAndEnabled()) return c;
-  return nullptr;
+  return FirstActiveInSceneOrder<Camera>([](const Camera& c) { return c.main; });
 }
 
 Vec3 Camera::Position() const {

@@ -397,6 +397,33 @@ void ContentFolder::ReportAssetProblem(const std::string& message) {
     Log::Error(message);
 }
 
+std::string ContentFolder::AssetFile(const std::string& rel, const char* what, std::string& problem,
+                                     std::string& note,
+                                     const std::function<std::string(const fs::path&)>& read) const {
+  Located located = Locate(root_, rel);
+  fs::path file = located.file;
+  std::error_code ec;
+  // A name found in another Unicode form was not seen by CheckPath: its links are looked at here.
+  if (!located.found.empty() && !IsInside(fs::weakly_canonical(file, ec), canonical_)) file.clear();
+  if (!located.found.empty()) note = OtherFormWarning(what, rel, located);
+  if (file.empty()) {
+    problem = std::string("missing ") + what + " '" + rel + "'" + NearestHint(located);
+  } else if (!fs::is_regular_file(file, ec)) {
+    problem = std::string("unreadable ") + what + " '" + rel + "' (not a file)";
+  } else if (std::string why = read(file); !why.empty()) {
+    problem = std::string("unreadable ") + what + " '" + rel + "' (" + why + ")";
+  } else {
+    return fs::absolute(file, ec).lexically_normal().string();
+  }
+  return "";
+}
+
+void ContentFolder::ReportAssetUse(const std::string& note, const std::string& problem) {
+  // Reported at every use, so each scene and field that names the file hears of it.
+  if (!note.empty()) ReportAssetProblem(note);
+  if (!problem.empty()) ReportAssetProblem(problem);
+}
+
 PictureRef ContentFolder::LoadPicture(const Json& value) {
   std::string path, name;
   bool named = false;
@@ -427,30 +454,16 @@ PictureRef ContentFolder::LoadPicture(const Json& value) {
     auto pic = std::make_shared<Picture>();
     pic->name = Stem(rel);
     pic->path = rel;
-    Located located = Locate(root_, rel);
-    fs::path file = located.file;
-    std::error_code ec;
-    if (!located.found.empty() && !IsInside(fs::weakly_canonical(file, ec), canonical_)) file.clear();
-    if (!located.found.empty()) entry.note = OtherFormWarning("picture", rel, located);
-    if (file.empty()) {
-      entry.problem = "missing picture '" + rel + "'" + NearestHint(located);
-    } else if (!fs::is_regular_file(file, ec)) {
-      entry.problem = "unreadable picture '" + rel + "' (not a file)";
-    } else {
+    pic->file = AssetFile(rel, "picture", entry.problem, entry.note, [&](const fs::path& file) {
       std::string why = ReadPngSize(file, pic->width, pic->height);
       if (why.empty()) why = PictureSizeProblem(pic->width, pic->height);
       if (why.empty() && fullCheck_) why = CheckPngStructure(file);
       if (why.empty() && fullCheck_ && decoder_.picture) why = decoder_.picture(file);
-      if (why.empty())
-        pic->file = fs::absolute(file, ec).lexically_normal().string();
-      else
-        entry.problem = "unreadable picture '" + rel + "' (" + why + ")";
-    }
+      return why;
+    });
     entry.picture = std::move(pic);
   }
-  // Reported at every use, so each scene and field that names the file hears of it.
-  if (!entry.note.empty()) ReportAssetProblem(entry.note);
-  if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
+  ReportAssetUse(entry.note, entry.problem);
   if (named && name != entry.picture->name) {
     auto renamed = std::make_shared<Picture>(*entry.picture);
     renamed->name = name;
@@ -469,28 +482,15 @@ SoundClipRef ContentFolder::LoadSound(const std::string& path) {
     auto clip = std::make_shared<SoundClip>();
     clip->name = Stem(rel);
     clip->path = rel;
-    Located located = Locate(root_, rel);
-    fs::path file = located.file;
-    std::error_code ec;
-    if (!located.found.empty() && !IsInside(fs::weakly_canonical(file, ec), canonical_)) file.clear();
-    if (!located.found.empty()) entry.note = OtherFormWarning("sound", rel, located);
-    if (file.empty()) {
-      entry.problem = "missing sound '" + rel + "'" + NearestHint(located);
-    } else if (!fs::is_regular_file(file, ec)) {
-      entry.problem = "unreadable sound '" + rel + "' (not a file)";
-    } else {
+    clip->file = AssetFile(rel, "sound", entry.problem, entry.note, [&](const fs::path& file) {
       std::string why = ReadSoundHeader(file, clip->length);
       if (why.empty() && fullCheck_) why = CheckSoundStructure(file);
       if (why.empty() && fullCheck_ && decoder_.sound) why = decoder_.sound(file);
-      if (why.empty())
-        clip->file = fs::absolute(file, ec).lexically_normal().string();
-      else
-        entry.problem = "unreadable sound '" + rel + "' (" + why + ")";
-    }
+      return why;
+    });
     entry.clip = std::move(clip);
   }
-  if (!entry.note.empty()) ReportAssetProblem(entry.note);
-  if (!entry.problem.empty()) ReportAssetProblem(entry.problem);
+  ReportAssetUse(entry.note, entry.problem);
   return entry.clip;
 }
 

@@ -2,6 +2,7 @@
 // **/*.scene.json by its "scene" name) and the resolver of the pictures and sounds scenes name.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,14 @@ class ContentFolder : public SceneSource, public AssetResolver {
 
  private:
   void ReportAssetProblem(const std::string& message);
+  // The steps every asset takes: a checked path (`what`: "picture", "sound") is found under its
+  // name or another Unicode form of it inside the folder, must be a regular file and pass `read`
+  // (which reads what its kind needs and says why it cannot be used, or ""). Gives the file's
+  // absolute path, or "" with `problem` set (missing, with the nearest name; not a file;
+  // unreadable); `note` is set to a warning when found in another form.
+  std::string AssetFile(const std::string& rel, const char* what, std::string& problem, std::string& note,
+                        const std::function<std::string(const std::filesystem::path&)>& read) const;
+  void ReportAssetUse(const std::string& note, const std::string& problem);
   bool Contains(const std::filesystem::path& file) const;
 
   struct PictureEntry {

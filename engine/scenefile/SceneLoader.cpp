@@ -2,6 +2,17 @@
 // places templates, or has a problem, is parsed into a document (NUL bytes and deep nesting refused)
 // and built from it, naming every problem with its line:column. Either way every value is set
 // after every object exists, so a path may name any object of the file.
+//
+// The sections, in order:
+//   building            Builder: the tables of one build, problems and their places, Run (the
+//                       document build)
+//   keys                ObjectKeys() and BuildObject; the rect's keys are RectKeys() (RectKeys.h)
+//   templates           PlaceTemplate and its steps: CheckTemplateEntry, ReadTemplate,
+//                       ApplyOverrides (FindTemplateObject, ListIndex), the roots built in place
+//   object keys         ApplyName ... ApplyRect, which both builds call
+//   components          BuildComponent, ApplyFields (the second pass), object paths
+//   the streamed build  Builder::Stream (the parser's events) and RunStream
+//   entry points        LoadSceneText (the streamed build, else the document build), LoadSceneFile
 #include "engine/scenefile/SceneLoader.h"
 
 #include <algorithm>
@@ -10,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -17,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/RectKeys.h"
 #include "engine/scenefile/SceneParse.h"
 #include "engine/storage/TextFile.h"
 
@@ -127,9 +140,7 @@ class Builder : public ValueContext {
     bool hasRect;  // its position is given inside the rect
   };
   struct ObjectKey;
-  struct RectKey;
   static const std::vector<ObjectKey>& ObjectKeys();
-  static const std::vector<RectKey>& RectKeys();
 
   void BuildObject(Json& j, SceneObject* parent, int parentRecord, int place);
   int AddPlace(JsonPlace::Kind kind, size_t index, int up, size_t source = 0) {
@@ -179,7 +190,7 @@ class Builder : public ValueContext {
     }
     const Source& src = sources_[source];
     size_t offset = src.places->Find(pointer.substr(start));
-    return offset == std::string::npos ? "" : LineColumn(src.places->Text(), offset);
+    return offset == std::string::npos ? "" : src.places->LineColumnOf(offset);
   }
   // Where a value of a template's document was written: a value an override moved there is found
   // at the override (in the placing file, or further out for nested templates), otherwise the
@@ -348,52 +359,26 @@ const std::vector<Builder::ObjectKey>& Builder::ObjectKeys() {
   return keys;
 }
 
-struct Builder::RectKey {
-  std::string_view name;
-  void (*apply)(UiRect& r, const Json& value, ValueContext& ctx);
-};
-
-const std::vector<Builder::RectKey>& Builder::RectKeys() {
-  static const std::vector<RectKey> keys = {
-      {"anchors",
-       [](UiRect& r, const Json& v, ValueContext&) {
-         if (!v.is_array() || v.size() != 4) throw ValueError("expected [minX, minY, maxX, maxY]");
-         float a[4];
-         for (size_t i = 0; i < 4; ++i)
-           a[i] = JsonNumber(v[i], "[minX, minY, maxX, maxY] of numbers");
-         r.anchorMin = {a[0], a[1]};
-         r.anchorMax = {a[2], a[3]};
-       }},
-      {"pivot",
-       [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<Vec2>::FromJson(r.pivot, v, c); }},
-      {"position", [](UiRect& r, const Json& v,
-                      ValueContext& c) { FieldTraits<Vec2>::FromJson(r.anchoredPosition, v, c); }},
-      {"size",
-       [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<Vec2>::FromJson(r.sizeDelta, v, c); }},
-      {"z", [](UiRect& r, const Json& v, ValueContext& c) { FieldTraits<float>::FromJson(r.z, v, c); }},
-  };
-  return keys;
-}
-
-template <class Row>
-std::string KeyNames(const std::vector<Row>& rows) {
+// The names of a table's rows, for "expected ..." lists and hints.
+template <class Rows>
+std::string KeyNames(const Rows& rows) {
   std::string out;
-  for (const Row& row : rows)
+  for (const auto& row : rows)
     out += (out.empty() ? "" : ", ") + std::string(row.name);
   return out;
 }
 
-template <class Row>
-std::vector<std::string> KeyList(const std::vector<Row>& rows) {
+template <class Rows>
+std::vector<std::string> KeyList(const Rows& rows) {
   std::vector<std::string> out;
-  for (const Row& row : rows)
+  for (const auto& row : rows)
     out.emplace_back(row.name);
   return out;
 }
 
-template <class Row>
-const Row* FindKey(const std::vector<Row>& rows, std::string_view name) {
-  for (const Row& row : rows)
+template <class Rows>
+auto FindKey(const Rows& rows, std::string_view name) -> decltype(&*std::begin(rows)) {
+  for (const auto& row : rows)
     if (name == row.name) return &row;
   return nullptr;
 }
@@ -465,6 +450,8 @@ std::string Builder::PlacePointer(int place) const {
   }
   return "#" + std::to_string(p.source) + "/objects/" + index;
 }
+
+// --- templates
 
 std::string FullTypeName(const std::string& name) {
   const TypeDesc* t = TypeRegistry::Get().Find(name);
@@ -891,6 +878,8 @@ void Builder::OverrideComponents(Json& value, const TemplateTarget& target, cons
   }
 }
 
+// --- object keys: the rows' values, applied by both builds
+
 void Builder::ApplyName(Json& v, ObjectBuild& o) {
   if (!v.is_string()) {
     Error(o.record, "", "an object's \"name\" must be a text, got " + JsonKind(v), KeyPointer(o, "name"));
@@ -975,32 +964,38 @@ void Builder::ApplyChildren(Json& kids, ObjectBuild& o) {
 
 void Builder::ApplyRect(Json& rect, ObjectBuild& o) {
   const std::string place = "rect";
+  const std::span<const RectKey> rows = RectKeys();
   if (!rect.is_object()) {
-    Error(o.record, place,
-          "expected {\"anchors\": [minX, minY, maxX, maxY], \"pivot\": [x, y], \"position\": [x, y], "
-          "\"size\": [w, h]}, got " +
-              JsonKind(rect),
-          KeyPointer(o, "rect"));
+    std::string expected;
+    for (const RectKey& row : rows)
+      expected += std::string(expected.empty() ? "" : ", ") + "\"" + std::string(row.name) +
+                  "\": " + std::string(row.form);
+    Error(o.record, place, "expected {" + expected + "}, got " + JsonKind(rect), KeyPointer(o, "rect"));
     return;
   }
   UiRect& r = o.obj->MakeUiRect();
-  for (auto it = rect.begin(); it != rect.end(); ++it) {
-    const RectKey* key = FindKey(RectKeys(), it.key());
-    if (!key) {
+  for (auto it = rect.begin(); it != rect.end(); ++it)
+    if (!FindRectKey(it.key()))
       Error(o.record, place,
-            "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(RectKeys())) + " (expected " +
-                KeyNames(RectKeys()) + ")",
+            "unknown key '" + it.key() + "'" + DidYouMean(it.key(), KeyList(rows)) + " (expected " +
+                KeyNames(rows) + ")",
             ObjectPointer(o.record) + "/rect/" + it.key());
-      continue;
-    }
+  // In the table's order, whatever order the file gives them in: a key may rely on those before it.
+  for (const RectKey& row : rows) {
+    auto it = rect.find(row.name);
+    if (it == rect.end()) continue;
     try {
-      key->apply(r, it.value(), *this);
+      float v[kMaxRectNumbers] = {};
+      ReadRectValue(row, *it, v);
+      row.set(r, v);
     } catch (const std::exception& e) {
-      Error(o.record, place + " \"" + it.key() + "\"", e.what(),
-            ObjectPointer(o.record) + "/rect/" + it.key());
+      const std::string key(row.name);
+      Error(o.record, place + " \"" + key + "\"", e.what(), ObjectPointer(o.record) + "/rect/" + key);
     }
   }
 }
+
+// --- components, their fields (set once every object exists) and object paths
 
 const TypeLookup& Builder::LookupType(const std::string& name) {
   auto it = types_.find(name);
@@ -1338,15 +1333,17 @@ class Builder::Stream {
   };
   enum class Target : uint8_t { Nothing, Row, Component };
 
-  // A rect read straight into numbers, the commonest object of a UI scene: its keys in the order
-  // of RectKeys(). A value of another kind than the rows' conversions take stops the stream.
+  // A rect read straight into numbers, the commonest object of a UI scene: each key's numbers
+  // kept by its row in RectKeys() and checked against the row's form as the document build reads
+  // it; applied at the rect's end in the table's order. A value of another kind than the row takes
+  // (or beyond a float) stops the stream, and the document build reads it.
   struct RectReader {
-    static constexpr int kAnchors = 0, kZ = 4, kKeys = 5;
     bool open = false, inList = false;
-    int key = -1;
+    const RectKey* key = nullptr;
     uint32_t seen = 0;
-    int count[kKeys] = {};
-    float values[kKeys][4] = {};
+    size_t count[kMaxRectKeys] = {};
+    float values[kMaxRectKeys][kMaxRectNumbers] = {};
+    size_t Index() const { return static_cast<size_t>(key - RectKeys().data()); }
     bool Open() {
       open = true;
       inList = false;
@@ -1354,29 +1351,28 @@ class Builder::Stream {
       return true;
     }
     bool Key(const std::string& k) {
-      const RectKey* row = FindKey(RectKeys(), k);
-      if (!row) return false;
-      key = static_cast<int>(row - RectKeys().data());
-      if (key >= kKeys || (seen & (1u << key))) return false;
-      seen |= 1u << key;
-      count[key] = 0;
+      key = FindRectKey(k);
+      if (!key || (seen & (1u << Index()))) return false;
+      seen |= 1u << Index();
+      count[Index()] = 0;
       return true;
     }
     bool StartArray() {
-      if (inList || key == kZ) return false;
+      if (inList || key->Bare()) return false;
       inList = true;
       return true;
     }
-    // [minX, minY, maxX, maxY]; [x, y] (a third number is allowed and not used).
     bool EndArray() {
       inList = false;
-      return key == kAnchors ? count[key] == 4 : count[key] >= 2 && count[key] <= 3;
+      return count[Index()] >= key->minItems && count[Index()] <= key->maxItems;
     }
     // As JsonNumber converts: a finite number within the 32-bit float range.
     bool Number(double d) {
       if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38) return false;
-      if (inList ? count[key] >= 4 : key != kZ) return false;
-      values[key][count[key]++] = static_cast<float>(d);
+      if (inList == key->Bare()) return false;  // a list item of a bare key, or a bare list key
+      size_t& n = count[Index()];               // a list's length is checked at its end
+      if (n < key->numbers) values[Index()][n] = static_cast<float>(d);
+      ++n;
       return true;
     }
   };
@@ -1384,15 +1380,9 @@ class Builder::Stream {
     rect_.open = false;
     Frame& object = frames_.back();
     UiRect& r = b_.objects_[Make(object, true)].obj->MakeUiRect();
-    const auto& v = rect_.values;
-    if (rect_.seen & (1u << 0)) {
-      r.anchorMin = {v[0][0], v[0][1]};
-      r.anchorMax = {v[0][2], v[0][3]};
-    }
-    if (rect_.seen & (1u << 1)) r.pivot = {v[1][0], v[1][1]};
-    if (rect_.seen & (1u << 2)) r.anchoredPosition = {v[2][0], v[2][1]};
-    if (rect_.seen & (1u << 3)) r.sizeDelta = {v[3][0], v[3][1]};
-    if (rect_.seen & (1u << 4)) r.z = v[4][0];
+    const std::span<const RectKey> rows = RectKeys();
+    for (size_t k = 0; k < rows.size(); ++k)
+      if (rect_.seen & (1u << k)) rows[k].set(r, rect_.values[k]);
     return b_.pending_.empty();
   }
 
@@ -1546,6 +1536,8 @@ bool Builder::RunStream(const std::string& text) {
   return true;
 }
 
+// --- entry points
+
 // Frees what a load of a large file leaves behind on a thread of its own, so that the scene is
 // not kept waiting; a small load frees it at once, as does a page, which has no threads to spare.
 template <class T>
@@ -1595,10 +1587,14 @@ Builder::Tables Builder::TakeTables() {
 }  // namespace
 
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
+  return LoadSceneText(text, fileLabel, SceneBuild::Either);
+}
+
+SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel, SceneBuild build) {
   SceneLoadResult result;
   try {
     Places places(text);
-    {
+    if (build != SceneBuild::DocumentOnly) {
       // A file of the plain shape is built as it is parsed; one of another shape (templates) or
       // with a problem is built again from its document, which names every problem.
       SceneLoadResult streamed;
@@ -1606,6 +1602,10 @@ SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLa
       const bool built = builder.RunStream(text);
       FreeAside(builder.TakeTables(), text.size());
       if (built) return streamed;
+      if (build == SceneBuild::StreamedOnly) {
+        result.errors.push_back({fileLabel, "", "the streamed build does not take this file"});
+        return result;
+      }
     }
     Json doc;
     if (!Parse(text, fileLabel, doc, result.errors)) return result;

@@ -37,6 +37,12 @@ struct SceneLoadResult {
 // come from TypeRegistry::Get(), pictures and sounds from AssetResolver::Current(). Objects are
 // built first and values set after, so an object path may name any object of the file.
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel);
+// The two builds the loader has: a plain file is built as it is parsed (the streamed build), and
+// one it does not take is built from its document, which names every problem. The game uses
+// either; a test that holds one to the other asks for each alone (the streamed build alone gives
+// one error for a file it does not take).
+enum class SceneBuild { Either, StreamedOnly, DocumentOnly };
+SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel, SceneBuild build);
 // The same for a file on disk (an unreadable file is one error).
 SceneLoadResult LoadSceneFile(const std::filesystem::path& file, const std::string& fileLabel);
 

@@ -4,6 +4,7 @@
 //   DomBuilder                  the document builder (also for parts of a file read on their own)
 //   RefuseNul, PreScan, Parse   the checks and the parse; Places, the table of key places
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -140,12 +141,21 @@ class Places {
     return it == table_.end() ? std::string::npos : it->second;
   }
   const std::string& Text() const { return text_; }
+  // The line:column of a byte offset, as LineColumn gives it. The first call notes the line and
+  // column every few hundred bytes, so that each call after reads at most that far: a file with
+  // thousands of problems is not read again for each.
+  std::string LineColumnOf(size_t offset);
 
  private:
   void Build();
   const std::string& text_;
   bool built_ = false;
   std::unordered_map<std::string, size_t> table_;
+  struct Mark {
+    uint32_t line, column;
+  };
+  std::vector<Mark> marks_;  // at offsets 0, kMarkEvery, 2 * kMarkEvery, ...
+  static constexpr size_t kMarkEvery = 256;
 };
 
 // Parses a scene file's text into `doc`, or adds one problem (more for repeated keys) and returns

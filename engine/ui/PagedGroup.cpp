@@ -39,12 +39,15 @@ Vec2 CentreOf(const UiRect& r) {
 }  // namespace
 
 bool PagedGroup::Hidden::Has(const SceneObject* o) const {
-  return std::any_of(objects.begin(), objects.end(), [o](const Ref<SceneObject>& r) { return r.get() == o; });
+  return ids.contains(o->Id());
 }
 
-void PagedGroup::Hidden::Set(SceneObject* o, bool hidden) {
-  std::erase_if(objects, [o](const Ref<SceneObject>& r) { return !r || r.get() == o; });
-  if (hidden) objects.emplace_back(o);
+PagedGroup::Applied PagedGroup::Now() const {
+  return {true, SceneObject::TreeVersion(), page, PageSizeNow(), pageText};
+}
+
+void PagedGroup::OnUpdate() {
+  if (Now() != applied_) Apply();
 }
 
 void PagedGroup::Describe(TypeDescriber<PagedGroup>& d) {
@@ -157,13 +160,17 @@ void PagedGroup::Apply() {
   const int32_t size = PageSizeNow();
   pageCount = std::max<int32_t>(1, (static_cast<int32_t>(items.size()) + size - 1) / size);
   page = std::clamp(page, 1, pageCount);
+  // Rebuilt from the items, so ids of children gone since are dropped.
+  std::unordered_set<uint64_t> hidden;
   for (size_t i = 0; i < items.size(); ++i) {
     bool shown = static_cast<int32_t>(i) / size == page - 1;
-    if (shown == hidden_.Has(items[i])) hidden_.Set(items[i], !shown);
+    if (!shown) hidden.insert(items[i]->Id());
     Show(items[i], shown);
   }
+  hidden_.ids = std::move(hidden);
   hidden_.adoptInactive = false;
   UpdateControls();
+  applied_ = Now();
 
   // A selection that the page hid moves to something shown: the other page button, else the
   // page's first child.

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,26 +59,37 @@ class PagedGroup : public Component {
   int32_t PageSizeNow() const;
 
   void OnStart() override { Apply(); }
-  // Children added or removed, a screen that turned, or `page` set from outside: the pages follow.
-  void OnUpdate() override { Apply(); }
+  // Children added, removed, shown or hidden, a screen that turned, or `page` set from outside: the
+  // pages follow. A frame in which none of that happened costs a few comparisons.
+  void OnUpdate() override;
   static void Describe(TypeDescriber<PagedGroup>& d);
 
  private:
-  // The children this group hid. A copy of the group (a clone) starts with the clone's inactive
+  // The children this group hid, by object id (ids are never reused, so a destroyed child's id
+  // can never stand for another). A copy of the group (a clone) starts with the clone's inactive
   // children as its own, since the original hid them.
   struct Hidden {
-    std::vector<Ref<SceneObject>> objects;
+    std::unordered_set<uint64_t> ids;
     bool adoptInactive = false;
     Hidden() = default;
     Hidden(const Hidden&) : adoptInactive(true) {}
     Hidden& operator=(const Hidden&) {
-      objects.clear();
+      ids.clear();
       adoptInactive = true;
       return *this;
     }
     bool Has(const SceneObject* o) const;
-    void Set(SceneObject* o, bool hidden);
   };
+  // What the last Apply saw; when all of it is the same, the pages are as they should be.
+  struct Applied {
+    bool done = false;
+    uint64_t tree = 0;  // SceneObject::TreeVersion() after the last Apply's own changes
+    int32_t page = 0;
+    int32_t size = 0;
+    std::string pageText;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied Now() const;
 
   // Shows the current page's children, hides the rest, updates the controls and keeps the
   // selection on something shown.
@@ -88,6 +100,7 @@ class PagedGroup : public Component {
   static void Select(EventSystem* es, SceneObject* o);
 
   Hidden hidden_;
+  Applied applied_;
 };
 
 }  // namespace askisi

@@ -27,7 +27,7 @@ void ZRBGameController::NoteMiss(const askisi::Placement* first) {
   const std::optional<int32_t> pair = askisi::ParseInt(std::string_view(name).substr(4));
   const PairKind* kind = FindPairKind(pairsType);
   if (!pair || *pair < 0 || !kind || static_cast<size_t>(*pair) >= kind->listLength(*this)) return;
-  const std::string title = kind->title(*this, static_cast<size_t>(*pair));
+  const std::string title = kind->steps.title(*this, static_cast<size_t>(*pair));
   if (title.empty()) return;
   auto it = std::find(missedPairs.begin(), missedPairs.end(), title);
   if (it == missedPairs.end()) {
@@ -76,13 +76,20 @@ void ZRBGameController::ShowEndScores(askisi::Placement& canvas) {
   if (askisi::Placement* p = canvas.FindChild("ScoreTexts/TextHighScore"))
     if (auto* label = p->GetComponent<askisi::TextLabel>())
       label->text = highScoreLabelPrefix + askisi::FormatFloat(highScore);
-  if (!lastScoreKey.empty())
-    askisi::PreferenceStore::Current().SetInt(lastScoreKey, static_cast<int32_t>(std::lround(score)));
+  // The best score since one was last recorded waits there: a worse game after it does not
+  // take its place (whoever records it deletes the key).
+  if (!lastScoreKey.empty()) {
+    askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+    const int32_t whole = static_cast<int32_t>(std::lround(score));
+    if (!store.HasKey(lastScoreKey) || whole > store.GetInt(lastScoreKey, 0))
+      store.SetInt(lastScoreKey, whole);
+  }
 }
 
 int32_t ZRBGameController::StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes,
                                     float timeLeft, float time, int32_t threeStarMistakes,
                                     float threeStarTimeShare) {
+  if (score <= 0) return 0;
   if (won && mistakes <= threeStarMistakes && timeLeft >= threeStarTimeShare * time) return 3;
   if (won) return 2;
   if (pairsInAll > 0 && 2 * score >= static_cast<float>(pairsInAll)) return 2;
@@ -109,20 +116,23 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
       if (auto* label = p->GetComponent<askisi::TextLabel>()) {
         std::vector<std::string> most = MostMissed(missedPairs, missedCounts, missedShown);
         if (most.empty()) {
-          label->text = missedNoneText;
+          label->text = score > 0 ? missedNoneText : nothingMatchedText;
         } else {
-          std::string text = missedTitle;
+          std::string text = most.size() == 1 && !missedTitleOne.empty() ? missedTitleOne : missedTitle;
           for (size_t i = 0; i < most.size(); ++i)
             text += (i == 0 ? " " : ", ") + most[i];
           label->text = text;
         }
       }
   if (!starRating) return;
-  const PairKind* kind = FindPairKind(pairsType);
-  const int32_t pairsInAll = kind ? static_cast<int32_t>(kind->listLength(*this)) : 0;
-  stars = StarsFor(won, score, pairsInAll, mistakes, timeLeft, time, threeStarMistakes, threeStarTimeShare);
+  stars =
+      StarsFor(won, score, PairsInPlay(), mistakes, timeLeft, time, threeStarMistakes, threeStarTimeShare);
   if (askisi::Placement* p = canvas.FindChild(starsPath))
-    if (auto* row = p->GetComponent<StarRow>()) row->Show(stars);
+    if (auto* row = p->GetComponent<StarRow>()) {
+      row->Show(stars);
+      // No star earned: no row of grey stars either.
+      p->Owner().SetActive(stars > 0);
+    }
   askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
   const std::string key = StarsKey(Engine::Current().SceneName());
   if (stars > store.GetInt(key, 0)) store.SetInt(key, stars);
@@ -130,9 +140,13 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
 
 void ZRBGameController::RecordResult(bool won) {
   if (!recordResults) return;
+  askisi::ResultsTable::Record(
+      start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel, won, PairsInPlay()));
+}
+
+int32_t ZRBGameController::PairsInPlay() const {
   const PairKind* kind = FindPairKind(pairsType);
-  askisi::ResultsTable::Record(start_.Row(static_cast<int32_t>(std::lround(score)), mistakes, currentLevel,
-                                          won, kind ? static_cast<int32_t>(kind->listLength(*this)) : 0));
+  return kind ? static_cast<int32_t>(kind->listLength(*this)) : 0;
 }
 
 void ZRBGameController::Restart() {

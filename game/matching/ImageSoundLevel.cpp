@@ -2,12 +2,15 @@
 // sound cards in the second that say their pair's word when picked.
 #include "engine/ui/Button.h"
 #include "game/matching/LevelBuilder.h"
+#include "game/matching/PairKind.h"
 #include "game/matching/ZRBGameController.h"
 #include "game/matching/ZRBPlaySound.h"
 
 namespace Zorbel {
 
-void BuildImageSoundLevel(ZRBGameController& c) {
+namespace {
+
+void Build(ZRBGameController& c) {
   const auto& list = c.pairsImageSound;
   BuildLevel(c, {.listLength = list.size(),
                  .first =
@@ -27,8 +30,19 @@ void BuildImageSoundLevel(ZRBGameController& c) {
                  .skipUnusable = {}});
 }
 
-std::string ImageSoundTitle(const ZRBGameController& c, size_t pair) {
+std::string Title(const ZRBGameController& c, size_t pair) {
   return Card::PictureName(c.pairsImageSound[pair].image);
+}
+
+std::string Answer(const ZRBGameController& c, size_t pair) {
+  const askisi::SoundClipRef& sound = c.pairsImageSound[pair].sound;
+  return sound ? sound->name : std::string();
+}
+
+}  // namespace
+
+PairSteps ImageSoundSteps() {
+  return {.build = Build, .title = Title, .answer = Answer, .usable = nullptr};
 }
 
 }  // namespace Zorbel

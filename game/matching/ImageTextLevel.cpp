@@ -2,11 +2,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/matching/LevelBuilder.h"
+#include "game/matching/PairKind.h"
 #include "game/matching/ZRBGameController.h"
 
 namespace Zorbel {
 
-void BuildImageTextLevel(ZRBGameController& c) {
+namespace {
+
+void Build(ZRBGameController& c) {
   const auto& pairs = c.pairs;
   BuildLevel(c, {.listLength = pairs.size(),
                  .first =
@@ -26,8 +29,18 @@ void BuildImageTextLevel(ZRBGameController& c) {
                  .skipUnusable = {}});
 }
 
-std::string ImageTextTitle(const ZRBGameController& c, size_t pair) {
+std::string Title(const ZRBGameController& c, size_t pair) {
   return Card::PictureName(c.pairs[pair]);
+}
+
+std::string Answer(const ZRBGameController& c, size_t pair) {
+  return Card::PictureName(c.pairs[pair]);
+}
+
+}  // namespace
+
+PairSteps ImageTextSteps() {
+  return {.build = Build, .title = Title, .answer = Answer, .usable = nullptr};
 }
 
 }  // namespace Zorbel

@@ -10,15 +10,12 @@
 #include "engine/core/TextForms.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/matching/PairKind.h"
 #include "game/matching/ZRBPlaySound.h"
 #include "game/records/LearningEvents.h"
 
 namespace Zorbel {
 namespace {
-
-std::string NameOf(const askisi::PictureRef& p) {
-  return p ? p->name : std::string();
-}
 
 askisi::SceneObject* Child(const askisi::SceneObject& o, const std::string& name) {
   for (askisi::SceneObject* c : o.Children())
@@ -47,22 +44,9 @@ std::optional<int32_t> PairIndex(const askisi::Placement* card) {
 
 // The second card of pair k, as it is shown.
 std::string Partner(const ZRBGameController& g, int32_t pair) {
-  const size_t k = static_cast<size_t>(pair);
-  if (pair < 0) return "";
-  if (g.pairsType == "ImageText" && k < g.pairs.size()) return NameOf(g.pairs[k]);
-  if (g.pairsType == "TextText" && k < g.pairsTextText.size()) return g.pairsTextText[k].secondText;
-  if (g.pairsType == "ImageSound" && k < g.pairsImageSound.size()) {
-    const auto& s = g.pairsImageSound[k].sound;
-    return s ? s->name : std::string();
-  }
-  if (g.pairsType == "ImageImage" && k < g.pairsImageImage.size())
-    return NameOf(g.pairsImageImage[k].secondImage);
-  if (g.pairsType == "TextTextMulti" && k < g.pairsTextTextMulti.size()) {
-    const auto& item = g.pairsTextTextMulti[k];
-    if (item.correctAnswer >= 0 && static_cast<size_t>(item.correctAnswer) < item.multiText.size())
-      return item.multiText[static_cast<size_t>(item.correctAnswer)];
-  }
-  return "";
+  const PairKind* kind = FindPairKind(g.pairsType);
+  if (!kind || pair < 0 || static_cast<size_t>(pair) >= kind->listLength(g)) return "";
+  return kind->steps.answer(g, static_cast<size_t>(pair));
 }
 
 bool InGroup(const askisi::Placement& card, const askisi::Ref<askisi::UiRect>& group) {
@@ -72,16 +56,8 @@ bool InGroup(const askisi::Placement& card, const askisi::Ref<askisi::UiRect>& g
 }  // namespace
 
 int32_t MatchingMaxScore(const ZRBGameController& g) {
-  if (g.pairsType == "ImageText") return static_cast<int32_t>(g.pairs.size());
-  if (g.pairsType == "TextText") return static_cast<int32_t>(g.pairsTextText.size());
-  if (g.pairsType == "ImageSound") return static_cast<int32_t>(g.pairsImageSound.size());
-  if (g.pairsType == "ImageImage") return static_cast<int32_t>(g.pairsImageImage.size());
-  int32_t usable = 0;
-  if (g.pairsType == "TextTextMulti")
-    for (const auto& item : g.pairsTextTextMulti)
-      if (item.correctAnswer >= 0 && static_cast<size_t>(item.correctAnswer) < item.multiText.size())
-        ++usable;
-  return usable;
+  const PairKind* kind = FindPairKind(g.pairsType);
+  return kind ? UsablePairs(*kind, g) : 0;
 }
 
 void TellMatchingStarted(const ZRBGameController& game) {
@@ -102,7 +78,8 @@ void TellPairJudged(const ZRBGameController& game, const askisi::Placement* firs
   askisi::AnswerInfo a;
   if (askisi::Engine* engine = askisi::Engine::CurrentOrNull()) a.scene = engine->SceneName();
   a.interaction = pair ? "pair-" + askisi::FormatInt(*pair) : std::string("pair");
-  a.type = game.pairsType == "TextTextMulti" ? "choice" : "matching";
+  const PairKind* kind = FindPairKind(game.pairsType);
+  a.type = kind ? kind->answerType : "matching";
   a.prompt = source ? Shown(*source) : std::string();
   a.response = Shown(*target);
   a.correctResponse = pair ? Partner(game, *pair) : std::string();

@@ -7,17 +7,12 @@
 
 namespace Zorbel {
 
-// Each kind's level builder and pair title, in the kind's own file (<Key>Level.cpp).
-void BuildImageTextLevel(ZRBGameController&);
-std::string ImageTextTitle(const ZRBGameController&, size_t);
-void BuildTextTextLevel(ZRBGameController&);
-std::string TextTextTitle(const ZRBGameController&, size_t);
-void BuildImageSoundLevel(ZRBGameController&);
-std::string ImageSoundTitle(const ZRBGameController&, size_t);
-void BuildImageImageLevel(ZRBGameController&);
-std::string ImageImageTitle(const ZRBGameController&, size_t);
-void BuildTextTextMultiLevel(ZRBGameController&);
-std::string TextTextMultiTitle(const ZRBGameController&, size_t);
+// Each kind's steps in play, from the kind's own file (<Key>Level.cpp).
+PairSteps ImageTextSteps();
+PairSteps TextTextSteps();
+PairSteps ImageSoundSteps();
+PairSteps ImageImageSteps();
+PairSteps TextTextMultiSteps();
 
 namespace {
 
@@ -59,11 +54,12 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "picture and word: the pictures; the word shown is each picture's name",
           .declared = 0,
           .firstGroupWaitsForSecondPick = false,
-          .build = BuildImageTextLevel,
-          .title = ImageTextTitle,
+          .answerType = "matching",
+          .steps = ImageTextSteps(),
           .newName = "picture-word",
           .shippedScene = "MP_PictureWord",
           .newHelp = "a picture and its word (the picture's file name when the word is left empty)",
+          .instruction = "Ταίριαξε κάθε εικόνα με τη λέξη της",
           .columns = {{"picture", true}, {"word", false}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -79,11 +75,12 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "word and word: the two texts of each pair",
           .declared = 1,
           .firstGroupWaitsForSecondPick = false,
-          .build = BuildTextTextLevel,
-          .title = TextTextTitle,
+          .answerType = "matching",
+          .steps = TextTextSteps(),
           .newName = "text-text",
           .shippedScene = "MP_TextText",
           .newHelp = "two texts that belong together",
+          .instruction = "Ταίριαξε τις λέξεις που πάνε μαζί",
           .columns = {{"first", true}, {"second", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -96,11 +93,12 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "picture and sound: a picture and the sound that goes with it",
           .declared = 3,
           .firstGroupWaitsForSecondPick = true,
-          .build = BuildImageSoundLevel,
-          .title = ImageSoundTitle,
+          .answerType = "matching",
+          .steps = ImageSoundSteps(),
           .newName = "picture-sound",
           .shippedScene = "MP_PictureSound",
           .newHelp = "a picture and the sound of its word",
+          .instruction = "Άκουσε τη λέξη και βρες την εικόνα της",
           .columns = {{"picture", true}, {"sound", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -113,11 +111,12 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "picture and picture: the two pictures of each pair",
           .declared = 4,
           .firstGroupWaitsForSecondPick = false,
-          .build = BuildImageImageLevel,
-          .title = ImageImageTitle,
+          .answerType = "matching",
+          .steps = ImageImageSteps(),
           .newName = "picture-picture",
           .shippedScene = "MP_PicturePicture",
           .newHelp = "two pictures that belong together",
+          .instruction = "Ταίριαξε τις εικόνες που πάνε μαζί",
           .columns = {{"first picture", true}, {"second picture", true}},
           .moreColumns = "",
           .item = [](const std::vector<std::string>& cells, size_t) -> Json {
@@ -130,11 +129,13 @@ const std::vector<PairKind>& PairKinds() {
           .fieldHelp = "questions: a prompt, its choices and the place of the right one (from 0)",
           .declared = 2,
           .firstGroupWaitsForSecondPick = false,
-          .build = BuildTextTextMultiLevel,
-          .title = TextTextMultiTitle,
+          .secondGroupAnswers = true,
+          .answerType = "choice",
+          .steps = TextTextMultiSteps(),
           .newName = "choices",
           .shippedScene = "MP_Choices",
           .newHelp = "a question, its right answer and one or more wrong ones",
+          .instruction = "Διάλεξε τη σωστή απάντηση",
           .columns = {{"question", true}, {"right answer", true}, {"wrong answer", true}},
           .moreColumns = "more wrong answers",
           .item = [](const std::vector<std::string>& cells, size_t row) -> Json {
@@ -155,6 +156,15 @@ const PairKind* FindPairKind(const std::string& key) {
   for (const PairKind& kind : PairKinds())
     if (key == kind.key) return &kind;
   return nullptr;
+}
+
+int32_t UsablePairs(const PairKind& kind, const ZRBGameController& c) {
+  const size_t n = kind.listLength(c);
+  if (!kind.steps.usable) return static_cast<int32_t>(n);
+  int32_t usable = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (kind.steps.usable(c, k)) ++usable;
+  return usable;
 }
 
 }  // namespace Zorbel

@@ -1,10 +1,13 @@
 // Word and word: each card shows one of the pair's texts.
 #include "game/matching/LevelBuilder.h"
+#include "game/matching/PairKind.h"
 #include "game/matching/ZRBGameController.h"
 
 namespace Zorbel {
 
-void BuildTextTextLevel(ZRBGameController& c) {
+namespace {
+
+void Build(ZRBGameController& c) {
   const auto& list = c.pairsTextText;
   const auto fill = [&list](askisi::SceneObject& b, int32_t k, const std::string& shown) {
     Card::ShowWord(b, shown);
@@ -18,8 +21,18 @@ void BuildTextTextLevel(ZRBGameController& c) {
               .skipUnusable = {}});
 }
 
-std::string TextTextTitle(const ZRBGameController& c, size_t pair) {
+std::string Title(const ZRBGameController& c, size_t pair) {
   return Card::Both(c.pairsTextText[pair].firstText, c.pairsTextText[pair].secondText);
+}
+
+std::string Answer(const ZRBGameController& c, size_t pair) {
+  return c.pairsTextText[pair].secondText;
+}
+
+}  // namespace
+
+PairSteps TextTextSteps() {
+  return {.build = Build, .title = Title, .answer = Answer, .usable = nullptr};
 }
 
 }  // namespace Zorbel

@@ -4,10 +4,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
 #include "game/matching/LevelBuilder.h"
+#include "game/matching/PairKind.h"
 #include "game/matching/ZRBGameController.h"
 
 namespace Zorbel {
 namespace {
+
+// An item can be built when its right answer is one of its choices.
+bool Usable(const ZRBGameController& c, size_t pair) {
+  const Types::PairTextTextMulti& item = c.pairsTextTextMulti[pair];
+  return item.correctAnswer >= 0 && static_cast<size_t>(item.correctAnswer) < item.multiText.size();
+}
 
 // Passes over unusable items from `currentPair` on, logging each once.
 int32_t SkipUnusableItems(ZRBGameController& c) {
@@ -15,8 +22,8 @@ int32_t SkipUnusableItems(ZRBGameController& c) {
   const auto& list = c.pairsTextTextMulti;
   const int32_t length = static_cast<int32_t>(list.size());
   while (c.currentPair < length) {
+    if (Usable(c, static_cast<size_t>(c.currentPair))) break;
     const Types::PairTextTextMulti& item = list[c.currentPair];
-    if (item.correctAnswer >= 0 && item.correctAnswer < static_cast<int32_t>(item.multiText.size())) break;
     askisi::Log::Error("Scene '" + askisi::Engine::Current().SceneName() + "': multiple-choice item " +
                        askisi::FormatInt(c.currentPair) + " (\"" + item.firstText +
                        "\") has no choice at its correctAnswer " + askisi::FormatInt(item.correctAnswer) +
@@ -27,9 +34,7 @@ int32_t SkipUnusableItems(ZRBGameController& c) {
   return skipped;
 }
 
-}  // namespace
-
-void BuildTextTextMultiLevel(ZRBGameController& c) {
+void Build(ZRBGameController& c) {
   const auto& list = c.pairsTextTextMulti;
   const auto fill = [](askisi::SceneObject& b, int32_t k, const std::string& prompt,
                        const std::string& shown) {
@@ -57,8 +62,20 @@ void BuildTextTextMultiLevel(ZRBGameController& c) {
                  .skipUnusable = [&c] { return SkipUnusableItems(c); }});
 }
 
-std::string TextTextMultiTitle(const ZRBGameController& c, size_t pair) {
+std::string Title(const ZRBGameController& c, size_t pair) {
   return c.pairsTextTextMulti[pair].firstText;
+}
+
+std::string Answer(const ZRBGameController& c, size_t pair) {
+  if (!Usable(c, pair)) return "";
+  const Types::PairTextTextMulti& item = c.pairsTextTextMulti[pair];
+  return item.multiText[static_cast<size_t>(item.correctAnswer)];
+}
+
+}  // namespace
+
+PairSteps TextTextMultiSteps() {
+  return {.build = Build, .title = Title, .answer = Answer, .usable = Usable};
 }
 
 }  // namespace Zorbel

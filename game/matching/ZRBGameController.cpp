@@ -80,7 +80,7 @@ void ZRBGameController::OnStart() {
     if (kind.listLength(*this) == 0) continue;
     pairsType = kind.key;
     if (randomizePairs) kind.shuffle(*this);
-    kind.build(*this);
+    kind.steps.build(*this);
     break;
   }
   TellMatchingStarted(*this);
@@ -96,10 +96,31 @@ void ZRBGameController::PlayClip(const askisi::SoundClipRef& clip) {
 void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObject) {
   if (!selectedObject) return;
   if (firstOfPair) {
-    FirstPick(selectedObject);
-    return;
+    askisi::Placement* prompt = OnlyPromptFor(*selectedObject);
+    if (!prompt) {
+      FirstPick(selectedObject);
+      return;
+    }
+    // A child answering the one question on screen taps the answer only.
+    firstObject = prompt;
+    firstOfPair = false;
   }
   JudgePair(firstObject.get(), *selectedObject);
+}
+
+askisi::Placement* ZRBGameController::OnlyPromptFor(const askisi::Placement& picked) const {
+  const PairKind* kind = FindPairKind(pairsType);
+  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup)
+    return nullptr;
+  if (picked.Owner().Parent() != &secondGroup->Owner()) return nullptr;
+  askisi::Placement* only = nullptr;
+  for (SceneObject* child : firstGroup->Owner().Children()) {
+    auto* button = child->GetComponent<askisi::Button>();
+    if (!child->ActiveSelf() || !button || !button->interactable) continue;
+    if (only) return nullptr;
+    only = &child->GetPlacement();
+  }
+  return only;
 }
 
 void ZRBGameController::FirstPick(const askisi::Ref<askisi::Placement>& selected) {
@@ -238,7 +259,7 @@ void ZRBGameController::UpdateLevelTextTextMulti() {
   BuildKind("TextTextMulti");
 }
 void ZRBGameController::BuildKind(const char* key) {
-  if (const PairKind* kind = FindPairKind(key)) kind->build(*this);
+  if (const PairKind* kind = FindPairKind(key)) kind->steps.build(*this);
 }
 
 // The three routines outlive the controller's own hiding by Pause(true): at time scale 0 they
@@ -265,7 +286,7 @@ askisi::TimedRoutine ZRBGameController::LevelUp(float delay) {
     if (next > pairsMaximum) next = pairsMaximum;
     pairsCount = next;
     PlayClip(soundLevelUp);
-    kind->build(*this);
+    kind->steps.build(*this);
     if (levelBanner) AnnounceLevel();
     timeLeft = timeLeft + timeBonus;
     UpdateTime();
@@ -283,7 +304,13 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
   if (!b) co_return;
   auto* label = b->GetComponent<askisi::TextLabel>();
   if (!label) label = Card::Part<askisi::TextLabel>(*b, "Text");
-  if (label) label->text = levelNamePrefix + " " + askisi::FormatInt(level);
+  if (label) {
+    label->text = levelNamePrefix + " " + askisi::FormatInt(level);
+    if (!levelPraise.empty()) {
+      const size_t turn = static_cast<size_t>(std::max(0, level - 2)) % levelPraise.size();
+      label->text = levelPraise[turn] + "\n" + label->text;
+    }
+  }
   b->SetActive(true);
   b->GetPlacement().SetAsLastSibling();
   co_await askisi::WaitSeconds{levelBannerSeconds};
@@ -317,8 +344,10 @@ void ZRBGameController::OnUpdate() {
         input.TouchCount() > 0)
       c.SetActive(false);
     if (eventSystem)
-      if (SceneObject* selected = eventSystem->Selected())
+      if (SceneObject* selected = eventSystem->Selected()) {
         cursor->SetWorldPosition(selected->GetPlacement().WorldPosition());
+        if (cursorFitsSelection) FitCursor(*selected);
+      }
   }
 
   CountDown(delta);
@@ -330,6 +359,20 @@ void ZRBGameController::OnUpdate() {
     else
       Pause(true);
   }
+}
+
+// The frame takes the selection's own rectangle (its size and pivot), so that it frames a small
+// speaker as closely as a card.
+void ZRBGameController::FitCursor(const SceneObject& selected) {
+  const askisi::UiRect* rect = selected.GetUiRect();
+  if (!rect) return;
+  const askisi::Rect2 world = rect->WorldRect();
+  const askisi::Vec3 scale = cursor->WorldScale();
+  if (scale.x == 0 || scale.y == 0) return;
+  cursor->anchorMin = cursor->anchorMax;
+  cursor->sizeDelta = {world.width / scale.x, world.height / scale.y};
+  cursor->pivot = rect->pivot;
+  cursor->SetWorldPosition(selected.GetPlacement().WorldPosition());
 }
 
 void ZRBGameController::Pause(bool showMenu) {
@@ -424,16 +467,26 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("scoreLabelPrefix", &ZRBGameController::scoreLabelPrefix)
       .Field("highScoreLabelPrefix", &ZRBGameController::highScoreLabelPrefix)
       .Field("lastScoreKey", &ZRBGameController::lastScoreKey)
-      .Help("the preference the score is written to at the end, for the results log")
+      .Help("the preference the best score since it was last recorded is kept in, for the high-score table")
+      .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
+      .Help("questions: with one question left, a tap on an answer answers it")
+      .Field("cursorFitsSelection", &ZRBGameController::cursorFitsSelection)
+      .Help("the key cursor takes the size of what it frames (a card, a speaker)")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
+      .Field("levelPraise", &ZRBGameController::levelPraise)
+      .Help("words of praise the level banner says in turn, above the new level's name")
       .Field("flashRightPartner", &ZRBGameController::flashRightPartner)
       .Field("flashColor", &ZRBGameController::flashColor)
       .Field("flashSeconds", &ZRBGameController::flashSeconds)
       .Field("flashTimes", &ZRBGameController::flashTimes)
       .Field("missedLabel", &ZRBGameController::missedLabel)
       .Field("missedTitle", &ZRBGameController::missedTitle)
+      .Field("missedTitleOne", &ZRBGameController::missedTitleOne)
+      .Help("before a single pair missed, where the language says it otherwise (\"\": missedTitle)")
       .Field("missedNoneText", &ZRBGameController::missedNoneText)
+      .Field("nothingMatchedText", &ZRBGameController::nothingMatchedText)
+      .Help("the missed label's text when no pair was matched (no praise without a right answer)")
       .Field("missedShown", &ZRBGameController::missedShown)
       .Field("starRating", &ZRBGameController::starRating)
       .Field("starsPath", &ZRBGameController::starsPath)

@@ -95,13 +95,22 @@ class ZRBGameController : public askisi::Component {
   std::string scoreLabelPrefix = "SCORE ";
   std::string highScoreLabelPrefix = "HIGH SCORE ";
   // When set, the end of the game (victory or game over) also stores the score, as a whole number,
-  // under this preference key, for a screen that records it (the high-score table).
+  // under this preference key, for a screen that records it (the high-score table): the best
+  // score since the key was last deleted, so a worse game does not replace a better one.
   std::string lastScoreKey;
+  // The "Cursor" frame takes the size and pivot of the selection it follows, not only its place.
+  bool cursorFitsSelection = false;
+  // In a kind whose second group holds answers (the questions kind): with one question left in
+  // the first group, a first pick of an answer is taken as answering that question.
+  bool answerPicksTheOnlyPrompt = false;
   // When set, each new level after the first is announced: this object is shown for
   // `levelBannerSeconds` of game time with the level label's text (on its own text label or on
   // its direct child "Text"), then hidden again.
   askisi::Ref<askisi::SceneObject> levelBanner;
   float levelBannerSeconds = 1.5f;
+  // Words of praise for a finished level: the banner says one of them (in turn, from the first at
+  // level 2) on a line above the level's name. None: the level's name alone.
+  std::vector<std::string> levelPraise;
   // After a wrong pair the right partner of the first pick flashes: its colour turns to
   // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
   bool flashRightPartner = false;
@@ -113,7 +122,11 @@ class ZRBGameController : public askisi::Component {
   // pairs, most missed first, separated by commas; `missedNoneText` when no pair was missed.
   std::string missedLabel;
   std::string missedTitle = "Practise these:";
+  std::string missedTitleOne;  // before a single pair ("" : missedTitle)
   std::string missedNoneText = "No mistakes!";
+  // Shown instead of missedNoneText when no pair was matched at all: a game without a right
+  // answer is not praised (empty: the label is left empty).
+  std::string nothingMatchedText;
   int32_t missedShown = 3;
   // With starRating the end screens rate the game with one to three stars (see StarsFor), light
   // them on the star row at `starsPath` under the end canvas and keep the best rating of the
@@ -145,9 +158,9 @@ class ZRBGameController : public askisi::Component {
   void OnStart() override;
   void OnUpdate() override;
 
-  // The rating of a game: three stars for a won game with at most `threeStarMistakes` wrong pairs
-  // and at least `threeStarTimeShare` of the clock left; two for another won game, or a lost one
-  // that matched at least half of the pairs; one otherwise.
+  // The rating of a game: none without a single right pair; three stars for a won game with at most
+  // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won
+  // game, or a lost one that matched at least half of the pairs; one otherwise.
   static int32_t StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes, float timeLeft,
                           float time, int32_t threeStarMistakes, float threeStarTimeShare);
   // The titles of the `count` pairs missed most, most first; equal counts keep the order given.
@@ -165,6 +178,8 @@ class ZRBGameController : public askisi::Component {
   // ---- the two picks (ZRBGameController.cpp): a first pick marks a card, a second one is judged against it
   void FirstPick(const askisi::Ref<askisi::Placement>& selected);
   void JudgePair(askisi::Placement* first, askisi::Placement& picked);
+  // The one question still to answer, when `picked` is an answer that may take it as its pair.
+  askisi::Placement* OnlyPromptFor(const askisi::Placement& picked) const;
   // The two cards of a pair: scored and taken out of play; the last pair of a level starts the
   // level-up.
   void RightPair(askisi::Placement& first, askisi::Placement& picked);
@@ -204,8 +219,11 @@ class ZRBGameController : public askisi::Component {
   void Restart();
   void MainMenu();
   std::string HighScoreKey() const;
+  // The length of the list in play (0 before a list is chosen).
+  int32_t PairsInPlay() const;
 
   void PlayClip(const askisi::SoundClipRef& clip);
+  void FitCursor(const askisi::SceneObject& selected);
   askisi::ExerciseStart start_;
 };
 

@@ -6,8 +6,10 @@
 #include "game/records/ProgressScreen.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -38,6 +40,37 @@ void SetLabel(const SceneObject& row, const char* child, const std::string& text
   if (SceneObject* c = ChildNamed(row, child))
     if (auto* label = c->GetComponent<askisi::TextLabel>())
       label->text = label->richText ? askisi::RichText::Escape(text) : text;
+}
+
+// Seconds since 1970 of an ISO 8601 start ("2026-12-24T08:05:31+02:00"), read digit by digit
+// since a table may hold a million of them; one without an offset counts as UTC, close enough
+// to order it among the others. Anything else sorts as the oldest.
+int64_t StartKey(const std::string& s) {
+  auto digits = [&](size_t at, size_t count, int64_t& out) {
+    if (at + count > s.size()) return false;
+    out = 0;
+    for (size_t i = at; i < at + count; ++i) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      out = out * 10 + (s[i] - '0');
+    }
+    return true;
+  };
+  int64_t y, mo, d, h, mi, se;
+  if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) || !digits(14, 2, mi) ||
+      !digits(17, 2, se) || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+    return INT64_MIN;
+  // Days from the civil date (the proleptic Gregorian calendar), as in Howard Hinnant's algorithm.
+  y -= mo <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  int64_t t = (era * 146097 + doe - 719468) * 86400 + h * 3600 + mi * 60 + se;
+  int64_t oh, om;
+  if (s.size() == 25 && (s[19] == '+' || s[19] == '-') && s[22] == ':' && digits(20, 2, oh) &&
+      digits(23, 2, om))
+    t -= (s[19] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+  return t;
 }
 
 }  // namespace
@@ -71,30 +104,86 @@ std::vector<SceneObject*> ProgressScreen::CopiesUnder(const askisi::UiRect& pare
 
 void ProgressScreen::Refresh() {
   rows_ = ResultsTable::Current();
-  // Newest first: by start time, and among equal times the row added last first.
+  const size_t n = rows_.size();
+  // Newest first: by the moment each began, and among equal moments the row added last first. The
+  // table is written in the order things happen, so reversed it is nearly always in order already.
   std::reverse(rows_.begin(), rows_.end());
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [](const ResultRow& a, const ResultRow& b) { return a.started > b.started; });
-  std::set<std::string> names;
-  for (const ResultRow& r : rows_)
-    names.insert(r.learner);
+  std::vector<int64_t> keys(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = StartKey(rows_[i].started);
+  if (!std::is_sorted(keys.begin(), keys.end(), std::greater<>())) {
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+      order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
+    std::vector<ResultRow> sorted;
+    sorted.reserve(n);
+    for (uint32_t i : order)
+      sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
+  }
+
+  // One pass: each row's learner, and each learner's rows as a chain from the newest.
+  std::unordered_map<std::string, uint32_t> idOf;
+  std::vector<const std::string*> names;
+  std::vector<uint32_t> idOfRow(n), newest, oldest;
+  older_.assign(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    auto [it, added] = idOf.try_emplace(rows_[i].learner, static_cast<uint32_t>(names.size()));
+    const uint32_t id = it->second;
+    if (added) {
+      names.push_back(&it->first);
+      newest.push_back(static_cast<uint32_t>(i));
+      oldest.push_back(static_cast<uint32_t>(i));
+    } else {
+      older_[oldest[id]] = static_cast<uint32_t>(i);
+      oldest[id] = static_cast<uint32_t>(i);
+    }
+    idOfRow[i] = id;
+  }
+  // Learners in name order; a row's learner is its place there.
+  std::vector<uint32_t> byName(names.size());
+  for (size_t k = 0; k < byName.size(); ++k)
+    byName[k] = static_cast<uint32_t>(k);
+  std::sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) { return *names[a] < *names[b]; });
+  std::vector<uint32_t> placeOf(names.size());
   const std::string shown =
       learnerIndex >= 0 && learnerIndex < static_cast<int32_t>(learners.size()) ? learners[learnerIndex] : "";
   const bool wasAll = learnerIndex < 0 || learnerIndex >= static_cast<int32_t>(learners.size());
-  learners.assign(names.begin(), names.end());
+  learners.clear();
+  learners.reserve(names.size());
+  newestOf_.assign(names.size(), kNone);
+  for (size_t k = 0; k < byName.size(); ++k) {
+    placeOf[byName[k]] = static_cast<uint32_t>(k);
+    learners.push_back(*names[byName[k]]);
+    newestOf_[k] = newest[byName[k]];
+  }
+  learnerOf_.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    learnerOf_[i] = placeOf[idOfRow[i]];
   learnerIndex = -1;
   if (!wasAll)
-    for (size_t i = 0; i < learners.size(); ++i)
-      if (learners[i] == shown) learnerIndex = static_cast<int32_t>(i);
+    if (auto it = idOf.find(shown); it != idOf.end())
+      learnerIndex = static_cast<int32_t>(placeOf[it->second]);
 
   listed_.clear();
-  for (const ResultRow& r : rows_)
-    if (learnerIndex < 0 || r.learner == learners[learnerIndex]) listed_.push_back(r);
+  if (learnerIndex >= 0)
+    for (uint32_t i = newestOf_[static_cast<size_t>(learnerIndex)]; i != kNone; i = older_[i])
+      listed_.push_back(i);
   if (listView) listView->scrollPosition = 0;  // another learner's list starts at its top
+  if (chartsView) chartsView->scrollPosition = 0;
   FillList();
-  FillCharts(listed_);
+  FillCharts();
   ShowLearnerLabel();
-  if (emptyNotice) emptyNotice->SetActive(listed_.empty());
+  if (emptyNotice) emptyNotice->SetActive(ListedCount() == 0);
+}
+
+int32_t ProgressScreen::ListedCount() const {
+  return static_cast<int32_t>(learnerIndex >= 0 ? listed_.size() : rows_.size());
+}
+
+uint32_t ProgressScreen::Listed(int32_t k) const {
+  return learnerIndex >= 0 ? listed_[static_cast<size_t>(k)] : static_cast<uint32_t>(k);
 }
 
 void ProgressScreen::FillList() {
@@ -102,11 +191,11 @@ void ProgressScreen::FillList() {
     askisi::Log::Error("ProgressScreen on '" + Owner().Path() + "': listContent and rowTemplate must be set");
     return;
   }
-  rowsShown = static_cast<int32_t>(listed_.size());
+  rowsShown = ListedCount();
   // Pinned to the top, as high as every row: the scroll view scrolls through all of them.
   listContent->anchorMin.y = listContent->anchorMax.y = 1;
   listContent->pivot.y = 1;
-  listContent->sizeDelta.y = std::max(rowHeight, 1.0f) * static_cast<float>(listed_.size());
+  listContent->sizeDelta.y = std::max(rowHeight, 1.0f) * static_cast<float>(rowsShown);
   if (listView) listView->Apply();
   BindRows(FirstInSight());
 }
@@ -117,7 +206,7 @@ int32_t ProgressScreen::FirstInSight() const {
 }
 
 void ProgressScreen::BindRows(int32_t first) {
-  const int32_t n = static_cast<int32_t>(listed_.size());
+  const int32_t n = ListedCount();
   const float height = std::max(rowHeight, 1.0f);
   // Copies for the rows in sight (one more for a row cut at both edges), or for all without a view.
   const int32_t wanted = RowsInSight();
@@ -128,7 +217,7 @@ void ProgressScreen::BindRows(int32_t first) {
   std::vector<SceneObject*> copies = CopiesUnder(*listContent, rowTemplate->name);
   for (int32_t k = 0; k < wanted; ++k) {
     const int32_t index = first + k;
-    const ResultRow& r = listed_[index];
+    const ResultRow& r = rows_[Listed(index)];
     SceneObject* row = k < static_cast<int32_t>(copies.size())
                            ? copies[k]
                            : engine.Instantiate(*rowTemplate, &listContent->Owner());
@@ -154,40 +243,79 @@ void ProgressScreen::BindRows(int32_t first) {
 }
 
 void ProgressScreen::OnUpdate() {
-  if (!listView || !listContent || !rowTemplate) return;
-  // A scroll past a row, or a view grown or shrunk with the window, binds the copies again.
-  const int32_t first = FirstInSight();
-  if (first != firstRow || RowsInSight() != boundRows_) BindRows(first);
+  // A scroll past a row or a chart, or a view grown or shrunk with the window, binds the copies again.
+  if (listView && listContent && rowTemplate) {
+    const int32_t first = FirstInSight();
+    if (first != firstRow || RowsInSight() != boundRows_) BindRows(first);
+  }
+  if (chartsView && chartsContent && chartTemplate) {
+    const int32_t first = FirstChartInSight();
+    if (first != firstChart || ChartsInSight() != boundCharts_) BindCharts(first);
+  }
 }
 
 int32_t ProgressScreen::RowsInSight() const {
-  const int32_t n = static_cast<int32_t>(listed_.size());
+  const int32_t n = ListedCount();
   if (!listView) return n;
   const askisi::UiRect* view = listView->Owner().GetUiRect();
   const float viewHeight = view ? view->Size().y : 0;
   return std::min(n, static_cast<int32_t>(std::ceil(viewHeight / std::max(rowHeight, 1.0f))) + 1);
 }
 
-void ProgressScreen::FillCharts(const std::vector<ResultRow>& newestFirst) {
+uint32_t ProgressScreen::ChartLearner(int32_t k) const {
+  return learnerIndex >= 0 ? static_cast<uint32_t>(learnerIndex) : static_cast<uint32_t>(k);
+}
+
+void ProgressScreen::FillCharts() {
   chartsShown = 0;
   if (!chartsContent || !chartTemplate) return;  // a screen may show the list alone
+  // Every learner has a result, so each learner shown has a chart.
+  chartsShown = learnerIndex >= 0 ? 1 : static_cast<int32_t>(learners.size());
+  if (chartsView) {
+    chartsContent->anchorMin.y = chartsContent->anchorMax.y = 1;
+    chartsContent->pivot.y = 1;
+    chartsContent->sizeDelta.y = chartsTop + std::max(chartHeight, 1.0f) * static_cast<float>(chartsShown);
+    chartsView->Apply();
+  }
+  BindCharts(FirstChartInSight());
+}
+
+int32_t ProgressScreen::FirstChartInSight() const {
+  if (!chartsView || !chartsContent) return 0;
+  return static_cast<int32_t>(std::max(0.0f, chartsContent->anchoredPosition.y - chartsTop) /
+                              std::max(chartHeight, 1.0f));
+}
+
+int32_t ProgressScreen::ChartsInSight() const {
+  if (!chartsView) return chartsShown;
+  const askisi::UiRect* view = chartsView->Owner().GetUiRect();
+  const float viewHeight = view ? view->Size().y : 0;
+  return std::min(chartsShown, static_cast<int32_t>(std::ceil(viewHeight / std::max(chartHeight, 1.0f))) + 1);
+}
+
+void ProgressScreen::BindCharts(int32_t first) {
+  const int32_t wanted = ChartsInSight();
+  first = std::clamp(first, 0, std::max(0, chartsShown - wanted));
+  firstChart = first;
+  boundCharts_ = wanted;
   askisi::Engine& engine = askisi::Engine::Current();
   std::vector<SceneObject*> copies = CopiesUnder(*chartsContent, chartTemplate->name);
-  size_t k = 0;
-  for (const std::string& learner : learners) {
-    if (learnerIndex >= 0 && learner != learners[learnerIndex]) continue;
-    // The learner's last results, oldest of them first, so the newest bar is on the right.
-    std::vector<const ResultRow*> last;
-    for (const ResultRow& r : newestFirst)
-      if (r.learner == learner && static_cast<int32_t>(last.size()) < std::max(chartLength, 1))
-        last.push_back(&r);
-    if (last.empty()) continue;
-    std::reverse(last.begin(), last.end());
-    SceneObject* block =
-        k < copies.size() ? copies[k] : engine.Instantiate(*chartTemplate, &chartsContent->Owner());
-    ++k;
+  const size_t length = static_cast<size_t>(std::max(chartLength, 1));
+  for (int32_t k = 0; k < wanted; ++k) {
+    const uint32_t learner = ChartLearner(first + k);
+    SceneObject* block = k < static_cast<int32_t>(copies.size())
+                             ? copies[static_cast<size_t>(k)]
+                             : engine.Instantiate(*chartTemplate, &chartsContent->Owner());
     block->SetActive(true);
-    SetLabel(*block, "Name", NameOf(learner));
+    if (chartsView) {
+      askisi::UiRect* rect = block->GetUiRect();
+      const float height = std::max(chartHeight, 1.0f);
+      rect->SetAnchors({0, 1, 1, 1});
+      rect->pivot = {0.5f, 1};
+      rect->sizeDelta = {0, rect->sizeDelta.y > 0 ? std::min(rect->sizeDelta.y, height) : height};
+      rect->anchoredPosition = {0, -chartsTop - height * static_cast<float>(first + k)};
+    }
+    SetLabel(*block, "Name", NameOf(learners[learner]));
     SceneObject* chartObject = ChildNamed(*block, "Chart");
     askisi::BarChart* chart = chartObject ? chartObject->GetComponent<askisi::BarChart>() : nullptr;
     if (!chart) {
@@ -195,6 +323,11 @@ void ProgressScreen::FillCharts(const std::vector<ResultRow>& newestFirst) {
                          chartTemplate->name + "' needs a child Chart with a BarChart");
       continue;
     }
+    // The learner's last results, oldest of them first, so the newest bar is on the right.
+    std::vector<const ResultRow*> last;
+    for (uint32_t i = newestOf_[learner]; i != kNone && last.size() < length; i = older_[i])
+      last.push_back(&rows_[i]);
+    std::reverse(last.begin(), last.end());
     chart->values.clear();
     chart->labels.clear();
     chart->colors.clear();
@@ -205,9 +338,8 @@ void ProgressScreen::FillCharts(const std::vector<ResultRow>& newestFirst) {
     }
     chart->Refresh();
   }
-  for (size_t i = k; i < copies.size(); ++i)
+  for (size_t i = static_cast<size_t>(wanted); i < copies.size(); ++i)
     copies[i]->SetActive(false);
-  chartsShown = static_cast<int32_t>(k);
 }
 
 void ProgressScreen::ShowLearnerLabel() {
@@ -274,6 +406,16 @@ void ProgressScreen::Describe(askisi::TypeDescriber<ProgressScreen>& d) {
       .Help("where the charts go, one for each learner shown")
       .Field("chartTemplate", &ProgressScreen::chartTemplate)
       .Help("copied for each learner: a child label Name and a child Chart with a BarChart")
+      .Field("chartsView", &ProgressScreen::chartsView)
+      .Help(
+          "the scroll view of the charts: only the learners in sight get a chart (placed chartHeight apart, "
+          "so chartsContent needs no layout group), so thousands of learners stay quick")
+      .Field("chartHeight", &ProgressScreen::chartHeight)
+      .Help("with chartsView: how far apart the charts are placed")
+      .Range(1, 10000)
+      .Field("chartsTop", &ProgressScreen::chartsTop)
+      .Help("with chartsView: the space above the first chart")
+      .Range(0, 10000)
       .Field("chartLength", &ProgressScreen::chartLength)
       .Help("how many of a learner's last results the chart shows")
       .Range(1, 100)
@@ -301,6 +443,7 @@ void ProgressScreen::Describe(askisi::TypeDescriber<ProgressScreen>& d) {
       .State("rowsShown", &ProgressScreen::rowsShown)
       .State("firstRow", &ProgressScreen::firstRow)
       .State("chartsShown", &ProgressScreen::chartsShown)
+      .State("firstChart", &ProgressScreen::firstChart)
       .State("exported", &ProgressScreen::exported)
       .Operation("Refresh", &ProgressScreen::Refresh)
       .Help("reads the results again")

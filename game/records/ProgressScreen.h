@@ -5,6 +5,7 @@
 //   ExerciseTitle   a scene name and the title the list shows for it
 //   ProgressScreen  the component
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ class ProgressScreen : public askisi::Component {
   // learner's name, the BarChart on its child Chart the scores of the last chartLength results.
   askisi::Ref<askisi::UiRect> chartsContent;
   askisi::Ref<askisi::SceneObject> chartTemplate;
+  // The scroll view showing chartsContent: with it only the learners in sight have a chart, each
+  // chartHeight below the one before (from chartsTop), filled again as the charts scroll; without
+  // it every learner's chart is made and a layout group places them.
+  askisi::Ref<askisi::ScrollView> chartsView;
+  float chartHeight = 184;
+  float chartsTop = 4;
   int32_t chartLength = 10;
   askisi::Color finishedColor{0.18f, 0.43f, 0.71f, 1};    // a bar of a finished exercise
   askisi::Color unfinishedColor{0.55f, 0.58f, 0.62f, 1};  // one left unfinished
@@ -68,8 +75,9 @@ class ProgressScreen : public askisi::Component {
   int32_t learnerIndex = -1;          // the learner shown (-1: all)
   int32_t rowsShown = 0;              // the results listed (scrolled through)
   int32_t firstRow = 0;               // the result the first copy shows
-  int32_t chartsShown = 0;
-  std::string exported;  // where the last export went ("" before one)
+  int32_t chartsShown = 0;            // learners with a chart (scrolled through)
+  int32_t firstChart = 0;             // the learner the first chart copy shows
+  std::string exported;               // where the last export went ("" before one)
 
   void OnStart() override;
   // Fills the copies again when the list has scrolled to other rows.
@@ -95,11 +103,28 @@ class ProgressScreen : public askisi::Component {
   int32_t FirstInSight() const;
   // How many copies the list needs: the rows the view can show (all of them without a view).
   int32_t RowsInSight() const;
-  void FillCharts(const std::vector<askisi::ResultRow>& newestFirst);
+  void FillCharts();
+  // The chart copies for the charts scrolled to `first`.
+  void BindCharts(int32_t first);
+  int32_t FirstChartInSight() const;
+  int32_t ChartsInSight() const;
+  // The rows of the list: index k of the list is row Listed(k) of rows_.
+  int32_t ListedCount() const;
+  uint32_t Listed(int32_t k) const;
+  // The learner of chart k (an index into learners).
+  uint32_t ChartLearner(int32_t k) const;
   void ShowLearnerLabel();
   // The children of `parent` that are copies this screen made (named as the template).
   static std::vector<askisi::SceneObject*> CopiesUnder(const askisi::UiRect& parent, const std::string& name);
-  std::vector<askisi::ResultRow> rows_;    // every result, newest first
-  std::vector<askisi::ResultRow> listed_;  // those of the learner shown
-  int32_t boundRows_ = 0;                  // copies filled by the last BindRows
+
+  // Every result, newest first, and for each its learner and the learner's next older result, so
+  // that a learner's list and last results are found without looking at anyone else's.
+  static constexpr uint32_t kNone = UINT32_MAX;
+  std::vector<askisi::ResultRow> rows_;
+  std::vector<uint32_t> learnerOf_;  // per row: its learner in `learners`
+  std::vector<uint32_t> older_;      // per row: the learner's next older row, or kNone
+  std::vector<uint32_t> newestOf_;   // per learner: the newest row
+  std::vector<uint32_t> listed_;     // the learner's rows when one is shown (all rows: empty)
+  int32_t boundRows_ = 0;            // copies filled by the last BindRows
+  int32_t boundCharts_ = 0;          // chart copies filled by the last BindCharts
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "tests/core/UrlOpenerReaper.h"
 #include "tests/storage/ScopedEnv.h"
 #include "tests/storage/TempDir.h"
 
@@ -180,6 +181,7 @@ TEST_F(UrlOpenerTest, AnAllowedUrlReachesTheOpenerAsItsOnlyArgument) {
 }
 
 TEST_F(UrlOpenerTest, ARefusedUrlNeverStartsTheOpenerAndIsLogged) {
+  askisi::testing::ReapOpeners reaper;
   for (const std::string& url : kRefused) {
     Log::Clear();
     EXPECT_FALSE(OpenUrl(url)) << url;
@@ -188,8 +190,8 @@ TEST_F(UrlOpenerTest, ARefusedUrlNeverStartsTheOpenerAndIsLogged) {
   // A last, allowed call shows that the opener works; after it, its call must be the only one.
   const std::string sentinel = "https://example.com/sentinel";
   ASSERT_TRUE(OpenUrl(sentinel));
-  ASSERT_EQ(WaitForCalls(1).size(), 1u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Every opener started, rightly or wrongly, has ended and written its call.
+  reaper.AllEnded();
   const auto found = Calls();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(Contents(found[0]), sentinel + "\n");

@@ -25,8 +25,12 @@ TEST(MatchingFeedback, StarsFollowTheEndScoreMistakesAndTimeLeft) {
       {"won just too late for three", true, 18, 18, 0, 9.9f, 2},
       {"lost with half of the pairs matched", false, 9, 18, 0, 0, 2},
       {"lost just short of half", false, 8, 18, 0, 0, 1},
-      {"lost with nothing matched", false, 0, 18, 0, 0, 1},
-      {"lost on an empty list", false, 0, 0, 0, 0, 1},
+      {"lost with one pair matched", false, 1, 18, 5, 0, 1},
+      // No star without a right pair, however the game ended.
+      {"lost with nothing matched", false, 0, 18, 0, 0, 0},
+      {"lost with nothing matched and no mistake, time to spare", false, 0, 18, 0, 30, 0},
+      {"lost on an empty list", false, 0, 0, 0, 0, 0},
+      {"ended on an empty list", true, 0, 0, 0, 40, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

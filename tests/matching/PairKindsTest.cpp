@@ -59,7 +59,7 @@ TEST_F(PairKindsTest, ARowOfEveryKindBecomesOnePairOfThatKind) {
     EXPECT_EQ(c->pairsType, kind.key);
     EXPECT_EQ(kind.listLength(*c), 1u);
     EXPECT_EQ(c->pairsLeft, 1);
-    EXPECT_EQ(kind.title(*c, 0), k->title);
+    EXPECT_EQ(kind.steps.title(*c, 0), k->title);
     // Both cards of the pair, one in each group; a choices row adds its wrong answers.
     std::vector<std::string> first = ChildNames(c->firstGroup->Owner()),
                              second = ChildNames(c->secondGroup->Owner());

@@ -288,10 +288,14 @@ TEST_P(ShippedScene, EveryTextReachesSevenToOneInHighContrast) {
   engine.Step(1.0f / 60);
   engine.RunLayout();
   std::vector<SceneObject*> order = DrawingOrder(engine);
+  int measured = 0;
   for (SceneObject* o : order) {
     TextLabel* label = o->GetComponent<TextLabel>();
     if (!label || !label->enabled || label->text.empty() || !o->GetUiRect()) continue;
-    for (auto& [look, background] : Backgrounds(*o, order, engine)) {
+    auto backgrounds = Backgrounds(*o, order, engine);
+    EXPECT_FALSE(backgrounds.empty()) << o->Path() << " «" << label->text << "»: nothing opaque behind it";
+    for (auto& [look, background] : backgrounds) {
+      ++measured;
       Color ink = Over(label->color, background);
       double ratio = Contrast(ink, background);
       EXPECT_GE(ratio, 7.0) << o->Path() << " «" << label->text << "»: " << Hex(ink) << " on "
@@ -299,6 +303,7 @@ TEST_P(ShippedScene, EveryTextReachesSevenToOneInHighContrast) {
                             << ":1";
     }
   }
+  EXPECT_GT(measured, 0) << "no text measured on the screen";
 }
 
 // A piece is put at the centre of a panel that takes it: it must not stick out of the panel.

@@ -171,7 +171,7 @@ const std::vector<ShotCase>& Cases() {
        .script = "RC_Review.script",
        .scenes = {"RC_NameEntry", "RC_Quiz", "RC_Review"},
        .buttons = {{"#5F6F7D", 1}, {"#2F6DB5", 1}},
-       .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[2]",
+       .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[0]",
                   "Canvas/ToQuiz/Text"}},
       {.name = "records-progress",
        .start = "RC_NameEntry",

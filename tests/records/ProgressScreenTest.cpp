@@ -259,6 +259,77 @@ TEST_F(ProgressScreenTest, AScrolledListFillsTheRowsInSightOnly) {
   EXPECT_EQ(score(6), "0");
 }
 
+// With a scroll view of their own the charts are made for the learners in sight only: ten thousand
+// learners cost a screenful of charts, each chart still the right learner's last results, read
+// without going through anyone else's rows.
+TEST_F(ProgressScreenTest, ScrolledChartsAreMadeForTheLearnersInSightOnly) {
+  // Learner k (named with four digits, so name order is number order) has results k and k + 10000,
+  // the second the newer; rows are added oldest first, mixed among the learners.
+  const int learners = 10000;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = 0; k < learners; ++k) {
+      char name[16], started[32];
+      std::snprintf(name, sizeof name, "Μ%04d", k);
+      const int minute = pass * learners + k;
+      std::snprintf(started, sizeof started, "2026-12-%02dT%02d:%02d:00+02:00", 1 + minute / 1440,
+                    minute / 60 % 24, minute % 60);
+      ResultsTable::Kept().push_back(Row(name, "RC_Quiz", started, minute, true));
+    }
+  askisi::ScrollView* view = nullptr;
+  Install([&](askisi::Scene& s) {
+    SceneObject* canvas = Add(s, "Canvas");
+    list = Add(s, "List", canvas);
+    SceneObject* viewObject = Add(s, "View", canvas);
+    viewObject->GetUiRect()->sizeDelta = {400, 400};  // two charts of 184 and a bit
+    view = viewObject->AddComponent<askisi::ScrollView>();
+    charts = Add(s, "Charts", viewObject);
+    view->content = charts->GetUiRect();
+    SceneObject* templates = Add(s, "Templates", canvas);
+    templates->SetActive(false);
+    SceneObject* row = Add(s, "Row", templates);
+    SceneObject* block = Add(s, "Block", templates);
+    Add(s, "Name", block)->AddComponent<askisi::TextLabel>();
+    Add(s, "Chart", block)->AddComponent<askisi::BarChart>();
+    screen = Add(s, "Screen", canvas)->AddComponent<ProgressScreen>();
+    screen->listContent = list->GetUiRect();
+    screen->rowTemplate = row;
+    screen->chartsContent = charts->GetUiRect();
+    screen->chartTemplate = block;
+    screen->chartsView = view;
+    screen->chartHeight = 184;
+    screen->chartsTop = 4;
+  });
+  auto block = [&](int k) {
+    return engine.FindByPath("Canvas/View/Charts/Block[" + std::to_string(k) + "]");
+  };
+  auto name = [&](int k) { return block(k)->Children()[0]->GetComponent<askisi::TextLabel>()->text; };
+  auto values = [&](int k) { return block(k)->Children()[1]->GetComponent<askisi::BarChart>()->values; };
+  engine.Step(0.05f);
+  EXPECT_EQ(screen->chartsShown, learners);
+  EXPECT_NEAR(charts->GetUiRect()->Size().y, 4 + 184.0 * learners, 0.5);
+  ASSERT_EQ(charts->Children().size(), 4u);  // ceil(400 / 184) + 1
+  EXPECT_EQ(name(0), "Μ0000");
+  EXPECT_EQ(values(0), (std::vector<float>{0, 10000}));
+  EXPECT_EQ(name(3), "Μ0003");
+
+  view->ScrollBy(4 + 184 * 7000 + 20);
+  engine.Step(0.05f);
+  EXPECT_EQ(screen->firstChart, 7000);
+  EXPECT_EQ(charts->Children().size(), 4u);  // the same copies, filled again
+  EXPECT_EQ(name(0), "Μ7000");
+  EXPECT_EQ(values(0), (std::vector<float>{7000, 17000}));
+  EXPECT_NEAR(block(0)->GetUiRect()->anchoredPosition.y, -4 - 184 * 7000, 0.5);
+
+  // One learner: one chart, at the top again.
+  screen->learnerIndex = 1233;
+  screen->NextLearner();
+  EXPECT_EQ(screen->chartsShown, 1);
+  EXPECT_EQ(ActiveChildren(charts), 1);
+  EXPECT_EQ(name(0), "Μ1234");
+  EXPECT_EQ(values(0), (std::vector<float>{1234, 11234}));
+  EXPECT_EQ(screen->rowsShown, 2);
+}
+
 TEST_F(ProgressScreenTest, AnEmptyTableShowsTheNoticeAlone) {
   Build();
   EXPECT_TRUE(empty->ActiveSelf());

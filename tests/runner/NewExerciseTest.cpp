@@ -403,8 +403,8 @@ TEST_F(NewExercise, TenPairsMakeAShortFileThatPlays) {
 }
 
 TEST_F(NewExercise, AMissingPictureIsReportedByTheCheck) {
-  EXPECT_EQ(Run("picture-word", "MP_Lost", "p,w\ncommon/pictures/fruit/μάνγκο.png,μάνγκο\n"), 1);
-  EXPECT_NE(out_.find("μάνγκο.png"), std::string::npos) << out_;
+  EXPECT_EQ(Run("picture-word", "MP_Lost", "p,w\ncommon/pictures/fruit/παπάγια.png,παπάγια\n"), 1);
+  EXPECT_NE(out_.find("παπάγια.png"), std::string::npos) << out_;
 }
 
 TEST_F(NewExercise, RefusesToOverwriteAndBadNames) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,6 +23,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "tests/sdl/OffscreenScene.h"
 
 using namespace askisi;
 
@@ -50,35 +52,25 @@ std::string MakeTestPicture(const std::filesystem::path& dir, const std::string&
   return file;
 }
 
-class BatchedDrawTest : public ::testing::Test {
+class BatchedDrawTest : public askisi::testing::OffscreenScene {
  protected:
-  static constexpr int kW = 320, kH = 240;
-
   void SetUp() override {
-    Log::Clear();
-    RegisterAllTypes();
-    InstallUi(engine);
-    engine.screenSize = {kW, kH};
+    OffscreenScene::SetUp();
     dir = std::filesystem::temp_directory_path() / ("askisi-batched-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (int i = 0; i < 2; ++i) {
-      surfaces[i] = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-      targets[i] = SDL_CreateSoftwareRenderer(surfaces[i]);
-      ASSERT_NE(targets[i], nullptr) << SDL_GetError();
+      std::tie(surfaces[i], targets[i]) = AddTarget();
+      ASSERT_NE(targets[i], nullptr);
     }
     direct = std::make_unique<SdlRenderer>(targets[0], std::vector<std::string>{kFonts},
                                            SdlRenderer::Path::direct);
     MakeBatched(SdlRenderer::Submission::geometry);
-    canvas = engine.CreateUiObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    MakeCanvas();
   }
   void TearDown() override {
     direct.reset();
     batched.reset();
-    for (int i = 0; i < 2; ++i) {
-      SDL_DestroyRenderer(targets[i]);
-      SDL_FreeSurface(surfaces[i]);
-    }
+    OffscreenScene::TearDown();
     std::filesystem::remove_all(dir);
   }
 
@@ -86,12 +78,6 @@ class BatchedDrawTest : public ::testing::Test {
     batched.reset();
     batched = std::make_unique<SdlRenderer>(targets[1], std::vector<std::string>{kFonts},
                                             SdlRenderer::Path::batched, how);
-  }
-  SceneObject* Box(const std::string& name, Vec2 centre, Vec2 size, SceneObject* parent = nullptr) {
-    SceneObject* o = engine.CreateUiObject(name, parent ? parent : canvas);
-    o->GetUiRect()->anchoredPosition = centre;
-    o->GetUiRect()->sizeDelta = size;
-    return o;
   }
   Image* Picture(const std::string& file, Vec2 centre, Vec2 size, Color tint, SceneObject* parent = nullptr) {
     Image* img = Box("Picture", centre, size, parent)->AddComponent<Image>();
@@ -138,12 +124,10 @@ class BatchedDrawTest : public ::testing::Test {
       }
   }
 
-  Engine engine;
   std::filesystem::path dir;
   SDL_Surface* surfaces[2] = {};
   SDL_Renderer* targets[2] = {};
   std::unique_ptr<SdlRenderer> direct, batched;
-  SceneObject* canvas = nullptr;
 };
 
 TEST_F(BatchedDrawTest, ABatchedFrameHasThePixelsOfTheDirectOne) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,6 +27,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "tests/sdl/OffscreenScene.h"
 
 using namespace askisi;
 
@@ -51,26 +53,18 @@ PictureRef MakePicture(const std::string& relative) {
   return p;
 }
 
-class SdlRendererTest : public ::testing::Test {
+class SdlRendererTest : public askisi::testing::OffscreenScene {
  protected:
-  static constexpr int kW = 320, kH = 240;
-
   void SetUp() override {
-    Log::Clear();
-    RegisterAllTypes();
-    InstallUi(engine);
-    engine.screenSize = {kW, kH};
-    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    OffscreenScene::SetUp();
+    std::tie(surface, sdl) = AddTarget();
+    ASSERT_NE(sdl, nullptr);
     MakeRenderer({kContent + "/fonts"});
-    canvas = engine.CreateUiObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    MakeCanvas();
   }
   void TearDown() override {
     renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
+    OffscreenScene::TearDown();
   }
   void MakeRenderer(std::vector<std::string> fonts) {
     renderer.reset();
@@ -78,13 +72,6 @@ class SdlRendererTest : public ::testing::Test {
     renderer->background = {0, 0, 0, 1};
   }
 
-  // A UI rectangle centred at `centre` (engine pixels from the screen's centre) of `size`.
-  SceneObject* Box(const std::string& name, Vec2 centre, Vec2 size, SceneObject* parent = nullptr) {
-    SceneObject* o = engine.CreateUiObject(name, parent ? parent : canvas);
-    o->GetUiRect()->anchoredPosition = centre;
-    o->GetUiRect()->sizeDelta = size;
-    return o;
-  }
   Image* Plain(const std::string& name, Vec2 centre, Vec2 size, Color c, SceneObject* parent = nullptr) {
     Image* img = Box(name, centre, size, parent)->AddComponent<Image>();
     img->color = c;
@@ -135,11 +122,9 @@ class SdlRendererTest : public ::testing::Test {
     return m;
   }
 
-  Engine engine;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<SdlRenderer> renderer;
-  SceneObject* canvas = nullptr;
 };
 
 TEST_F(SdlRendererTest, ImageColourPictureAndGreekTextLandWhereTheRectanglesAre) {
@@ -234,7 +219,7 @@ TEST_F(SdlRendererTest, FillAmountDrawsOnlyTheLeftPart) {
   };
   for (Case c : {Case{1.0f, false}, Case{0.5f, false}, Case{0.25f, false}, Case{0.0f, false},
                  Case{0.5f, true}, Case{0.75f, true}}) {
-    SCOPED_TRACE(testing::Message() << "fill " << c.fill << (c.picture ? " picture" : " plain"));
+    SCOPED_TRACE(::testing::Message() << "fill " << c.fill << (c.picture ? " picture" : " plain"));
     Image* bar = Plain("Bar", {0, 0}, {200, 40}, {0, 1, 0, 1});
     if (c.picture) bar->picture = MakePicture("pictures/ui/bar.png");
     bar->fillAmount = c.fill;
@@ -370,7 +355,7 @@ TEST_F(SdlRendererTest, AlignmentPlacesTheTextInTheRectangle) {
   for (Case c : {Case{TextAlignment::TopLeft, -1, -1}, Case{TextAlignment::Center, 0, 0},
                  Case{TextAlignment::BottomRight, 1, 1}, Case{TextAlignment::Top, 0, -1},
                  Case{TextAlignment::Left, -1, 0}}) {
-    SCOPED_TRACE(testing::Message() << "alignment " << static_cast<int>(c.align));
+    SCOPED_TRACE(::testing::Message() << "alignment " << static_cast<int>(c.align));
     TextLabel* t = Label("Αα", {0, 0}, {300, 200}, 40);
     t->alignment = c.align;
     Draw();
@@ -598,6 +583,13 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   EXPECT_GT(ring.g, 150);
   EXPECT_LT(ring.b, 100);
   EXPECT_EQ(At(160, 120).b, 204);
+  // Thick enough to see from a desk: at least five warm pixels across, left of the button.
+  int warm = 0;
+  for (int x = 109; x >= 90; --x) {
+    Rgb c = At(x, 120);
+    if (c.r > 200 && c.g > 150 && c.b < 100) ++warm;
+  }
+  EXPECT_GE(warm, 5);
   // Nothing selected: nothing outlined.
   es->SetSelected(nullptr);
   Draw();

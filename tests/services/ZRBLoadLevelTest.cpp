@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/core/UrlOpenerReaper.h"
 #include "tests/services/ServicesFixture.h"
 #include "tests/storage/ScopedEnv.h"
 #include "tests/storage/TempDir.h"
@@ -231,8 +232,12 @@ TEST_F(ZRBLoadLevelUrlTest, AnHttpUrlReachesTheOpenerAfterTheDelay) {
   engine.clock.timeScale = 0;
   Loader()->LoadURL();
   EXPECT_EQ(engine.clock.timeScale, 1.0f);
-  Run(0.45f);
-  EXPECT_TRUE(Calls(0).empty());
+  {
+    askisi::testing::ReapOpeners reaper;
+    Run(0.45f);
+    reaper.AllEnded();  // an opener started too early has written its call by now
+    EXPECT_TRUE(Calls(0).empty());
+  }
   Run(0.1f);
   EXPECT_EQ(Calls(1), std::vector<std::string>{"https://el.wikipedia.org/wiki/Ελλάδα\n"});
   EXPECT_EQ(engine.SceneName(), "A");
@@ -242,6 +247,7 @@ TEST_F(ZRBLoadLevelUrlTest, AnHttpUrlReachesTheOpenerAfterTheDelay) {
 // Mended: only what the engine's URL rule allows is opened; the rest is an error in the log.
 TEST_F(ZRBLoadLevelUrlTest, AUrlOutsideTheRuleIsRefusedWithAnErrorAndNeverOpened) {
   Start("A");
+  askisi::testing::ReapOpeners reaper;
   for (const std::string url : {"javascript:alert(1)", "file:///etc/passwd", "", "-http://x"}) {
     Log::Clear();
     Loader()->urlName = url;
@@ -249,7 +255,7 @@ TEST_F(ZRBLoadLevelUrlTest, AUrlOutsideTheRuleIsRefusedWithAnErrorAndNeverOpened
     Run(0.55f);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Refused to open URL")) << url;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  reaper.AllEnded();
   EXPECT_TRUE(Calls(0).empty());
   EXPECT_EQ(engine.SceneName(), "A");
 }

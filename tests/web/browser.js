@@ -11,21 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work) {
-    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
@@ -59,6 +44,145 @@ async function readData(page, name) {
   }, name);
 }
 
+
+// Plays the quiz on the page to its end, every answer right, each once the feedback of the one
+// before is gone; the game writes its results row at the end.
+async function playQuiz(page) {
+  const at = (what, want) =>
+    h.waitFor(page, what, (w) => {
+      const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+      const find = (list, p) => {
+        for (const o of list || []) {
+          if (o.path === p) return o;
+          const f = find(o.children, p);
+          if (f) return f;
+        }
+        return null;
+      };
+      const quiz = find(dump.objects, 'Quiz');
+      if (!quiz || dump.scene !== 'RC_Quiz') return false;
+      const round = quiz.components.QuizRound;
+      if (w.finished) return round.finished;
+      if (w.answered !== undefined) return round.current > w.answered || round.finished;
+      return round.current === w.ready && !round.finished && !find(dump.objects, 'Canvas/RightPanel').active;
+    }, want);
+  const questions = h.objectAt(await h.state(page), 'Quiz').components.QuizRound.questions.length;
+  for (let question = 0; question < questions; question++) {
+    await at(`question ${question + 1} ready`, { ready: question });
+    const right = await h.centerOf(page, 'Canvas/Answers/Right');
+    await page.mouse.click(right.x, right.y);
+    await at(`question ${question + 1} answered`, { answered: question });
+  }
+  await at('the quiz at its end', { finished: true });
+}
+
+// The quiz's «Ξανά»: the quiz starts over, on the same page.
+async function quizAgain(page) {
+  const again = await h.centerOf(page, 'Canvas/Again');
+  await page.mouse.click(again.x, again.y);
+  await h.waitFor(page, 'the quiz started over', () => {
+    const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+    const quiz = (dump.objects || []).find((o) => o.path === 'Quiz');
+    return dump.scene === 'RC_Quiz' && quiz && !quiz.components.QuizRound.finished && quiz.components.QuizRound.current === 0;
+  });
+}
+
+// Plays the quiz `times` times on the page, waiting each time until its row is in IndexedDB.
+async function quizzes(page, times) {
+  for (let i = 0; i < times; i++) {
+    if (i > 0 || (await h.state(page)).objects.find((o) => o.path === 'Quiz').components.QuizRound.finished)
+      await quizAgain(page);
+    await playQuiz(page);
+    await h.waitStored(page);
+  }
+}
+
+// The results rows a new browser on `profile` finds, as the progress screen lists them.
+async function rowsIn(profile, url) {
+  const browser = await h.launch(profile);
+  try {
+    const page = await h.openGame(browser, `${url}?start=RC_Progress&no-offline`);
+    await h.waitForScene(page, 'RC_Progress');
+    return h.objectAt(await h.state(page), 'Canvas/Progress').components.ProgressScreen.rowsShown;
+  } finally {
+    await browser.close();
+  }
+}
+
+// In a page: the service worker is active and one version of the game is kept whole (its cache
+// has the mark the worker puts last); gives that version's name, or false.
+async function keptWhole() {
+  const reg = await navigator.serviceWorker.getRegistration();
+  if (!reg || !reg.active) return false;
+  const whole = [];
+  for (const n of await caches.keys()) {
+    const cache = await caches.open(n);
+    if ((await cache.match('.askisi-complete')) && (await cache.match('askisi.data'))) whole.push(n);
+  }
+  return whole.length === 1 ? whole[0] : false;
+}
+
+// Opens a page without waiting for the game: for pages that are meant to stop before it starts.
+// `before(page)` runs before the page loads.
+async function openPage(browser, url, before) {
+  const page = await browser.newPage();
+  page.consoleLines = [];
+  page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.message}`));
+  await page.setViewport({ width: 1280, height: 720 });
+  if (before) await before(page);
+  await page.goto(url);
+  return page;
+}
+
+// Another build made from this one: the start menu's file in the content package grows by a few
+// bytes of white space, so that every file after it moves, and the script's list of the package
+// says so; the folder is then sealed (digests, worker) as the build seals its own. The old script
+// cannot read the new package (nor the new script the old one).
+function secondBuild(web, dir) {
+  const list = JSON.parse(fs.readFileSync(path.join(web, 'askisi-files.json'), 'utf8'));
+  for (const name of Object.keys(list.files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.copyFileSync(path.join(web, name), path.join(dir, name));
+  }
+  const js = fs.readFileSync(path.join(web, 'askisi.js'), 'utf8');
+  const m = /loadPackage\((\{"files":.*?"package_uuid":"[^"]*"\})\)/.exec(js);
+  if (!m) throw new Error('askisi.js: no content package list found');
+  const meta = JSON.parse(m[1]);
+  const menu = meta.files.find((f) => f.filename.endsWith('/CS_StartMenu.scene.json'));
+  const grow = 64;
+  const data = fs.readFileSync(path.join(web, 'askisi.data'));
+  const grown = Buffer.concat([data.subarray(0, menu.start), Buffer.alloc(grow, 0x20), data.subarray(menu.start)]);
+  for (const f of meta.files) {
+    if (f.start > menu.start) f.start += grow;
+    if (f.end > menu.start) f.end += grow;
+  }
+  meta.remote_package_size += grow;
+  meta.package_uuid = meta.package_uuid.replace(/^./, (c) => (c === '0' ? '1' : '0'));
+  fs.writeFileSync(path.join(dir, 'askisi.js'), js.replace(m[1], JSON.stringify(meta)));
+  fs.writeFileSync(path.join(dir, 'askisi.data'), grown);
+  execFileSync('bash', [path.join(repo, 'scripts/web-build.sh'), '--seal', dir], { stdio: 'pipe' });
+  return JSON.parse(fs.readFileSync(path.join(dir, 'askisi-files.json'), 'utf8')).version;
+}
+
+// In a page: asks the browser to look for a new worker now and waits until its install ends;
+// gives the new worker's state ("redundant" when its install failed).
+async function updateWorker() {
+  const reg = await navigator.serviceWorker.getRegistration();
+  const settled = (w) =>
+    new Promise((resolve) => {
+      const check = () => {
+        if (w.state === 'redundant' || w.state === 'installed' || w.state === 'activated') resolve(w.state);
+      };
+      w.addEventListener('statechange', check);
+      check();
+    });
+  if (reg.installing) return settled(reg.installing);
+  const found = new Promise((resolve) => reg.addEventListener('updatefound', () => resolve(reg.installing), { once: true }));
+  await reg.update().catch(() => {});
+  return settled(reg.installing || (await found));
+}
+
 const cases = {
   // The start menu as the browser draws it, beside `askisi shot` of the same scene on the desktop.
   async 'menu-draws'(o) {
@@ -66,7 +190,7 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     try {
       const page = await h.openGame(browser, server.url);
-      await h.sleep(300);
+      await h.frames(page);
       const inBrowser = await h.canvasShot(page, path.join(o.work, 'browser-menu.png'));
       assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
       const shotFile = path.join(o.work, 'desktop-menu.png');
@@ -116,11 +240,12 @@ const cases = {
       const page = await h.openGame(browser, `${server.url}?start=DD_Sorting`, { touch: true });
       const from = await h.centerOf(page, 'Canvas/Pieces/μήλο');
       const to = await h.centerOf(page, 'Canvas/PanelFruit');
+      // One step of the finger per frame, as a real drag reaches the game.
       await page.touchscreen.touchStart(from.x, from.y);
-      await h.sleep(100);
+      await h.frames(page);
       for (let i = 1; i <= 10; i++) {
         await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 10, from.y + ((to.y - from.y) * i) / 10);
-        await h.sleep(30);
+        await h.frames(page, 1);
       }
       await h.canvasShot(page, path.join(o.work, 'dragging.png'));
       await page.touchscreen.touchEnd();
@@ -180,8 +305,7 @@ const cases = {
       assert.equal(h.preference(dump, nameKey), 'Άννα', 'the name after a reload');
 
       // A browser killed outright (a phone closing it to free memory) keeps them too.
-      browser.process().kill('SIGKILL');
-      await h.sleep(500);
+      await h.killBrowser(browser);
       browser = await h.launch(profile);
       page = await h.openGame(browser, server.url);
       dump = await h.state(page);
@@ -216,13 +340,17 @@ const cases = {
       await h.waitForFirstFrame(page);
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after a reload');
 
-      browser.process().kill('SIGKILL');
-      await h.sleep(500);
+      await h.killBrowser(browser);
       browser = await h.launch(profile);
       page = await h.openGame(browser, `${server.url}?start=RC_Review`);
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
       const dump = JSON.stringify(await h.state(page));
       const date = written.split('\n').find((l) => /\d/.test(l));
+      // Written as the game's language writes a date, day first with the whole year, in any browser.
+      const today = new Date();
+      const dayMonth = `${String(today.getDate()).padStart(2, '0')}/${String(today.getMonth() + 1).padStart(2, '0')}/`;
+      assert.match(date, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/, `the record's date '${date}'`);
+      assert.ok(date.startsWith(dayMonth) || new Date().getDate() !== today.getDate(), `'${date}' begins with ${dayMonth}`);
       assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
     } finally {
       await browser.close().catch(() => {});
@@ -238,26 +366,7 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     try {
       let page = await h.openGame(browser, `${server.url}?start=RC_Quiz`);
-      // Each question answered right once its feedback from the last one is gone.
-      const quiz = async () => {
-        const dump = await h.state(page);
-        const round = h.objectAt(dump, 'Quiz').components.QuizRound;
-        return { current: round.current, finished: round.finished, feedback: h.objectAt(dump, 'Canvas/RightPanel').active };
-      };
-      const until = async (what, test) => {
-        for (let waited = 0; waited < 15000; waited += 50) {
-          if (test(await quiz())) return;
-          await h.sleep(50);
-        }
-        throw new Error(`${what}: not within 15 s (${JSON.stringify(await quiz())})`);
-      };
-      for (let question = 0; question < 8; question++) {
-        await until(`question ${question + 1} ready`, (q) => q.current === question && !q.feedback);
-        const right = await h.centerOf(page, 'Canvas/Answers/Right');
-        await page.mouse.click(right.x, right.y);
-        await until(`question ${question + 1} answered`, (q) => q.current > question || q.finished);
-      }
-      await until('the quiz at its end', (q) => q.finished);
+      await playQuiz(page);
       assert.ok(h.objectAt(await h.state(page), 'Canvas/EndPanel').active, 'the end panel shows');
       await h.waitStored(page);
 
@@ -272,17 +381,23 @@ const cases = {
       const downloads = path.join(o.work, 'downloads');
       fs.mkdirSync(downloads, { recursive: true });
       const cdp = await page.target().createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+      // The browser says when the download begins (with its name) and when it is complete.
+      let suggested = null;
+      cdp.on('Browser.downloadWillBegin', (e) => (suggested = e.suggestedFilename));
+      const completed = new Promise((resolve, reject) => {
+        cdp.on('Browser.downloadProgress', (e) => {
+          if (e.state === 'completed') resolve();
+          if (e.state === 'canceled') reject(new Error('the download was cancelled'));
+        });
+      });
       const button = await h.centerOf(page, 'Canvas/Progress/Export');
       await page.mouse.click(button.x, button.y);
-      let file = null;
-      for (let waited = 0; waited < 15000 && !file; waited += 100) {
-        file = fs.readdirSync(downloads).find((f) => f.endsWith('.csv'));
-        if (!file) await h.sleep(100);
-      }
+      await completed;
+      const file = fs.readdirSync(downloads).find((f) => f.endsWith('.csv'));
       assert.ok(file, `no CSV downloaded into ${downloads} (${fs.readdirSync(downloads).join(', ')})`);
+      assert.equal(file, suggested, 'the file has the name the page gave it');
       assert.match(file, /^askisi-apotelesmata-\d{4}-\d{2}-\d{2}\.csv$/);
-      await h.sleep(200);  // the download is renamed to its name once complete
       const bytes = fs.readFileSync(path.join(downloads, file));
       await h.canvasShot(page, path.join(o.work, 'progress.png'));
       dump = await h.state(page);
@@ -349,7 +464,7 @@ const cases = {
       };
       const before = await selected();
       await page.keyboard.press('ArrowRight');
-      await h.sleep(200);
+      await h.frames(page);
       await page.keyboard.press('ArrowDown');
       await h.waitFor(page, 'the selection moved by the arrow keys', (b) => {
         const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
@@ -415,6 +530,193 @@ const cases = {
     }
   },
 
+  // Two tabs of the game: A stores two results, B opens, A stores two more, B stores one. B says
+  // the game is open in A and takes it over on «Παίξε εδώ»; A stops, and a new browser on the same
+  // profile finds all five results. A takes the game back the same way.
+  async 'two-tabs'(o) {
+    const server = await h.serve(o.web);
+    const profile = path.join(o.work, 'profile');
+    const browser = await h.launch(profile);
+    const quiz = `${server.url}?start=RC_Quiz&no-offline`;
+    try {
+      const a = await h.openGame(browser, quiz);
+      await quizzes(a, 2);
+      const b = await openPage(browser, quiz);
+      await h.waitFor(b, 'the second tab started or said the game is open elsewhere', () =>
+        window.askisiPage && (askisiPage.firstFrameAt !== null || askisiPage.failed || !(document.getElementById('here') || { hidden: true }).hidden));
+      const waited = await b.evaluate(() => ({ here: !(document.getElementById('here') || { hidden: true }).hidden,
+        text: document.getElementById('status').textContent, started: askisiPage.firstFrameAt !== null }));
+      await a.bringToFront();
+      await quizAgain(a);
+      await quizzes(a, 2);
+      await b.bringToFront();
+      if (waited.here) {
+        await b.click('#here');
+        await h.waitForFirstFrame(b);
+      }
+      await quizzes(b, 1);
+      const left = await a.evaluate(() => ({ store: askisiPage.store, here: !(document.getElementById('here') || { hidden: true }).hidden,
+        text: document.getElementById('status').textContent }));
+
+      // A takes the game back: B stops, A starts again from what B stored.
+      if (left.here) {
+        await a.bringToFront();
+        await a.click('#here');
+        await h.waitForFirstFrame(a);
+        await h.waitFor(b, 'the second tab stopped', () => askisiPage.store === 'released');
+      }
+      const back = await a.evaluate(() => askisiPage.store);
+      await browser.close();
+
+      const rows = await rowsIn(profile, server.url);
+      console.log(`a new browser finds ${rows} of 5 results; the second tab said: '${waited.text}'`);
+      assert.equal(rows, 5, `a new browser finds ${rows} of the 5 results`);
+      assert.ok(waited.here && !waited.started, 'the second tab offered to take over instead of starting');
+      assert.match(waited.text, /άλλη καρτέλα/, 'the second tab says where the game is open');
+      assert.equal(left.store, 'released', 'the first tab stopped once the second took over');
+      assert.ok(left.here && /συνεχίζεται σε άλλη καρτέλα/.test(left.text), `the first tab says why: '${left.text}'`);
+      assert.equal(back, 'stored', 'the first tab plays again with the data');
+    } finally {
+      await browser.close().catch(() => {});
+      server.close();
+    }
+  },
+
+  // Storage running out. A browser that says little space is left (its estimate): a warning while
+  // everything is still stored. The quota then cut to 40 KB while a learner plays: a warning that
+  // results are not stored, the result written before is still there, those after it are kept in
+  // the page, go with the game to a tab that takes it over, and are written once the space is back;
+  // a new browser finds them all.
+  async 'storage-full'(o) {
+    const server = await h.serve(o.web);
+    const profile = path.join(o.work, 'profile');
+    const browser = await h.launch(profile);
+    try {
+      // Chromium's estimate does not follow the quota override: the estimate is made small itself.
+      const page = await openPage(browser, `${server.url}?start=RC_Quiz&no-offline`, (p) =>
+        p.evaluateOnNewDocument(() => {
+          const real = navigator.storage.estimate.bind(navigator.storage);
+          navigator.storage.estimate = () => real().then((e) => ({ usage: e.usage, quota: e.usage + 100 * 1024 }));
+        }));
+      await h.waitForFirstFrame(page);
+      await h.waitFor(page, 'a warning that the space runs out', () => {
+        const n = document.getElementById('notice');
+        return !n.hidden && /κοντεύει να γεμίσει/.test(n.textContent);
+      });
+      assert.equal(await page.evaluate(() => Module.askisiStorage.state), 'stored', 'warned while all is stored');
+      await quizzes(page, 1);
+      const cdp = await page.target().createCDPSession();
+      const origin = new URL(server.url).origin;
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 40 * 1024 });
+      for (let i = 0; i < 3; i++) {
+        await quizAgain(page);
+        await playQuiz(page);
+      }
+      await h.waitFor(page, 'a warning about the space on screen', () => {
+        const n = document.getElementById('notice');
+        return !n.hidden && /χώρο/.test(n.textContent);
+      });
+      const full = await page.evaluate(() => ({ notice: document.getElementById('notice').textContent,
+        state: Module.askisiStorage.state, usable: Module.askisiStorage.usable, error: Module.askisiStorage.error,
+        estimate: Module.askisiStorage.estimate, persisted: askisiPage.persisted }));
+      console.log(`with 40 KB: ${JSON.stringify(full)}`);
+      await h.canvasShot(page, path.join(o.work, 'storage-full.png'));
+      await page.screenshot({ path: path.join(o.work, 'storage-full-page.png') });
+      assert.equal(full.state, 'unsaved', 'the page knows the results are not stored');
+      assert.equal(full.usable, false, 'askisiStorage.usable says the changes are not kept');
+      assert.match(full.notice, /δεν αποθηκεύτηκαν/);
+
+      // A second tab takes the game over while the results are still unstored: they go with it.
+      const second = await openPage(browser, `${server.url}?start=RC_Progress&no-offline`);
+      await h.waitFor(second, 'the second tab offering to take over', () => !document.getElementById('here').hidden);
+      await second.click('#here');
+      await h.waitForFirstFrame(second);
+      await h.waitForScene(second, 'RC_Progress');
+      const listed = h.objectAt(await h.state(second), 'Canvas/Progress').components.ProgressScreen.rowsShown;
+      assert.equal(listed, 4, `the tab that took over lists ${listed} of the 4 results`);
+      assert.equal(await page.evaluate(() => askisiPage.store), 'released', 'the first tab stopped');
+      await h.waitFor(second, 'the second tab trying to store them', () => Module.askisiStorage.state === 'unsaved');
+
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+      await h.waitFor(second, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
+      const notice = await second.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      assert.match(notice, /αποθηκεύτηκαν\./, `the page says the results are stored: '${notice}'`);
+      await browser.close();
+      const rows = await rowsIn(profile, server.url);
+      assert.equal(rows, 4, `a new browser finds ${rows} of the 4 results`);
+    } finally {
+      await browser.close().catch(() => {});
+      server.close();
+    }
+  },
+
+  // A deploy seen half-way: the server holds the new worker, list and content package beside the
+  // old script and wasm. The new worker's install fails on the first file that is not the new
+  // build's, the old version keeps playing (also in a page opened after), and once the server holds
+  // the whole new build the new version installs, and a new page runs it, nothing of the old mixed in.
+  async 'half-deploy'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const v2 = path.join(o.work, 'v2');
+    const newVersion = secondBuild(o.web, v2);
+    const oldVersion = JSON.parse(fs.readFileSync(path.join(o.web, 'askisi-files.json'), 'utf8')).version;
+    try {
+      let page = await h.openGame(browser, server.url);
+      await h.waitFor(page, 'the first version kept whole', keptWhole, undefined, 30000);
+      assert.equal(await page.evaluate(keptWhole), `askisi-${oldVersion}`);
+      await page.close();
+
+      for (const f of ['sw.js', 'askisi-files.json', 'askisi.data']) server.extra[`/${f}`] = path.join(v2, f);
+      page = await h.openGame(browser, server.url);
+      const outcome = await page.evaluate(updateWorker);
+      assert.equal(outcome, 'redundant', 'a worker whose files do not match is not installed');
+      assert.equal(await page.evaluate(keptWhole), `askisi-${oldVersion}`, 'the old version is still kept whole');
+      await page.close();
+      page = await h.openGame(browser, `${server.url}?start=DD_Sorting`);
+      assert.equal(await page.evaluate(() => askisiPage.version), oldVersion, 'a new page plays the old version');
+      assert.equal((await h.state(page)).scene, 'DD_Sorting');
+
+      server.extra = {};
+      server.root = v2;
+      assert.equal(await page.evaluate(updateWorker), 'installed', 'the whole new build installs');
+      await page.close();
+      page = await h.openGame(browser, server.url);
+      assert.equal(await page.evaluate(() => askisiPage.version), newVersion, 'a new page plays the new version');
+      await h.waitFor(page, 'one version kept whole', keptWhole);
+      assert.equal(await page.evaluate(keptWhole), `askisi-${newVersion}`, 'only the new version is kept');
+      assert.equal((await h.state(page)).scene, 'CS_StartMenu');
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // A download cut short with no length said (the connection closed mid-way): each of the game's
+  // files is refused with «Δοκίμασε ξανά», whatever share of it came, and the retry plays.
+  async 'cut-download'(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      for (const [file, share] of [['askisi.data', 0.5], ['askisi.data', 0.98], ['askisi.wasm', 0.5], ['askisi.js', 0.98]]) {
+        server.cut = { [`/${file}`]: share };
+        const page = await openPage(browser, `${server.url}?no-offline`);
+        await h.waitFor(page, `${file} cut at ${share * 100}%: the page starts or fails`, () =>
+          window.askisiPage && (askisiPage.firstFrameAt !== null || askisiPage.failed), undefined, 30000);
+        const seen = await page.evaluate(() => ({ failed: askisiPage.failed, retry: !document.getElementById('retry').hidden }));
+        console.log(`${file} cut at ${share * 100}%: ${JSON.stringify(seen)}`);
+        assert.ok(seen.failed && seen.retry, `${file} cut at ${share * 100}%: no retry (${JSON.stringify(seen)})\n${page.consoleLines.join('\n')}`);
+        assert.match(seen.failed, /δεν κατέβηκε ολόκληρο/);
+        server.cut = {};
+        await page.click('#retry');
+        await h.waitForFirstFrame(page);
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
   // The sounds come after the first frame: the menu shows while every sound file is still held at
   // the server; a click asked for during its download plays once it comes, and the music
   // starts when it arrives. A sound file the server does not have is named in the log, and the page
@@ -473,6 +775,53 @@ const cases = {
     }
   },
 
+  // The exercises' pictures come after the first frame too: the menu shows while every one is
+  // held at the server; an exercise's pictures are asked for when it draws them, drawn once they
+  // come (never decoded from the header the page starts with: no picture error in the log), and
+  // are then the files the server sent.
+  async 'pictures-after-first-frame'(o) {
+    const fruit = '/content/common/pictures/fruit/';
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const fruitIn = (page, state) =>
+      page.evaluate((folder, st) => Object.keys(Module.askisiSounds.files)
+        .filter((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === st), fruit, state);
+    try {
+      const pictures = (dir) =>
+        fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+          e.isDirectory() ? pictures(path.join(dir, e.name)) : e.name.endsWith('.png') ? [e.name] : []);
+      for (const name of pictures(path.join(o.web, 'content'))) server.hold.add(name);
+      const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      assert.deepEqual(await fruitIn(page, 'downloading'), [], 'no exercise picture is fetched for the menu');
+      assert.ok((await fruitIn(page, 'waiting')).length >= 10, 'the fruit pictures are listed, each its header only');
+      await tap(page, menuButtonFor('MP_PictureWord'));
+      await h.waitForScene(page, 'MP_PictureWord');
+      // The level's cards ask for their pictures as they are drawn (the level shows some of the list).
+      await h.waitFor(page, 'the cards ask for their pictures', (folder) => Object.keys(Module.askisiSounds.files)
+        .some((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === 'downloading'), fruit);
+      const asked = await fruitIn(page, 'downloading');
+      server.release();
+      await h.waitFor(page, 'the pictures came', (files) =>
+        files.every((f) => Module.askisiSounds.files[f].state === 'arrived'), asked);
+      for (const file of asked) {
+        const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+        assert.ok(bytes.equals(fs.readFileSync(path.join(o.web, file))), `${file} on the page is the served file`);
+      }
+      console.log(`pictures asked for by the first level: ${asked.length}`);
+      // Frames drawn after the arrival (the game draws on the page's animation frames), then the
+      // log: no picture failed to load.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const dump = await h.state(page);
+      const failed = dump.log.filter((e) => e.text.startsWith('Cannot load the picture'));
+      assert.deepEqual(failed.map((e) => e.text), [], 'every picture drawn once it came');
+      await h.canvasShot(page, path.join(o.work, 'pictures-arrived.png'));
+    } finally {
+      server.release();
+      await browser.close();
+      server.close();
+    }
+  },
+
   // A browser without WebAssembly gets a message instead of a stuck loading bar.
   async 'no-webassembly'(o) {
     const server = await h.serve(o.web);
@@ -501,15 +850,7 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     try {
       let page = await h.openGame(browser, server.url);
-      await h.waitFor(page, 'the service worker in charge with the game cached', async () => {
-        if (!navigator.serviceWorker.controller) return false;
-        const names = await caches.keys();
-        for (const n of names) {
-          const cache = await caches.open(n);
-          if (await cache.match('askisi.data')) return true;
-        }
-        return false;
-      }, undefined, 30000);
+      await h.waitFor(page, 'the service worker active with the game cached whole', keptWhole, undefined, 30000);
       const manifest = await page.evaluate(async () => {
         const link = document.querySelector('link[rel=manifest]');
         const m = await (await fetch(link.href)).json();
@@ -526,6 +867,8 @@ const cases = {
       for (const i of manifest.icons) assert.ok(i.ok && i.size === i.sizes, `the icon ${JSON.stringify(i)}`);
       assert.ok(manifest.icons.some((i) => i.sizes === '512x512') && manifest.icons.some((i) => i.sizes === '192x192'));
 
+      // The first page is closed: a second tab would wait for it (one tab owns the learner's data).
+      await page.close();
       server.offline = true;
       const before = server.requests.length;
       page = await browser.newPage();
@@ -596,7 +939,7 @@ const cases = {
       ];
       for (const s of screens) {
         const page = await h.openGame(browser, server.url, s);
-        await h.sleep(300);
+        await h.frames(page);
         await h.canvasShot(page, path.join(o.work, `${s.name}.png`));
         const m = await page.evaluate(() => {
           const c = document.getElementById('canvas');
@@ -660,18 +1003,4 @@ function soundButton(dump) {
   return found;
 }
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]'));

@@ -29,9 +29,11 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `root` on 127.0.0.1. server.fail is a set of file names answered with 503; server.offline
-// answers every request with a dropped connection; server.extra maps URL paths to other files;
-// server.hold is a set of file names whose answers wait until server.release() (a slow download).
+// Serves `root` on 127.0.0.1 (server.root, which a test may point elsewhere). server.fail is a set
+// of file names answered with 503; server.offline answers every request with a dropped connection;
+// server.extra maps URL paths to other files; server.hold is a set of file names whose answers wait
+// until server.release() (a slow download); server.cut maps URL paths to the share of the file sent
+// before the connection closes, with no length said (a close-delimited answer cut short).
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
@@ -54,12 +56,20 @@ function serve(root) {
     answer(name, res);
   });
   const answer = (name, res) => {
+    const root = server.root;
     let file = server.extra[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     if (!server.extra[name] && !file.startsWith(root)) file = '';
     fs.readFile(file, (err, data) => {
       if (err) {
         res.writeHead(404, { 'Content-Type': 'text/plain' });
         res.end('not found');
+        return;
+      }
+      if (server.cut[name] !== undefined) {
+        const socket = res.socket;
+        socket.write(`HTTP/1.1 200 OK\r\nContent-Type: ${TYPES[path.extname(file)] || 'application/octet-stream'}\r\n` +
+          'Cache-Control: no-cache\r\nConnection: close\r\n\r\n');
+        socket.end(data.subarray(0, Math.floor(data.length * server.cut[name])));
         return;
       }
       res.writeHead(200, {
@@ -69,6 +79,8 @@ function serve(root) {
       res.end(data);
     });
   };
+  server.root = root;
+  server.cut = {};
   server.fail = new Set();
   server.hold = new Set();
   server.held = [];
@@ -266,10 +278,64 @@ async function canvasShot(page, file) {
   return png;
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Waits until the page has drawn `count` more animation frames (the game draws one in each).
+async function frames(page, count = 2) {
+  await page.evaluate(
+    (n) => new Promise((resolve) => {
+      const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : resolve());
+      next(n);
+    }),
+    count
+  );
+}
+
+// Kills the browser outright (a phone closing it to free memory) and waits until it is gone.
+async function killBrowser(browser) {
+  const proc = browser.process();
+  const gone = new Promise((resolve) => (proc.exitCode !== null || proc.signalCode ? resolve() : proc.once('exit', resolve)));
+  proc.kill('SIGKILL');
+  await gone;
+}
+
+// A test script's arguments: CASE --web BUILD_WEB_DIR --work SCRATCH_DIR and more --name VALUE
+// pairs; exits 2 with `usage` when CASE or one of `needed` is missing. The scratch folder is the
+// case's own (work/CASE), emptied.
+function caseOptions(usage, needed = ['web', 'work']) {
+  const args = process.argv.slice(2);
+  const o = { name: args[0] };
+  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
+  if (!o.name || needed.some((k) => !o[k])) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  o.web = path.resolve(o.web);
+  o.work = path.resolve(o.work, o.name);
+  fs.rmSync(o.work, { recursive: true, force: true });
+  fs.mkdirSync(o.work, { recursive: true });
+  return o;
+}
+
+// Runs the case `o.name` of `cases` (each an async function of the options) and exits 1 with its
+// error when it fails, 2 when there is no such case.
+function runCase(cases, o) {
+  const run = cases[o.name];
+  if (!run) {
+    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  return run(o).then(
+    () => console.log(`ok: ${o.name}`),
+    (e) => {
+      console.error(`FAILED: ${o.name}: ${e.stack || e}`);
+      process.exit(1);
+    }
+  );
+}
 
 module.exports = {
   SKIP,
+  caseOptions,
+  runCase,
   serve,
   launch,
   openGame,
@@ -284,5 +350,6 @@ module.exports = {
   objectAt,
   comparePictures,
   canvasShot,
-  sleep,
+  frames,
+  killBrowser,
 };

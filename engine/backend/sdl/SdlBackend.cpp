@@ -114,9 +114,12 @@ class PlayerLoop {
     engine_.KeepLayout();
     SDL_RenderPresent(renderer_);
     if (!paced_ && options_.pace) {
-      // Without vsync, about 60 frames a second is plenty and spares a phone's battery.
-      Uint64 spent = (SDL_GetPerformanceCounter() - now) * 1000 / frequency_;
-      if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
+      // Without vsync, 60 frames a second is plenty and spares a phone's battery: what is left of
+      // the frame's time is slept, to the whole millisecond SDL_Delay can wait, never beyond it.
+      constexpr Uint64 kFrameTargetMicros = 1'000'000 / 60;
+      const Uint64 spentMicros = (SDL_GetPerformanceCounter() - now) * 1'000'000 / frequency_;
+      if (spentMicros < kFrameTargetMicros)
+        SDL_Delay(static_cast<Uint32>((kFrameTargetMicros - spentMicros) / 1000));
     }
     ++frame_;
     if (options_.printTimings) {

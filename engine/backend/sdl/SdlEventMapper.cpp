@@ -158,143 +158,177 @@ void SdlEventMapper::ReleaseFinger(int slot, Input& input) {
   fingers_[static_cast<size_t>(slot)].down = false;
 }
 
+void SdlEventMapper::KeyEvent(Key k, bool down, Input& input) {
+  if (k == Key::None) return;
+  int code = static_cast<int>(k);
+  if (down) {
+    input.SetKey(k, true);
+    keysDownThisFrame_.push_back(code);
+    if (IsNavigationKey(k)) navigatingByKeys_ = true;
+  } else if (Contains(keysDownThisFrame_, code)) {
+    deferred_.push_back({Release::KeyUp, code});
+  } else {
+    input.SetKey(k, false);
+  }
+}
+
+void SdlEventMapper::OnKey(const SDL_KeyboardEvent& key, Input& input) {
+  const bool down = key.type == SDL_KEYDOWN;
+  // Every Backspace goes into the typed text as well, in order with the letters, so two within one
+  // frame delete two characters and a held Backspace repeats.
+  if (down && key.keysym.sym == SDLK_BACKSPACE) input.AddTypedText("\b");
+  // Held keys repeat; the snapshot already says the key is down.
+  if (key.repeat) return;
+  KeyEvent(KeyOf(key.keysym.sym), down, input);
+}
+
+void SdlEventMapper::OnMouseMotion(const SDL_MouseMotionEvent& motion, Input& input) {
+  // Touches come as their own events; SDL's mouse copies of them would press twice.
+  if (motion.which == SDL_TOUCH_MOUSEID) return;
+  input.SetMousePosition(MousePoint(motion.x, motion.y));
+  if (motion.xrel != 0 || motion.yrel != 0) navigatingByKeys_ = false;
+}
+
+void SdlEventMapper::OnMouseButton(const SDL_MouseButtonEvent& button, Input& input) {
+  if (button.which == SDL_TOUCH_MOUSEID) return;
+  int b = button.button == SDL_BUTTON_LEFT     ? 0
+          : button.button == SDL_BUTTON_RIGHT  ? 1
+          : button.button == SDL_BUTTON_MIDDLE ? 2
+                                               : -1;
+  if (b < 0) return;
+  input.SetMousePosition(MousePoint(button.x, button.y));
+  navigatingByKeys_ = false;
+  if (button.type == SDL_MOUSEBUTTONDOWN) {
+    input.SetMouseButton(b, true);
+    buttonsDownThisFrame_.push_back(b);
+  } else if (Contains(buttonsDownThisFrame_, b)) {
+    deferred_.push_back({Release::MouseUp, b});
+  } else {
+    input.SetMouseButton(b, false);
+  }
+}
+
+void SdlEventMapper::OnWheel(const SDL_MouseWheelEvent& wheel, Input& input) {
+  if (wheel.which == SDL_TOUCH_MOUSEID) return;
+  float y = wheel.preciseY;
+  if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+  input.SetWheel(y);
+}
+
+void SdlEventMapper::OnFingerDown(const SDL_TouchFingerEvent& finger, Input& input) {
+  if (SlotOf(finger.touchId, finger.fingerId) >= 0) return;
+  // A finger takes the lowest free slot, so the first finger down is finger 0.
+  size_t slot = 0;
+  while (slot < fingers_.size() && fingers_[slot].down)
+    ++slot;
+  if (slot == fingers_.size()) fingers_.emplace_back();
+  fingers_[slot] = {finger.touchId, finger.fingerId, true};
+  int s = static_cast<int>(slot);
+  Vec2 p = FingerPoint(finger.x, finger.y);
+  input.SetTouchDown(s, p);
+  fingersDownThisFrame_.push_back(s);
+  navigatingByKeys_ = false;
+  if (primaryFinger_ < 0 && FingersDown() == 1) primaryFinger_ = s;
+  if (DrivesPointer(s, input)) {
+    input.SetMousePosition(p);
+    input.SetMouseButton(0, true);
+  }
+}
+
+void SdlEventMapper::OnFingerMotion(const SDL_TouchFingerEvent& finger, Input& input) {
+  int s = SlotOf(finger.touchId, finger.fingerId);
+  if (s < 0) return;
+  Vec2 p = FingerPoint(finger.x, finger.y);
+  input.SetTouchDown(s, p);
+  if (DrivesPointer(s, input)) input.SetMousePosition(p);
+}
+
+void SdlEventMapper::OnFingerUp(const SDL_TouchFingerEvent& finger, Input& input) {
+  int s = SlotOf(finger.touchId, finger.fingerId);
+  if (s < 0) return;
+  Vec2 p = FingerPoint(finger.x, finger.y);
+  input.SetTouchDown(s, p);
+  if (s == primaryFinger_) input.SetMousePosition(p);
+  if (Contains(fingersDownThisFrame_, s))
+    deferred_.push_back({Release::TouchUp, s});
+  else
+    ReleaseFinger(s, input);
+}
+
+void SdlEventMapper::OnControllerDevice(const SDL_ControllerDeviceEvent& device) {
+  if (device.type == SDL_CONTROLLERDEVICEADDED) {
+    if (SDL_GameController* c = SDL_GameControllerOpen(device.which)) controllers_.push_back(c);
+  } else if (SDL_GameController* c = SDL_GameControllerFromInstanceID(device.which)) {
+    SDL_GameControllerClose(c);
+    controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
+  }
+}
+
+void SdlEventMapper::OnControllerAxis(const SDL_ControllerAxisEvent& axis, Input& input) {
+  float v = std::clamp(axis.value / 32767.0f, -1.0f, 1.0f);
+  if (std::fabs(v) < kDeadZone) v = 0;
+  if (axis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+    input.SetAxisValue("Horizontal", v);
+  else if (axis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+    input.SetAxisValue("Vertical", -v);  // SDL's stick y grows downward
+  else
+    return;
+  if (v != 0) navigatingByKeys_ = true;
+}
+
+void SdlEventMapper::OnWindow(const SDL_WindowEvent& window, Input& input) {
+  // Keys released while another window had the focus never arrive here: let go of all.
+  if (window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k)
+    input.SetKey(static_cast<Key>(k), false);
+  for (int b = 0; b < 3; ++b)
+    input.SetMouseButton(b, false);
+}
+
 bool SdlEventMapper::Handle(const SDL_Event& e, Input& input) {
-  auto keyEvent = [&](Key k, bool down) {
-    if (k == Key::None) return;
-    int code = static_cast<int>(k);
-    if (down) {
-      input.SetKey(k, true);
-      keysDownThisFrame_.push_back(code);
-      if (IsNavigationKey(k)) navigatingByKeys_ = true;
-    } else if (Contains(keysDownThisFrame_, code)) {
-      deferred_.push_back({Release::KeyUp, code});
-    } else {
-      input.SetKey(k, false);
-    }
-  };
   switch (e.type) {
     case SDL_QUIT:
       return false;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      // Every Backspace goes into the typed text as well, in order with the letters, so two
-      // within one frame delete two characters and a held Backspace repeats.
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) input.AddTypedText("\b");
-      // Held keys repeat; the snapshot already says the key is down.
-      if (e.key.repeat) break;
-      keyEvent(KeyOf(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      OnKey(e.key, input);
       break;
     case SDL_TEXTINPUT:
       input.AddTypedText(e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      // Touches come as their own events; SDL's mouse copies of them would press twice.
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.SetMousePosition(MousePoint(e.motion.x, e.motion.y));
-      if (e.motion.xrel != 0 || e.motion.yrel != 0) navigatingByKeys_ = false;
+      OnMouseMotion(e.motion, input);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
-              : e.button.button == SDL_BUTTON_RIGHT  ? 1
-              : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                     : -1;
-      if (b < 0) break;
-      input.SetMousePosition(MousePoint(e.button.x, e.button.y));
-      navigatingByKeys_ = false;
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        input.SetMouseButton(b, true);
-        buttonsDownThisFrame_.push_back(b);
-      } else if (Contains(buttonsDownThisFrame_, b)) {
-        deferred_.push_back({Release::MouseUp, b});
-      } else {
-        input.SetMouseButton(b, false);
-      }
+    case SDL_MOUSEBUTTONUP:
+      OnMouseButton(e.button, input);
       break;
-    }
-    case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-      float y = e.wheel.preciseY;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-      input.SetWheel(y);
+    case SDL_MOUSEWHEEL:
+      OnWheel(e.wheel, input);
       break;
-    }
-    case SDL_FINGERDOWN: {
-      if (SlotOf(e.tfinger.touchId, e.tfinger.fingerId) >= 0) break;
-      // A finger takes the lowest free slot, so the first finger down is finger 0.
-      size_t slot = 0;
-      while (slot < fingers_.size() && fingers_[slot].down)
-        ++slot;
-      if (slot == fingers_.size()) fingers_.emplace_back();
-      fingers_[slot] = {e.tfinger.touchId, e.tfinger.fingerId, true};
-      int s = static_cast<int>(slot);
-      Vec2 p = FingerPoint(e.tfinger.x, e.tfinger.y);
-      input.SetTouchDown(s, p);
-      fingersDownThisFrame_.push_back(s);
-      navigatingByKeys_ = false;
-      if (primaryFinger_ < 0 && FingersDown() == 1) primaryFinger_ = s;
-      if (DrivesPointer(s, input)) {
-        input.SetMousePosition(p);
-        input.SetMouseButton(0, true);
-      }
+    case SDL_FINGERDOWN:
+      OnFingerDown(e.tfinger, input);
       break;
-    }
-    case SDL_FINGERMOTION: {
-      int s = SlotOf(e.tfinger.touchId, e.tfinger.fingerId);
-      if (s < 0) break;
-      Vec2 p = FingerPoint(e.tfinger.x, e.tfinger.y);
-      input.SetTouchDown(s, p);
-      if (DrivesPointer(s, input)) input.SetMousePosition(p);
+    case SDL_FINGERMOTION:
+      OnFingerMotion(e.tfinger, input);
       break;
-    }
-    case SDL_FINGERUP: {
-      int s = SlotOf(e.tfinger.touchId, e.tfinger.fingerId);
-      if (s < 0) break;
-      Vec2 p = FingerPoint(e.tfinger.x, e.tfinger.y);
-      input.SetTouchDown(s, p);
-      if (s == primaryFinger_) input.SetMousePosition(p);
-      if (Contains(fingersDownThisFrame_, s))
-        deferred_.push_back({Release::TouchUp, s});
-      else
-        ReleaseFinger(s, input);
+    case SDL_FINGERUP:
+      OnFingerUp(e.tfinger, input);
       break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
-      break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
-        SDL_GameControllerClose(c);
-        controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
-      }
+      OnControllerDevice(e.cdevice);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      keyEvent(PadKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      KeyEvent(PadKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, input);
       if (e.type == SDL_CONTROLLERBUTTONDOWN) navigatingByKeys_ = true;
       break;
-    case SDL_CONTROLLERAXISMOTION: {
-      float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
-      if (std::fabs(v) < kDeadZone) v = 0;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        input.SetAxisValue("Horizontal", v);
-      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        input.SetAxisValue("Vertical", -v);  // SDL's stick y grows downward
-      } else {
-        break;
-      }
-      if (v != 0) navigatingByKeys_ = true;
+    case SDL_CONTROLLERAXISMOTION:
+      OnControllerAxis(e.caxis, input);
       break;
-    }
     case SDL_WINDOWEVENT:
-      // Keys released while another window had the focus never arrive here: let go of all.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        for (int k = 1; k < static_cast<int>(Key::Count); ++k)
-          input.SetKey(static_cast<Key>(k), false);
-        for (int b = 0; b < 3; ++b)
-          input.SetMouseButton(b, false);
-      }
+      OnWindow(e.window, input);
       break;
     default:
       break;

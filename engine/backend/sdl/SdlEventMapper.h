@@ -52,6 +52,19 @@ class SdlEventMapper {
   // Whether the finger in `slot` also moves the mouse pointer now.
   bool DrivesPointer(int slot, const Input& input) const;
   void ReleaseFinger(int slot, Input& input);
+  // A key or pad button pressed or released; a release in the frame of its press waits a frame.
+  void KeyEvent(Key k, bool down, Input& input);
+  // The steps of Handle, one for each kind of event.
+  void OnKey(const SDL_KeyboardEvent& key, Input& input);
+  void OnMouseMotion(const SDL_MouseMotionEvent& motion, Input& input);
+  void OnMouseButton(const SDL_MouseButtonEvent& button, Input& input);
+  void OnWheel(const SDL_MouseWheelEvent& wheel, Input& input);
+  void OnFingerDown(const SDL_TouchFingerEvent& finger, Input& input);
+  void OnFingerMotion(const SDL_TouchFingerEvent& finger, Input& input);
+  void OnFingerUp(const SDL_TouchFingerEvent& finger, Input& input);
+  void OnControllerDevice(const SDL_ControllerDeviceEvent& device);
+  void OnControllerAxis(const SDL_ControllerAxisEvent& axis, Input& input);
+  void OnWindow(const SDL_WindowEvent& window, Input& input);
 
   float windowW_ = 1280, windowH_ = 720, pixelW_ = 1280, pixelH_ = 720;
   bool navigatingByKeys_ = false;
