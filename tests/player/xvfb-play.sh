@@ -136,10 +136,10 @@ wait_pref SoundVolume "value = 0"
 wait_state selected Canvas/SoundToggle
 
 # 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
-# presses of Left walk along the first row, two of Down reach "Πρόοδος" below the pages, and two
-# of Left its speaker and then "Όνομά σου" beside it; Return presses it, and the name entry loads
-# after the button's delay.
-for k in Left Left Left Left Down Down Left Left; do
+# presses of Left walk along the first row, and two of Down reach "Όνομά σου" below the pages (with
+# the sound off the speaker buttons are off too, so the arrows pass them by); Return presses it,
+# and the name entry loads after the button's delay.
+for k in Left Left Left Left Down Down; do
   press "$k"
 done
 wait_state selected Canvas/RC_NameEntry
