@@ -120,6 +120,25 @@ bool IsAncestor(const SceneObject* a, const SceneObject* of) {
   return false;
 }
 
+// The process's data directory, put back however a test ends.
+struct KeptDataDirectory {
+  fs::path previous = DataDirectory();
+  ~KeptDataDirectory() { SetDataDirectory(previous); }
+};
+
+// Opens `start` at `size` with a data directory of its own under `dir`.
+void Open(RunnerSession& session, const char* start, Size size, const TempDir& dir) {
+  SessionOptions o;
+  o.content = kSource + "/content";
+  o.start = start;
+  o.data = (dir.path() / "data").string();
+  o.seed = 3;
+  o.width = size.width;
+  o.height = size.height;
+  std::string error;
+  ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+}
+
 class PhoneLayout : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
@@ -127,17 +146,9 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(std::string(screen.start) + (*screen.script ? " (played)" : ""));
     TempDir dir;
-    fs::path previous = DataDirectory();
+    KeptDataDirectory kept;
     RunnerSession session;
-    SessionOptions o;
-    o.content = kSource + "/content";
-    o.start = screen.start;
-    o.data = (dir.path() / "data").string();
-    o.seed = 3;
-    o.width = size.width;
-    o.height = size.height;
-    std::string error;
-    ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Open(session, screen.start, size, dir));
     Engine& engine = session.GetEngine();
     ParsedScript parsed = ParseScript(std::string(screen.script) + "frame 2\n");
     ASSERT_TRUE(parsed.ok) << parsed.error.message;
@@ -177,7 +188,6 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
             << "«" << a.text << "» (" << a.owner->name << ") runs into the button " << t->name;
       }
     }
-    SetDataDirectory(previous);
   }
 }
 
@@ -186,17 +196,9 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
 TEST_P(PhoneLayout, TheScoreIsClearOfTheClockAndTheTwoGroupsStandApart) {
   const Size size = GetParam();
   TempDir dir;
-  fs::path previous = DataDirectory();
+  KeptDataDirectory kept;
   RunnerSession session;
-  SessionOptions o;
-  o.content = kSource + "/content";
-  o.start = "MP_TextText";
-  o.data = (dir.path() / "data").string();
-  o.seed = 1;
-  o.width = size.width;
-  o.height = size.height;
-  std::string error;
-  ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+  ASSERT_NO_FATAL_FAILURE(Open(session, "MP_TextText", size, dir));
   Engine& engine = session.GetEngine();
   engine.Step(1.0f / 60);
   engine.RunLayout();
@@ -231,7 +233,6 @@ TEST_P(PhoneLayout, TheScoreIsClearOfTheClockAndTheTwoGroupsStandApart) {
     for (const Box& b : second)
       between = std::min(between, std::max(b.x0 - a.x1, std::max(b.y0 - a.y1, a.y0 - b.y1)));
   EXPECT_GE(between, 2 * within) << "the groups " << between << " apart, the cards of a group " << within;
-  SetDataDirectory(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PhoneLayout,
