@@ -5,7 +5,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/Value.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TextLabel.h"
 #include "game/matching/VoiceClip.h"
 
@@ -44,6 +46,20 @@ void SpeakText::OnStart() {
   if (speakOnStart) Speak();
 }
 
+// The store is read again only when it has changed; the button is touched only when this
+// component turned it off, so a designer's own non-interactable button stays as it was.
+void SpeakText::OnUpdate() {
+  if (mutedBy.empty()) return;
+  askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+  if (looked_ && store.Revision() == seenRevision_) return;
+  looked_ = true;
+  seenRevision_ = store.Revision();
+  const bool muted = store.HasKey(mutedBy) && store.GetFloat(mutedBy, 1) <= 0;
+  if (muted == muted_) return;
+  muted_ = muted;
+  if (auto* button = GetComponent<askisi::Selectable>()) button->interactable = !muted;
+}
+
 void SpeakText::Describe(askisi::TypeDescriber<SpeakText>& d) {
   d.Help("reads a text aloud from its clip in common/sounds/voice (made by scripts/make-sounds.sh voice)")
       .Field("text", &SpeakText::text)
@@ -54,6 +70,8 @@ void SpeakText::Describe(askisi::TypeDescriber<SpeakText>& d) {
       .Help("the tag of the object whose AudioSource plays the clip")
       .Field("speakOnStart", &SpeakText::speakOnStart)
       .Help("speak once when the scene starts")
+      .Field("mutedBy", &SpeakText::mutedBy)
+      .Help("the stored volume that, at 0, turns the button on this object off (\"\": never)")
       .Operation("Speak", &SpeakText::Speak)
       .Help("plays the clip of the text");
 }

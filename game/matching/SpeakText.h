@@ -1,6 +1,7 @@
 // SpeakText: reads a text aloud from its clip under common/sounds/voice/ (see VoiceClip.h), on the
 // scene's shared sound source; a speaker button beside an instruction calls Speak.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Assets.h"
@@ -18,14 +19,23 @@ class SpeakText : public askisi::Component {
   askisi::Ref<askisi::SceneObject> label;
   std::string soundSourceTag = "Sound";
   bool speakOnStart = false;
+  // While the stored sound volume under this key is 0 (the menu's speaker turned off) the button
+  // on this object is not interactable, so it looks off as it is; "" never.
+  std::string mutedBy = "SoundVolume";
 
   // The text spoken now: `text`, else the label's.
   std::string SpokenText() const;
   // Plays the clip of SpokenText() once; nothing when the text is empty or no sound source exists.
   void Speak();
   void OnStart() override;
+  void OnUpdate() override;
 
   static void Describe(askisi::TypeDescriber<SpeakText>& d);
+
+ private:
+  uint64_t seenRevision_ = 0;
+  bool looked_ = false;
+  bool muted_ = false;
 };
 
 // SpeakWord: on a word or picture card, the card's word spoken when the card is picked (the

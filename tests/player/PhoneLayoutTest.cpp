@@ -51,6 +51,7 @@ const Screen kScreens[] = {
      "click Canvas/Answers/Right\nseconds 1.6\nclick Canvas/Answers/Right\nseconds 1.6\n"
      "click Canvas/Answers/Right\nseconds 1.6\nclick Canvas/Answers/Right\nseconds 1.6\n"
      "click Canvas/Answers/Wrong\nframe 2\n"},
+    {"MP_TextText", ""},
     {"DD_Sorting", ""},
     {"DD_WordsUnderPictures", ""},
 };
@@ -119,6 +120,25 @@ bool IsAncestor(const SceneObject* a, const SceneObject* of) {
   return false;
 }
 
+// The process's data directory, put back however a test ends.
+struct KeptDataDirectory {
+  fs::path previous = DataDirectory();
+  ~KeptDataDirectory() { SetDataDirectory(previous); }
+};
+
+// Opens `start` at `size` with a data directory of its own under `dir`.
+void Open(RunnerSession& session, const char* start, Size size, const TempDir& dir) {
+  SessionOptions o;
+  o.content = kSource + "/content";
+  o.start = start;
+  o.data = (dir.path() / "data").string();
+  o.seed = 3;
+  o.width = size.width;
+  o.height = size.height;
+  std::string error;
+  ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+}
+
 class PhoneLayout : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
@@ -126,17 +146,9 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(std::string(screen.start) + (*screen.script ? " (played)" : ""));
     TempDir dir;
-    fs::path previous = DataDirectory();
+    KeptDataDirectory kept;
     RunnerSession session;
-    SessionOptions o;
-    o.content = kSource + "/content";
-    o.start = screen.start;
-    o.data = (dir.path() / "data").string();
-    o.seed = 3;
-    o.width = size.width;
-    o.height = size.height;
-    std::string error;
-    ASSERT_TRUE(session.Open(o, error) && session.LoadStart(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(Open(session, screen.start, size, dir));
     Engine& engine = session.GetEngine();
     ParsedScript parsed = ParseScript(std::string(screen.script) + "frame 2\n");
     ASSERT_TRUE(parsed.ok) << parsed.error.message;
@@ -176,8 +188,51 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
             << "«" << a.text << "» (" << a.owner->name << ") runs into the button " << t->name;
       }
     }
-    SetDataDirectory(previous);
   }
+}
+
+// The matching screen's top row and its two groups: the score clear of the clock beside it, and
+// the two groups further apart than the cards within a group, so that they read as two.
+TEST_P(PhoneLayout, TheScoreIsClearOfTheClockAndTheTwoGroupsStandApart) {
+  const Size size = GetParam();
+  TempDir dir;
+  KeptDataDirectory kept;
+  RunnerSession session;
+  ASSERT_NO_FATAL_FAILURE(Open(session, "MP_TextText", size, dir));
+  Engine& engine = session.GetEngine();
+  engine.Step(1.0f / 60);
+  engine.RunLayout();
+  SceneObject* score = engine.FindByPath("Canvas/ScoreText");
+  SceneObject* clock = engine.FindByPath("Canvas/TimerIcon/Clock");
+  ASSERT_TRUE(score && clock);
+  DrawnText drawn = Lay(*score->GetComponent<TextLabel>(), *score->GetUiRect());
+  Box face = BoxOf(*clock->GetUiRect());
+  // A few pixels of air between them, not a touch.
+  Box roomy{drawn.box.x0 - 4, drawn.box.y0, drawn.box.x1 + 4, drawn.box.y1};
+  EXPECT_FALSE(Overlap(roomy, face)) << "the score's right edge " << drawn.box.x1 << ", the clock's left "
+                                     << face.x0;
+
+  // The gap between neighbouring cards: within a group, and between the two groups.
+  auto cards = [&](const char* group) {
+    std::vector<Box> out;
+    for (SceneObject* c : engine.FindByPath(group)->Children())
+      if (c->ActiveInHierarchy() && c->GetUiRect()) out.push_back(BoxOf(*c->GetUiRect()));
+    return out;
+  };
+  std::vector<Box> first = cards("Canvas/FirstGroup"), second = cards("Canvas/SecondGroup");
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_FALSE(second.empty());
+  float within = 1e9f, between = 1e9f;
+  for (size_t i = 0; i < first.size(); ++i)
+    for (size_t j = i + 1; j < first.size(); ++j) {
+      float gx = std::max(first[j].x0 - first[i].x1, first[i].x0 - first[j].x1);
+      float gy = std::max(first[j].y0 - first[i].y1, first[i].y0 - first[j].y1);
+      within = std::min(within, std::max(gx, gy));
+    }
+  for (const Box& a : first)
+    for (const Box& b : second)
+      between = std::min(between, std::max(b.x0 - a.x1, std::max(b.y0 - a.y1, a.y0 - b.y1)));
+  EXPECT_GE(between, 2 * within) << "the groups " << between << " apart, the cards of a group " << within;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PhoneLayout,

@@ -136,13 +136,13 @@ wait_pref SoundVolume "value = 0"
 wait_state selected Canvas/SoundToggle
 
 # 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
-# presses of Left walk along the first row to its first button (the first of them selects that
-# row's last button), then Down and three times Right reach "Όνομά σου", the 8th button; Return
-# presses it, and the name entry loads after the button's delay.
-for k in Left Left Left Left Down Right Right Right; do
+# presses of Left walk along the first row, and two of Down reach "Όνομά σου" below the pages (with
+# the sound off the speaker buttons are off too, so the arrows pass them by); Return presses it,
+# and the name entry loads after the button's delay.
+for k in Left Left Left Left Down Down; do
   press "$k"
 done
-wait_state selected Canvas/Buttons/RC_NameEntry
+wait_state selected Canvas/RC_NameEntry
 xdotool key Return
 wait_state scene RC_NameEntry
 

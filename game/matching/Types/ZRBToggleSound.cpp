@@ -17,6 +17,9 @@ void ZRBToggleSound::Describe(askisi::TypeDescriber<ZRBToggleSound>& d) {
       .State("currentState", &ZRBToggleSound::currentState)
       .Field("volumeOn", &ZRBToggleSound::volumeOn)
       .Field("volumeOff", &ZRBToggleSound::volumeOff)
+      .Field("pictureOn", &ZRBToggleSound::pictureOn)
+      .Field("pictureOff", &ZRBToggleSound::pictureOff)
+      .Help("shown while the sound is off (unset: the image is dimmed)")
       .Operation("SetSound", &ZRBToggleSound::SetSound)
       .Operation("ToggleSound", &ZRBToggleSound::ToggleSound)
       .Operation("StartSound", &ZRBToggleSound::StartSound);
@@ -41,8 +44,14 @@ void ZRBToggleSound::SetSound() {
   FindSoundObject();
   askisi::PreferenceStore::Current().SetFloat(playerPref, currentState);
   if (auto* image = GetComponent<askisi::Image>()) {
+    const bool on = currentState == volumeOn;
     const askisi::Color base = image->materialColor;
-    image->color = {base.r, base.g, base.b, currentState == volumeOn ? 1.0f : 0.5f};
+    if (pictureOff) {
+      image->picture = on ? pictureOn : pictureOff;
+      image->color = {base.r, base.g, base.b, 1.0f};
+    } else {
+      image->color = {base.r, base.g, base.b, on ? 1.0f : 0.5f};
+    }
   }
   if (soundObject)
     if (auto* source = soundObject->GetComponent<askisi::AudioSource>()) source->SetVolume(currentState);

@@ -1,8 +1,10 @@
 // ZRBToggleSound: a sound on/off button that switches an audio source between two volumes, keeps the
-// volume in the preference store and dims its own image while the sound is not at the on level.
+// volume in the preference store and dims its own image while the sound is not at the on level (or,
+// with pictureOff, shows that picture: a crossed-out speaker reads as "off" at a glance).
 #pragma once
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Placement.h"
@@ -18,6 +20,10 @@ class ZRBToggleSound : public askisi::Component {
   float currentState = 1.0f;
   float volumeOn = 1.0f;
   float volumeOff = 0.0f;
+  // The image's picture while the sound is on and while it is not; pictureOff unset: the picture
+  // stays and is dimmed instead.
+  askisi::PictureRef pictureOn;
+  askisi::PictureRef pictureOff;
 
   // Stores currentState under playerPref, tints the image and sets the audio source's volume.
   void SetSound();
