@@ -419,15 +419,19 @@ const cases = {
       assert.ok(text.startsWith('\ufeff'), 'UTF-8 with a byte-order mark');
       const lines = text.slice(1).split('\r\n');
       assert.equal(lines.pop(), '', 'every line ends in CRLF');
-      assert.deepEqual(lines[0].split(','), ['learner', 'exercise', 'started', 'seconds', 'score', 'mistakes',
-        'level', 'finished']);
+      assert.deepEqual(lines[0].split(','), ['Μαθητής', 'Κωδικός άσκησης', 'Άσκηση', 'Έναρξη',
+        'Διάρκεια (δευτερόλεπτα)', 'Βαθμός', 'Λάθη', 'Επίπεδο', 'Ολοκληρώθηκε', 'Μέγιστος βαθμός', 'Ζώνη ώρας']);
       assert.equal(lines.length, 2, `one row:\n${text}`);
       const row = lines[1].split(',');
-      assert.equal(row[1], 'RC_Quiz');
-      assert.match(row[2], /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}$/);
-      assert.deepEqual(row.slice(4), ['8', '0', '1', 'yes']);
+      console.log(`the row: ${lines[1]}`);
+      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ']);
+      assert.match(row[3], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
+      assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);
+      assert.match(row[10], /^UTC[+-]\d{2}:\d{2}$/);
 
-      // The same bytes as the desktop's `askisi export` of the page's own database.
+      // The same bytes as the desktop's `askisi export` of the page's own database, but for the
+      // exercise's title: the page has the content to name it, `askisi export` (no content folder)
+      // leaves the column empty.
       assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
       const db = await page.evaluate(() => Array.from(Module.FS.readFile('/data/preferences.sqlite')));
       const dataDir = path.join(o.work, 'page-data');
@@ -435,7 +439,10 @@ const cases = {
       fs.writeFileSync(path.join(dataDir, 'preferences.sqlite'), Buffer.from(db));
       const exported = path.join(o.work, 'exported.csv');
       execFileSync(o.askisi, ['export', '--csv', exported, '--data', dataDir], { cwd: repo, stdio: 'pipe' });
-      assert.ok(bytes.equals(fs.readFileSync(exported)), 'the download differs from askisi export');
+      const untitled = (csv) => csv.split('\r\n').map((l, i) => (i === 0 ? l : l.split(',').map((f, c) => (c === 2 ? '' : f)).join(',')));
+      const desktop = fs.readFileSync(exported, 'utf8');
+      assert.deepEqual(untitled(text), untitled(desktop), 'the download differs from askisi export');
+      assert.equal(desktop.split('\r\n')[1].split(',')[2], '', 'askisi export names no title (the test follows it when it does)');
     } finally {
       await browser.close();
       server.close();
