@@ -93,12 +93,23 @@ function(askisi_web_targets)
   # beside the page and lists each with its header, from which the page makes the files at start.
   set(sounds_list "${CMAKE_BINARY_DIR}/page-sounds/askisi-sound-list.js")
   file(GLOB_RECURSE sound_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.wav" "${PROJECT_SOURCE_DIR}/content/*.ogg")
+  file(GLOB_RECURSE picture_files_for_list CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/common/pictures/*.png")
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(OUTPUT "${sounds_list}"
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" "${PROJECT_SOURCE_DIR}/content"
       "${ASKISI_WEB_OUT}" "${sounds_list}"
-    DEPENDS ${sound_files} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" VERBATIM)
+    DEPENDS ${sound_files} ${picture_files_for_list} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" VERBATIM)
   add_custom_target(askisi-page-sounds DEPENDS "${sounds_list}")
+  # The exercises' pictures are fetched on first use the same way (the same script lists them); the
+  # folders the menus show at once (ui/, topics/) stay in the package.
+  set(picture_exclusions "")
+  file(GLOB picture_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/common/pictures/*")
+  foreach(folder ${picture_folders})
+    get_filename_component(folder_name "${folder}" NAME)
+    if(IS_DIRECTORY "${folder}" AND NOT folder_name MATCHES "^(ui|topics)$")
+      list(APPEND picture_exclusions "SHELL:--exclude-file ${folder}/*.png")
+    endif()
+  endforeach()
 
   # The page's game.
   set_target_properties(askisi PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
@@ -110,7 +121,8 @@ function(askisi_web_targets)
     "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.wav" "SHELL:--exclude-file *.ogg"
     "SHELL:--exclude-file ${fonts_src}/*.ttf" "SHELL:--exclude-file ${fonts_src}/*.otf"
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/*.schema.json"
-    "SHELL:--exclude-file ${fonts_out}/*.stamp"
+    "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/common/words/*"
+    "SHELL:--exclude-file ${fonts_out}/*.stamp" ${picture_exclusions}
     "SHELL:--preload-file ${fonts_out}@/content/common/fonts"
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"

@@ -19,8 +19,9 @@ packages=(
   strace
   # libraries the engine links
   nlohmann-json3-dev libsqlite3-dev sqlite3
-  # askisi package: zips for school platforms, and xmllint for the tests of their manifests
-  libzip-dev libxml2-utils unzip
+  # askisi package: zips for school platforms (libzip; OpenSSL for the files' SHA-256 digests), and
+  # xmllint and unzip for the tests of their manifests and names
+  libzip-dev libssl-dev libxml2-utils unzip
   # results sent to a learning record store: HTTP for the desktop game
   libcurl4-openssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev

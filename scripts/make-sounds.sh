@@ -9,7 +9,8 @@
 #   scripts/make-sounds.sh voice      only the spoken texts of the scenes
 #
 # The words are the file names of the pictures in content/common/pictures/ (all folders but ui/),
-# so a picture a teacher adds gets its spoken word the next time this runs. The spoken texts are
+# so a picture a teacher adds gets its spoken word the next time this runs, and the words of
+# content/common/words/words.tsv that have no picture. The spoken texts are
 # every text a Zorbel.SpeakText reads in content/**/*.scene.json (its "text", or the TextLabel of
 # its "label" object or of its own object), one clip each under sounds/voice/ named as
 # game/matching/VoiceClip.cpp names it; clips no scene speaks any more are removed.
@@ -47,11 +48,20 @@ sx() { sox -R -V1 "$@"; }
 # ---------------------------------------------------------------------------------------------
 # Spoken words.
 
+# Every word to speak, NUL-separated and sorted: each picture's name, and the words of the word list
+# that have no picture (days, months, numbers, letters, opposites) with the words they pair with.
+spoken_words() {
+  {
+    find "$pictures" -mindepth 2 -name '*.png' -not -path '*/ui/*' -printf '%f\n' | sed 's/\.png$//'
+    awk -F '\t' '!/^#/ && $1 != "topic" && $6 == "" { print $3; if ($1 == "opposites") print $5 }' \
+      "$root/content/common/words/words.tsv"
+  } | LC_ALL=C sort -u | tr '\n' '\0'
+}
+
 make_words() {
-  local out="$sounds/words" count=0 word png
+  local out="$sounds/words" count=0 word
   mkdir -p "$out"
-  while IFS= read -r -d '' png; do
-    word=$(basename "$png" .png)
+  while IFS= read -r -d '' word; do
     # 140 words a minute is slow enough for a child to follow. The trim leaves a short lead-in and
     # tail so the word does not start with a click, and every word is brought to the same loudness.
     espeak-ng -v el -s 140 -w "$work/raw.wav" "$word"
@@ -59,7 +69,7 @@ make_words() {
       silence 1 0.01 0.2% reverse silence 1 0.01 0.2% reverse \
       gain -n -1 pad 0.04 0.08
     count=$((count + 1))
-  done < <(find "$pictures" -mindepth 2 -name '*.png' -not -path '*/ui/*' -print0 | sort -z)
+  done < <(spoken_words)
   echo "make-sounds: spoke $count words into ${out#"$root"/}"
 }
 

@@ -1,10 +1,12 @@
-// Linked in front of the game's module (--pre-js), after the list scripts/web-sounds.py makes
-// (Module.askisiSoundFiles: per sound file its size and the bytes the game reads before playing).
-// The sounds are not in the content package, so the first frame waits for none of them. Each file
-// is made as the game starts: its header, then silence in place of its samples, so the scenes find
-// it and know its length as on the desktop. The first time the game plays it, its bytes are fetched
+// Linked in front of the game's module (--pre-js), after the lists scripts/web-sounds.py makes
+// (Module.askisiSoundFiles and Module.askisiPictureFiles: per file its size and the bytes the game
+// reads before it needs the rest). The sounds and the exercises' pictures are not in the content
+// package, so the first frame waits for none of them. Each file is made as the game starts: its
+// header, then zeros (silence) in place of the rest, so the scenes find it and know a sound's length
+// as on the desktop. The first time the game plays a sound or draws a picture, its bytes are fetched
 // (from the service worker's cache after one visit) and written over it; until then the game keeps
-// the play waiting (engine/backend/sdl/WebSoundFiles.cpp asks askisiSoundState).
+// the play waiting or draws nothing there (engine/backend/sdl/WebFetchedFiles.cpp asks
+// askisiSoundState).
 var askisiSounds = (Module.askisiSounds = {
   // path -> { state: 'waiting' (header only), 'downloading', 'arrived' or 'failed'; status: the
   // HTTP status of a failed answer (0: none came); started: the plays that waited for the file and
@@ -15,7 +17,7 @@ var askisiSounds = (Module.askisiSounds = {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  var list = Module.askisiSoundFiles || {};
+  var list = Object.assign({}, Module.askisiSoundFiles || {}, Module.askisiPictureFiles || {});
   Object.keys(list).forEach(function (path) {
     var entry = list[path];
     var bytes = new Uint8Array(entry.size);

@@ -257,7 +257,7 @@ options:
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
                   from the start of the program to the first frame on screen
   --lrs URL       run, play: send every result to the learning record store at this xAPI endpoint
-                  (default: the setting lrsEndpoint); see docs/xapi.md
+                  (default: the setting lrsEndpoint); see docs/lms.md
   --lrs-netrc FILE
                   the netrc file with the store's credential, readable by you alone (default: the
                   setting lrsNetrc, else ~/.netrc)

@@ -18,21 +18,9 @@ namespace {
 
 constexpr size_t kMaxPairFileBytes = 4 << 20;
 
-// The byte offset of the first ill-formed part of s, or npos. The one decoder turns each ill-formed
-// part into U+FFFD, so the first code point whose encoding differs from the bytes it came from is it.
-size_t FirstBadUtf8(std::string_view s) {
-  size_t at = 0;
-  for (char32_t c : DecodeUtf8(s)) {
-    const std::string bytes = EncodeUtf8(c);
-    if (s.compare(at, bytes.size(), bytes) != 0) return at;
-    at += bytes.size();
-  }
-  return std::string::npos;
-}
-
 // Why a text for the scene is not UTF-8 ("" when it is): the byte found and where in the text.
 std::string NotUtf8(std::string_view s) {
-  const size_t at = FirstBadUtf8(s);
+  const size_t at = FindInvalidUtf8(s);
   if (at == std::string::npos) return "";
   static const char* hex = "0123456789ABCDEF";
   const unsigned char c = static_cast<unsigned char>(s[at]);

@@ -4,6 +4,7 @@
 // loads them, and what they name is what goes in.
 #include "app/runner/Package.h"
 
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -190,9 +191,10 @@ struct WebBuild {
   fs::path dir;
   std::string js;    // askisi.js
   std::string data;  // askisi.data
-  std::pair<size_t, size_t> filesAt, soundsAt;
-  Json files;   // the content package's list: {"files": [{"filename", "start", "end"}...], ...}
-  Json sounds;  // path -> {"size", "keep"}
+  std::pair<size_t, size_t> filesAt, soundsAt, picturesAt;
+  Json files;     // the content package's list: {"files": [{"filename", "start", "end"}...], ...}
+  Json sounds;    // path -> {"size", "keep"}: the sounds fetched on first use
+  Json pictures;  // path -> {"size", "keep"}: the exercises' pictures, fetched on first use too
 };
 
 WebBuild ReadWebBuild(const fs::path& dir) {
@@ -203,16 +205,23 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   web.data = ReadWebFile(dir / "askisi.data");
   web.filesAt = JsonObjectAfter(web.js, "loadPackage(");
   web.soundsAt = JsonObjectAfter(web.js, "askisiSoundFiles");
+  web.picturesAt = JsonObjectAfter(web.js, "askisiPictureFiles");
   if (web.filesAt.first == std::string::npos || web.soundsAt.first == std::string::npos)
     throw PackageError(js.string() +
                        " holds no list of its content and sounds: is it the page's game from `make web`?");
   try {
     web.files = Json::parse(web.js.substr(web.filesAt.first, web.filesAt.second - web.filesAt.first));
     web.sounds = Json::parse(web.js.substr(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first));
+    // A build that kept every picture in its package has no list of pictures fetched on first use.
+    web.pictures =
+        web.picturesAt.first == std::string::npos
+            ? Json::object()
+            : Json::parse(web.js.substr(web.picturesAt.first, web.picturesAt.second - web.picturesAt.first));
   } catch (const std::exception& e) {
     throw PackageError(js.string() + ": its content list does not read as JSON (" + e.what() + ")");
   }
-  if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object())
+  if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object() ||
+      !web.pictures.is_object())
     throw PackageError(js.string() + ": its content list has no \"files\"");
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
@@ -625,6 +634,30 @@ std::string ZipInMemory(const std::vector<std::pair<std::string, std::string>>& 
   return bytes;
 }
 
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr))
+    throw PackageError("cannot take a SHA-256 digest (OpenSSL)");
+  std::string hex;
+  char two[3];
+  for (unsigned int i = 0; i < size; ++i) {
+    std::snprintf(two, sizeof two, "%02x", digest[i]);
+    hex += two;
+  }
+  return hex;
+}
+
+// The list the page checks every file it loads against (as the web build's own askisi-files.json),
+// for the files of the package.
+std::string FileList(const std::vector<std::pair<std::string, std::string>>& entries) {
+  Json files = Json::object();
+  for (const auto& [name, bytes] : entries)
+    files[name] = {{"sha256", Sha256Hex(bytes)}, {"size", bytes.size()}};
+  const std::string listed = files.dump(1);
+  return Json{{"version", Sha256Hex(listed).substr(0, 16)}, {"files", files}}.dump(1) + "\n";
+}
+
 // The page's own files, beside the game, that every package carries.
 const char* const kPageFiles[] = {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi.wasm",
                                   "askisi.webmanifest"};
@@ -663,12 +696,13 @@ PackageResult MakePackage(const PackageOptions& o) {
     const size_t start = f["start"], end = f["end"];
     WriteBytes(scratch.path / name.substr(1), web.data.data() + start, end - start);
   }
-  for (const auto& [name, entry] : web.sounds.items()) {
-    if (!SafeContentPath(name)) continue;
-    const fs::path beside = webDir / name.substr(1);
-    const std::string bytes = ReadWebFile(beside);
-    WriteBytes(scratch.path / name.substr(1), bytes.data(), bytes.size());
-  }
+  for (const Json* fetched : {&web.sounds, &web.pictures})
+    for (const auto& [name, entry] : fetched->items()) {
+      if (!SafeContentPath(name)) continue;
+      const fs::path beside = webDir / name.substr(1);
+      const std::string bytes = ReadWebFile(beside);
+      WriteBytes(scratch.path / name.substr(1), bytes.data(), bytes.size());
+    }
   Selection sel = SelectContent(o, root, dataLabel);
 
   // The game's script with the chosen part of its content list, and its sounds under their new names.
@@ -691,31 +725,39 @@ PackageResult MakePackage(const PackageOptions& o) {
   }
   files["remote_package_size"] = data.size();
   std::vector<std::pair<std::string, std::string>> entries;  // zip name -> bytes
-  Json sounds = Json::object();
-  for (const auto& [name, entry] : web.sounds.items()) {
-    const std::string rel = name.substr(9);
-    if (!SafeContentPath(name) || !sel.contentFiles.count(rel)) continue;
-    packed.insert(rel);
-    const std::string zipName = AsciiPackageName(name.substr(1));
-    Json e = entry;
-    e["url"] = zipName;
-    sounds[name] = e;
-    entries.emplace_back(zipName, ReadWebFile(webDir / name.substr(1)));
-  }
+  // The files fetched on first use that the scenes need, each under its ASCII name.
+  auto fetchedOf = [&](const Json& list) {
+    Json kept = Json::object();
+    for (const auto& [name, entry] : list.items()) {
+      const std::string rel = name.substr(9);
+      if (!SafeContentPath(name) || !sel.contentFiles.count(rel)) continue;
+      packed.insert(rel);
+      const std::string zipName = AsciiPackageName(name.substr(1));
+      Json e = entry;
+      e["url"] = zipName;
+      kept[name] = e;
+      entries.emplace_back(zipName, ReadWebFile(webDir / name.substr(1)));
+    }
+    return kept;
+  };
+  const Json sounds = fetchedOf(web.sounds), pictures = fetchedOf(web.pictures);
   for (const std::string& rel : sel.contentFiles)
     if (!packed.count(rel))
       throw PackageError(dataLabel + ": content/" + rel +
-                         ", which the scenes need, is neither in the content package nor among its sounds");
+                         ", which the scenes need, is neither in the content package nor among the files it "
+                         "fetches on first use");
   std::string js = web.js;
-  // The later of the two lists is replaced first, so the earlier one's place still holds.
-  const std::string filesText = files.dump(-1, ' ', true), soundsText = sounds.dump(-1, ' ', true);
-  if (web.filesAt.first > web.soundsAt.first) {
-    js.replace(web.filesAt.first, web.filesAt.second - web.filesAt.first, filesText);
-    js.replace(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first, soundsText);
-  } else {
-    js.replace(web.soundsAt.first, web.soundsAt.second - web.soundsAt.first, soundsText);
-    js.replace(web.filesAt.first, web.filesAt.second - web.filesAt.first, filesText);
-  }
+  // The lists are replaced from the last in the script to the first, so each earlier one's place
+  // still holds.
+  std::vector<std::pair<std::pair<size_t, size_t>, std::string>> lists = {
+      {web.filesAt, files.dump(-1, ' ', true)},
+      {web.soundsAt, sounds.dump(-1, ' ', true)},
+      {web.picturesAt, pictures.dump(-1, ' ', true)}};
+  if (web.picturesAt.first == std::string::npos) lists.pop_back();
+  std::sort(lists.begin(), lists.end(),
+            [](const auto& a, const auto& b) { return a.first.first > b.first.first; });
+  for (const auto& [at, text] : lists)
+    js.replace(at.first, at.second - at.first, text);
 
   // What the page learns of its package before the game starts.
   std::vector<std::string> exercises;
@@ -766,6 +808,7 @@ PackageResult MakePackage(const PackageOptions& o) {
   for (const std::string& f : icons)
     page.emplace_back(f, ReadWebFile(webDir / f));
   entries.insert(entries.begin(), page.begin(), page.end());
+  entries.emplace_back("askisi-files.json", FileList(entries));
 
   PackageResult result;
   for (const auto& [name, bytes] : entries)

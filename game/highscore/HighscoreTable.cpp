@@ -158,6 +158,7 @@ void HighscoreTable::RefreshHighscoreTable() {
   if (!entryContainer) throw std::runtime_error("HighscoreTable has no highscoreEntryContainer");
   for (const HighscoreEntry& entry : list)
     CreateHighscoreEntryTransform(entry, *entryContainer, highscoreEntryTransformList);
+  if (emptyState) emptyState->SetActive(list.empty());
 }
 
 void HighscoreTable::CreateHighscoreEntryTransform(
@@ -220,6 +221,8 @@ void HighscoreTable::Describe(askisi::TypeDescriber<HighscoreTable>& d) {
       .Field("rankSuffix", &HighscoreTable::rankSuffix)
       .Field("firstRowColor", &HighscoreTable::firstRowColor)
       .Help("the colour of the best entry's rank, score and name")
+      .Field("emptyState", &HighscoreTable::emptyState)
+      .Help("an object shown while the table holds no entry")
       .Operation("AddHighscoreEntry",
                  static_cast<void (HighscoreTable::*)(HighscoreEntry)>(&HighscoreTable::AddHighscoreEntry));
 }

@@ -35,6 +35,9 @@ class HighscoreTable : public askisi::Component {
   std::string rankSuffix = "TH";
   // The colour of the first row's texts.
   askisi::Color firstRowColor{0, 1, 0, 1};
+  // When set, shown while the table holds no entry (a friendly word in place of an empty list)
+  // and hidden while it holds some.
+  askisi::Ref<askisi::SceneObject> emptyState;
 
   // Finds the container and template, writes the built-in entries when nothing is stored, shows the table.
   void OnCreate() override;

@@ -47,6 +47,15 @@ std::string UI_Testing::PromptName(const std::string& stored, const std::string&
   return out;
 }
 
+std::string UI_Testing::NameTitleFor(int32_t score) const {
+  if (nameTitleWithScore.empty()) return nameTitle;
+  std::string title = nameTitleWithScore;
+  const std::string mark = "{score}";
+  for (size_t at = title.find(mark); at != std::string::npos; at = title.find(mark, at))
+    title.replace(at, mark.size(), askisi::FormatInt(score));
+  return title;
+}
+
 void UI_Testing::OnStart() {
   askisi::Placement* p = GetPlacement().FindChild("submitScoreBtn");
   auto* button = p ? p->Owner().GetComponent<askisi::ClickButton>() : nullptr;
@@ -84,7 +93,7 @@ void UI_Testing::AskName(int32_t score) {
           ? std::string()
           : PromptName(askisi::PreferenceStore::Current().GetString(nameKey, ""), nameCharacters, nameLength);
   UI_InputWindow::Show_Static(
-      nameTitle, start, nameCharacters, nameLength, [] { UI_Blocker::Hide_Static(); },
+      NameTitleFor(score), start, nameCharacters, nameLength, [] { UI_Blocker::Hide_Static(); },
       [self, score](const std::string& name) {
         if (self) self->AddEntry(score, name);
       });
@@ -105,5 +114,7 @@ void UI_Testing::Describe(askisi::TypeDescriber<UI_Testing>& d) {
       .Field("nameCharacters", &UI_Testing::nameCharacters)
       .Field("nameLength", &UI_Testing::nameLength)
       .Field("scoreKey", &UI_Testing::scoreKey)
-      .Field("nameKey", &UI_Testing::nameKey);
+      .Field("nameKey", &UI_Testing::nameKey)
+      .Field("nameTitleWithScore", &UI_Testing::nameTitleWithScore)
+      .Help("the name prompt's title with the score it records in place of {score}");
 }

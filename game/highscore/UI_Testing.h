@@ -28,6 +28,9 @@ class UI_Testing : public askisi::Component {
   // When set, the name prompt starts with the name stored under this preference key, in capitals,
   // kept to the characters and the length the prompt takes.
   std::string nameKey;
+  // When set, the name prompt's title says the score being recorded: this text with "{score}"
+  // replaced by it (nameTitle alone otherwise).
+  std::string nameTitleWithScore;
 
   // Installs the submit step on the "submitScoreBtn" button.
   void OnStart() override;
@@ -35,6 +38,8 @@ class UI_Testing : public askisi::Component {
   // The stored name as the name prompt starts with it: capitals (Greek ones without accents),
   // only characters of `characters`, at most `length` of them.
   static std::string PromptName(const std::string& stored, const std::string& characters, int32_t length);
+  // The name prompt's title for `score`.
+  std::string NameTitleFor(int32_t score) const;
 
   static void Describe(askisi::TypeDescriber<UI_Testing>& d);
 

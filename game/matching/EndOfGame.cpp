@@ -76,8 +76,14 @@ void ZRBGameController::ShowEndScores(askisi::Placement& canvas) {
   if (askisi::Placement* p = canvas.FindChild("ScoreTexts/TextHighScore"))
     if (auto* label = p->GetComponent<askisi::TextLabel>())
       label->text = highScoreLabelPrefix + askisi::FormatFloat(highScore);
-  if (!lastScoreKey.empty())
-    askisi::PreferenceStore::Current().SetInt(lastScoreKey, static_cast<int32_t>(std::lround(score)));
+  // The best score since one was last recorded waits there: a worse game after it does not
+  // take its place (whoever records it deletes the key).
+  if (!lastScoreKey.empty()) {
+    askisi::PreferenceStore& store = askisi::PreferenceStore::Current();
+    const int32_t whole = static_cast<int32_t>(std::lround(score));
+    if (!store.HasKey(lastScoreKey) || whole > store.GetInt(lastScoreKey, 0))
+      store.SetInt(lastScoreKey, whole);
+  }
 }
 
 int32_t ZRBGameController::StarsFor(bool won, float score, int32_t pairsInAll, int32_t mistakes,
@@ -112,7 +118,7 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
         if (most.empty()) {
           label->text = score > 0 ? missedNoneText : nothingMatchedText;
         } else {
-          std::string text = missedTitle;
+          std::string text = most.size() == 1 && !missedTitleOne.empty() ? missedTitleOne : missedTitle;
           for (size_t i = 0; i < most.size(); ++i)
             text += (i == 0 ? " " : ", ") + most[i];
           label->text = text;

@@ -110,7 +110,8 @@ void ZRBGameController::SelectObject(askisi::Ref<askisi::Placement> selectedObje
 
 askisi::Placement* ZRBGameController::OnlyPromptFor(const askisi::Placement& picked) const {
   const PairKind* kind = FindPairKind(pairsType);
-  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup) return nullptr;
+  if (!answerPicksTheOnlyPrompt || !kind || !kind->secondGroupAnswers || !firstGroup || !secondGroup)
+    return nullptr;
   if (picked.Owner().Parent() != &secondGroup->Owner()) return nullptr;
   askisi::Placement* only = nullptr;
   for (SceneObject* child : firstGroup->Owner().Children()) {
@@ -343,8 +344,10 @@ void ZRBGameController::OnUpdate() {
         input.TouchCount() > 0)
       c.SetActive(false);
     if (eventSystem)
-      if (SceneObject* selected = eventSystem->Selected())
+      if (SceneObject* selected = eventSystem->Selected()) {
         cursor->SetWorldPosition(selected->GetPlacement().WorldPosition());
+        if (cursorFitsSelection) FitCursor(*selected);
+      }
   }
 
   CountDown(delta);
@@ -356,6 +359,20 @@ void ZRBGameController::OnUpdate() {
     else
       Pause(true);
   }
+}
+
+// The frame takes the selection's own rectangle (its size and pivot), so that it frames a small
+// speaker as closely as a card.
+void ZRBGameController::FitCursor(const SceneObject& selected) {
+  const askisi::UiRect* rect = selected.GetUiRect();
+  if (!rect) return;
+  const askisi::Rect2 world = rect->WorldRect();
+  const askisi::Vec3 scale = cursor->WorldScale();
+  if (scale.x == 0 || scale.y == 0) return;
+  cursor->anchorMin = cursor->anchorMax;
+  cursor->sizeDelta = {world.width / scale.x, world.height / scale.y};
+  cursor->pivot = rect->pivot;
+  cursor->SetWorldPosition(selected.GetPlacement().WorldPosition());
 }
 
 void ZRBGameController::Pause(bool showMenu) {
@@ -450,9 +467,11 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("scoreLabelPrefix", &ZRBGameController::scoreLabelPrefix)
       .Field("highScoreLabelPrefix", &ZRBGameController::highScoreLabelPrefix)
       .Field("lastScoreKey", &ZRBGameController::lastScoreKey)
-      .Help("the preference the score is written to at the end, for the results log")
+      .Help("the preference the best score since it was last recorded is kept in, for the high-score table")
       .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
       .Help("questions: with one question left, a tap on an answer answers it")
+      .Field("cursorFitsSelection", &ZRBGameController::cursorFitsSelection)
+      .Help("the key cursor takes the size of what it frames (a card, a speaker)")
       .Field("levelBanner", &ZRBGameController::levelBanner)
       .Field("levelBannerSeconds", &ZRBGameController::levelBannerSeconds)
       .Field("levelPraise", &ZRBGameController::levelPraise)
@@ -463,6 +482,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("flashTimes", &ZRBGameController::flashTimes)
       .Field("missedLabel", &ZRBGameController::missedLabel)
       .Field("missedTitle", &ZRBGameController::missedTitle)
+      .Field("missedTitleOne", &ZRBGameController::missedTitleOne)
+      .Help("before a single pair missed, where the language says it otherwise (\"\": missedTitle)")
       .Field("missedNoneText", &ZRBGameController::missedNoneText)
       .Field("nothingMatchedText", &ZRBGameController::nothingMatchedText)
       .Help("the missed label's text when no pair was matched (no praise without a right answer)")

@@ -95,8 +95,11 @@ class ZRBGameController : public askisi::Component {
   std::string scoreLabelPrefix = "SCORE ";
   std::string highScoreLabelPrefix = "HIGH SCORE ";
   // When set, the end of the game (victory or game over) also stores the score, as a whole number,
-  // under this preference key, for a screen that records it (the high-score table).
+  // under this preference key, for a screen that records it (the high-score table): the best
+  // score since the key was last deleted, so a worse game does not replace a better one.
   std::string lastScoreKey;
+  // The "Cursor" frame takes the size and pivot of the selection it follows, not only its place.
+  bool cursorFitsSelection = false;
   // In a kind whose second group holds answers (the questions kind): with one question left in
   // the first group, a first pick of an answer is taken as answering that question.
   bool answerPicksTheOnlyPrompt = false;
@@ -119,6 +122,7 @@ class ZRBGameController : public askisi::Component {
   // pairs, most missed first, separated by commas; `missedNoneText` when no pair was missed.
   std::string missedLabel;
   std::string missedTitle = "Practise these:";
+  std::string missedTitleOne;  // before a single pair ("" : missedTitle)
   std::string missedNoneText = "No mistakes!";
   // Shown instead of missedNoneText when no pair was matched at all: a game without a right
   // answer is not praised (empty: the label is left empty).
@@ -219,6 +223,7 @@ class ZRBGameController : public askisi::Component {
   int32_t PairsInPlay() const;
 
   void PlayClip(const askisi::SoundClipRef& clip);
+  void FitCursor(const askisi::SceneObject& selected);
   askisi::ExerciseStart start_;
 };
 

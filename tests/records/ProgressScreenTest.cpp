@@ -330,6 +330,23 @@ TEST_F(ProgressScreenTest, ScrolledChartsAreMadeForTheLearnersInSightOnly) {
   EXPECT_EQ(screen->rowsShown, 2);
 }
 
+// Newest first by the moment each began, not by the text: the night summer time ends, 03:10 at
+// +02:00 comes after 03:30 at +03:00; a row of an earlier version (no offset) and one whose time
+// cannot be read keep a place too (the unreadable one last).
+TEST_F(ProgressScreenTest, RowsAreOrderedByTheMomentTheyBeganWhateverTheirOffset) {
+  ResultsTable::Kept() = {Row("Άννα", "RC_Quiz", "2026-10-25T03:30:00+03:00", 1, true),
+                          Row("Άννα", "RC_Quiz", "κάποτε", 2, true),
+                          Row("Άννα", "RC_Quiz", "2026-10-25T03:10:00+02:00", 3, true),
+                          Row("Άννα", "RC_Quiz", "2026-10-26T09:00:00-05:00", 4, true),
+                          Row("Άννα", "RC_Quiz", "2026-10-24T12:00:00", 5, true)};
+  Build();
+  ASSERT_EQ(screen->rowsShown, 5);
+  std::vector<std::string> scores;
+  for (int i = 0; i < 5; ++i)
+    scores.push_back(Cell(i, "Score"));
+  EXPECT_EQ(scores, (std::vector<std::string>{"4", "3", "1", "5", "2"}));
+}
+
 TEST_F(ProgressScreenTest, AnEmptyTableShowsTheNoticeAlone) {
   Build();
   EXPECT_TRUE(empty->ActiveSelf());

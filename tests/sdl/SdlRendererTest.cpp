@@ -583,6 +583,13 @@ TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   EXPECT_GT(ring.g, 150);
   EXPECT_LT(ring.b, 100);
   EXPECT_EQ(At(160, 120).b, 204);
+  // Thick enough to see from a desk: at least five warm pixels across, left of the button.
+  int warm = 0;
+  for (int x = 109; x >= 90; --x) {
+    Rgb c = At(x, 120);
+    if (c.r > 200 && c.g > 150 && c.b < 100) ++warm;
+  }
+  EXPECT_GE(warm, 5);
   // Nothing selected: nothing outlined.
   es->SetSelected(nullptr);
   Draw();

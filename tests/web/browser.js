@@ -11,21 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work) {
-    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
@@ -361,6 +346,11 @@ const cases = {
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
       const dump = JSON.stringify(await h.state(page));
       const date = written.split('\n').find((l) => /\d/.test(l));
+      // Written as the game's language writes a date, day first with the whole year, in any browser.
+      const today = new Date();
+      const dayMonth = `${String(today.getDate()).padStart(2, '0')}/${String(today.getMonth() + 1).padStart(2, '0')}/`;
+      assert.match(date, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/, `the record's date '${date}'`);
+      assert.ok(date.startsWith(dayMonth) || new Date().getDate() !== today.getDate(), `'${date}' begins with ${dayMonth}`);
       assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
     } finally {
       await browser.close().catch(() => {});
@@ -423,9 +413,9 @@ const cases = {
         'Διάρκεια (δευτερόλεπτα)', 'Βαθμός', 'Λάθη', 'Επίπεδο', 'Ολοκληρώθηκε', 'Μέγιστος βαθμός', 'Ζώνη ώρας']);
       assert.equal(lines.length, 2, `one row:\n${text}`);
       const row = lines[1].split(',');
-      console.log(`the row: ${lines[1]}`);
-      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ']);
+      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ'], 'the code and, beside it, the title');
       assert.match(row[3], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
+      assert.match(row[4], /^\d+$/, 'whole seconds');
       assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);
       assert.match(row[10], /^UTC[+-]\d{2}:\d{2}$/);
 
@@ -439,10 +429,10 @@ const cases = {
       fs.writeFileSync(path.join(dataDir, 'preferences.sqlite'), Buffer.from(db));
       const exported = path.join(o.work, 'exported.csv');
       execFileSync(o.askisi, ['export', '--csv', exported, '--data', dataDir], { cwd: repo, stdio: 'pipe' });
-      const untitled = (csv) => csv.split('\r\n').map((l, i) => (i === 0 ? l : l.split(',').map((f, c) => (c === 2 ? '' : f)).join(',')));
-      const desktop = fs.readFileSync(exported, 'utf8');
-      assert.deepEqual(untitled(text), untitled(desktop), 'the download differs from askisi export');
-      assert.equal(desktop.split('\r\n')[1].split(',')[2], '', 'askisi export names no title (the test follows it when it does)');
+      const untitled = (t) => t.split('\r\n').map((l) => l.split(',').filter((_, i) => i !== 2).join(',')).join('\r\n');
+      const exportedText = fs.readFileSync(exported, 'utf8');
+      assert.equal(exportedText.split('\r\n')[1].split(',')[2], '', 'askisi export leaves the title empty');
+      assert.equal(untitled(text), untitled(exportedText), 'the download differs from askisi export');
     } finally {
       await browser.close();
       server.close();
@@ -792,6 +782,53 @@ const cases = {
     }
   },
 
+  // The exercises' pictures come after the first frame too: the menu shows while every one is
+  // held at the server; an exercise's pictures are asked for when it draws them, drawn once they
+  // come (never decoded from the header the page starts with: no picture error in the log), and
+  // are then the files the server sent.
+  async 'pictures-after-first-frame'(o) {
+    const fruit = '/content/common/pictures/fruit/';
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    const fruitIn = (page, state) =>
+      page.evaluate((folder, st) => Object.keys(Module.askisiSounds.files)
+        .filter((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === st), fruit, state);
+    try {
+      const pictures = (dir) =>
+        fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+          e.isDirectory() ? pictures(path.join(dir, e.name)) : e.name.endsWith('.png') ? [e.name] : []);
+      for (const name of pictures(path.join(o.web, 'content'))) server.hold.add(name);
+      const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
+      assert.deepEqual(await fruitIn(page, 'downloading'), [], 'no exercise picture is fetched for the menu');
+      assert.ok((await fruitIn(page, 'waiting')).length >= 10, 'the fruit pictures are listed, each its header only');
+      await tap(page, menuButtonFor('MP_PictureWord'));
+      await h.waitForScene(page, 'MP_PictureWord');
+      // The level's cards ask for their pictures as they are drawn (the level shows some of the list).
+      await h.waitFor(page, 'the cards ask for their pictures', (folder) => Object.keys(Module.askisiSounds.files)
+        .some((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === 'downloading'), fruit);
+      const asked = await fruitIn(page, 'downloading');
+      server.release();
+      await h.waitFor(page, 'the pictures came', (files) =>
+        files.every((f) => Module.askisiSounds.files[f].state === 'arrived'), asked);
+      for (const file of asked) {
+        const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file));
+        assert.ok(bytes.equals(fs.readFileSync(path.join(o.web, file))), `${file} on the page is the served file`);
+      }
+      console.log(`pictures asked for by the first level: ${asked.length}`);
+      // Frames drawn after the arrival (the game draws on the page's animation frames), then the
+      // log: no picture failed to load.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const dump = await h.state(page);
+      const failed = dump.log.filter((e) => e.text.startsWith('Cannot load the picture'));
+      assert.deepEqual(failed.map((e) => e.text), [], 'every picture drawn once it came');
+      await h.canvasShot(page, path.join(o.work, 'pictures-arrived.png'));
+    } finally {
+      server.release();
+      await browser.close();
+      server.close();
+    }
+  },
+
   // A browser without WebAssembly gets a message instead of a stuck loading bar.
   async 'no-webassembly'(o) {
     const server = await h.serve(o.web);
@@ -973,18 +1010,4 @@ function soundButton(dump) {
   return found;
 }
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]'));

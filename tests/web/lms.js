@@ -6,27 +6,13 @@
 'use strict';
 const assert = require('assert/strict');
 const { execFileSync } = require('child_process');
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 const scormAgain = path.join(__dirname, 'node_modules', 'scorm-again', 'dist');
-
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work || !o.askisi) {
-    console.error('usage: node lms.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR --askisi EXE');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
 
 // Makes a package with the desktop askisi and unpacks it under work/NAME; returns its folder.
 function makePackage(o, name, args) {
@@ -384,6 +370,15 @@ const cases = {
       assert.ok(names.includes('index.html'), `${name}: index.html at the root`);
       assert.ok(!names.includes('sw.js'), `${name}: no service worker`);
       sizes[name] = fs.statSync(path.join(dir, 'askisi.data')).size;
+      // The page checks what it loads against the package's own list of digests.
+      const list = JSON.parse(fs.readFileSync(path.join(dir, 'askisi-files.json'), 'utf8'));
+      assert.deepEqual(Object.keys(list.files).sort(),
+        names.filter((n) => n !== 'imsmanifest.xml' && n !== 'askisi-files.json').sort(), `${name}: the list`);
+      for (const [file, want] of Object.entries(list.files)) {
+        const bytes = fs.readFileSync(path.join(dir, file));
+        assert.equal(want.size, bytes.length, `${name}: ${file}`);
+        assert.equal(want.sha256, crypto.createHash('sha256').update(bytes).digest('hex'), `${name}: ${file}`);
+      }
       const manifest = path.join(dir, 'imsmanifest.xml');
       if (name.startsWith('zip')) {
         assert.ok(!names.includes('imsmanifest.xml'), 'a plain zip has no manifest');
@@ -420,18 +415,4 @@ const cases = {
   },
 };
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node lms.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR --askisi EXE', ['web', 'work', 'askisi']));

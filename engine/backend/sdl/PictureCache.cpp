@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/backend/sdl/WebFetchedFiles.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/AssetHeaders.h"
 
@@ -88,10 +89,20 @@ const PictureCache::Entry& PictureCache::Get(const std::string& file) {
   auto it = entries_.find(file);
   if (it != entries_.end()) return it->second;
   Entry e;
-  std::vector<unsigned char> bytes;
   std::string error;
-  SDL_Surface* surface =
-      ReadPngFile(file, bytes, error) ? DecodePng(bytes.data(), bytes.size(), error) : nullptr;
+  const FetchedFileState fetched = WebFetchedFileState(file, &error);
+  if (fetched == FetchedFileState::downloading) {
+    static const Entry waiting = [] {
+      Entry w;
+      w.waiting = true;
+      return w;
+    }();
+    return waiting;
+  }
+  std::vector<unsigned char> bytes;
+  SDL_Surface* surface = fetched == FetchedFileState::ready && ReadPngFile(file, bytes, error)
+                             ? DecodePng(bytes.data(), bytes.size(), error)
+                             : nullptr;
   if (!surface) {
     Log::Error("Cannot load the picture " + file + ": " + error);
   } else {

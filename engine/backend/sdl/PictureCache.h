@@ -14,6 +14,7 @@ class PictureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be loaded (logged once)
+    bool waiting = false;            // the browser page is still fetching the file: draw nothing yet
     AtlasRegion region;              // where the picture's pixels are in `texture`
     SDL_Surface* pixels = nullptr;   // the decoded picture, kept only when asked for (or for copies)
     int width = 0, height = 0;
@@ -30,7 +31,8 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The texture of a PNG file, loading it on first use. A file that fails is remembered, so the
-  // error is logged once and the disk is not tried again every frame.
+  // error is logged once and the disk is not tried again every frame. In the browser page a
+  // picture still on its way gives a `waiting` entry, and is asked for again the next time.
   const Entry& Get(const std::string& file);
   // The picture on the atlas page `page` when it is there or a copy can go there (small pictures
   // only), else where it is: draws that follow one another from one page can then go out together.

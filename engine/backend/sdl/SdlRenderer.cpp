@@ -285,6 +285,7 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
   SDL_FRect dst = r;
   const PictureCache::Entry* pic = nullptr;
   if (image.picture && !image.picture->file.empty()) pic = &pictures_.Get(image.picture->file);
+  if (pic && pic->waiting) return;
   if (pic && !pic->texture) {
     dst.w *= fill;
     DrawPlaceholder(dst);
@@ -564,9 +565,9 @@ void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
 
 void SdlRenderer::DrawOutline(const SDL_FRect& r) {
   // A warm ring with a dark edge reads on light and dark buttons alike, and is thick enough for a
-  // child to follow across the screen.
+  // child to follow across the screen from a desk: never under 5 pixels, on a phone too.
   FlushBatch();
-  float gap = std::round(3 * sy_), ring = std::max(2.0f, std::round(3 * sy_));
+  float gap = std::round(3 * sy_), ring = std::max(5.0f, std::round(6 * sy_));
   for (int i = 0; i <= static_cast<int>(ring); ++i) {
     float g = gap + i;
     SDL_FRect o{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};

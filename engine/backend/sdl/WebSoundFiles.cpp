@@ -1,13 +1,11 @@
 // The page's side is web/askisi-sounds.js; a page without it (node) has every file on disk.
 #include "engine/backend/sdl/WebSoundFiles.h"
 
+#include "engine/backend/sdl/WebFetchedFiles.h"
+
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
-// 0: the file is whole; 1: downloading; -1: the download failed without an answer (no network);
-// below -1: the server's answer was minus that HTTP status.
-EM_JS(int, askisi_web_sound_state, (const char* file),
-      { return Module.askisiSoundState ? Module.askisiSoundState(UTF8ToString(file)) : 0; });
 EM_JS(void, askisi_web_sound_started, (const char* file, double lateBy), {
   if (Module.askisiSoundStarted) Module.askisiSoundStarted(UTF8ToString(file), lateBy);
 });
@@ -15,19 +13,16 @@ EM_JS(void, askisi_web_sound_started, (const char* file, double lateBy), {
 
 namespace askisi {
 
-SoundFileState WebSoundFileState([[maybe_unused]] const std::string& file,
-                                 [[maybe_unused]] std::string* why) {
-#if defined(__EMSCRIPTEN__)
-  const int state = askisi_web_sound_state(file.c_str());
-  if (state == 0) return SoundFileState::ready;
-  if (state == 1) return SoundFileState::downloading;
-  if (why)
-    *why = state == -1 ? "its download failed (no answer from the server)"
-                       : "its download failed (HTTP " + std::to_string(-state) + ")";
+SoundFileState WebSoundFileState(const std::string& file, std::string* why) {
+  switch (WebFetchedFileState(file, why)) {
+    case FetchedFileState::ready:
+      return SoundFileState::ready;
+    case FetchedFileState::downloading:
+      return SoundFileState::downloading;
+    case FetchedFileState::failed:
+      break;
+  }
   return SoundFileState::failed;
-#else
-  return SoundFileState::ready;
-#endif
 }
 
 void NoteWebSoundStarted([[maybe_unused]] const std::string& file, [[maybe_unused]] double lateBy) {

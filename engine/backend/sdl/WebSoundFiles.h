@@ -1,6 +1,5 @@
-// WebSoundFiles: in the browser page the sounds are not in the content package; each is fetched
-// the first time it is played (web/askisi-sounds.js), and until then its file holds only its
-// header. Elsewhere (the desktop, node) every file is whole and these say so.
+// WebSoundFiles: the sounds' side of the files the browser page fetches on first use
+// (engine/backend/sdl/WebFetchedFiles.h): each is fetched the first time it is played.
 #pragma once
 #include <string>
 
