@@ -278,9 +278,6 @@ async function canvasShot(page, file) {
   return png;
 }
 
-// A pause, for polling something outside the page (a server's state) until it holds.
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 // Waits until the page has drawn `count` more animation frames (the game draws one in each).
 async function frames(page, count = 2) {
   await page.evaluate(
@@ -355,5 +352,4 @@ module.exports = {
   canvasShot,
   frames,
   killBrowser,
-  sleep,
 };
