@@ -325,7 +325,6 @@
   function download(name) {
     return fetch(name, { cache: 'no-cache' }).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-      if (pkg) total += Number(response.headers.get('Content-Length')) || 0;
       var copy = name === 'askisi.wasm' ? response.clone() : null;
       var read;
       if (response.body && response.body.getReader) {
@@ -369,7 +368,6 @@
   // Without a secure origin (a phone on http://192.168…) the browser has no digests: the sizes are
   // checked then, which still finds a cut download.
   function check(list, file) {
-    if (!list) return Promise.resolve(file);
     var want = list.files[file.name];
     if (!want) return Promise.reject(new Error(file.name + ': not in the list of the build'));
     var got = file.bytes.byteLength;
@@ -387,16 +385,11 @@
   }
 
   function loadGame() {
-    // A package for a school's platform (askisi package) carries a game of its own making (its
-    // script and content package written for it) and no list: its files go unchecked.
-    var list = pkg
-      ? Promise.resolve(null)
-      : fetch('askisi-files.json', { cache: 'no-cache' }).then(function (r) {
-          if (!r.ok) throw new Error('askisi-files.json: HTTP ' + r.status);
-          return r.json();
-        });
+    var list = fetch('askisi-files.json', { cache: 'no-cache' }).then(function (r) {
+      if (!r.ok) throw new Error('askisi-files.json: HTTP ' + r.status);
+      return r.json();
+    });
     list.then(function (l) {
-      if (!l) return;
       page.version = l.version;
       total = ['askisi.js', 'askisi.wasm', 'askisi.data'].reduce(function (sum, n) {
         return sum + (l.files[n] ? l.files[n].size : 0);
