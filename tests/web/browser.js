@@ -419,7 +419,9 @@ const cases = {
       assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);
       assert.match(row[10], /^UTC[+-]\d{2}:\d{2}$/);
 
-      // The same bytes as the desktop's `askisi export` of the page's own database.
+      // The same bytes as the desktop's `askisi export` of the page's own database, but for the
+      // exercise's title: the page has the content to name it, `askisi export` (no content folder)
+      // leaves the column empty.
       assert.ok(o.askisi, 'the desktop askisi (--askisi) is needed to compare with');
       const db = await page.evaluate(() => Array.from(Module.FS.readFile('/data/preferences.sqlite')));
       const dataDir = path.join(o.work, 'page-data');
@@ -427,7 +429,6 @@ const cases = {
       fs.writeFileSync(path.join(dataDir, 'preferences.sqlite'), Buffer.from(db));
       const exported = path.join(o.work, 'exported.csv');
       execFileSync(o.askisi, ['export', '--csv', exported, '--data', dataDir], { cwd: repo, stdio: 'pipe' });
-      // The command has no screen to take titles from: all else is the same, byte for byte.
       const untitled = (t) => t.split('\r\n').map((l) => l.split(',').filter((_, i) => i !== 2).join(',')).join('\r\n');
       const exportedText = fs.readFileSync(exported, 'utf8');
       assert.equal(exportedText.split('\r\n')[1].split(',')[2], '', 'askisi export leaves the title empty');
