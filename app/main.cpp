@@ -1,6 +1,9 @@
 // The askisi executable: the subcommands live in the askisi_runner library; this file adds the
 // SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,7 +15,10 @@
 #if ASKISI_HAVE_SDL
 #include "engine/backend/sdl/SdlAssetDecoder.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/scenefile/ContentCheck.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TextInputField.h"
 #endif
 
 #if ASKISI_WEB_PAGE
@@ -194,12 +200,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_key(int code) {
 namespace {
 // When the program began, for `askisi play --timings`'s time to the first frame.
 std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
+
+// With $ASKISI_PLAY_STATE naming a file, the player writes there, after each frame that changed it,
+// the scene in play, the selected object, whether a text field has the focus and the selected
+// field's text, so that a script
+// driving the window (tests/player/xvfb-play.sh) waits for what each key or click did instead of for
+// a time. The file is replaced whole, so a reader never sees half of it.
+struct PlayState {
+  explicit PlayState(std::string file) : file(std::move(file)) {}
+  void After(askisi::Engine& engine) {
+    const askisi::EventSystem* events = askisi::EventSystem::Current();
+    const askisi::SceneObject* selected = events ? events->Selected() : nullptr;
+    const askisi::TextInputField* field =
+        selected ? selected->GetComponent<askisi::TextInputField>() : nullptr;
+    std::string text = "scene " + engine.SceneName() + "\nselected " + (selected ? selected->Path() : "") +
+                       "\ntyping " + (typing ? "1" : "0") + "\ntext " + (field ? field->text : "") + "\n";
+    if (text == written) return;
+    // Written beside and renamed, but not flushed to the disk: a frame must not wait for the disk,
+    // and the file matters only while the player runs.
+    const std::string temp = file + ".part";
+    std::ofstream(temp, std::ios::binary | std::ios::trunc) << text;
+    if (std::rename(temp.c_str(), file.c_str()) == 0) written = text;
+  }
+  std::string file, written;
+  bool typing = false;
+};
 }  // namespace
 #endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 #if ASKISI_WEB_PAGE
+  // The page's texts are Greek, so are its dates (day first), whatever language the browser has.
+  setenv("LC_TIME", "el_GR.UTF-8", 1);
   askisi::CommandLine cl;
   std::string error;
   if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);
@@ -218,6 +251,14 @@ int main(int argc, char** argv) {
     options.started = g_started;
     // A scene file or a template of the scene in play saved in an editor shows at once.
     options.afterStep = askisi::ReloadWhenSaved;
+    if (const char* stateFile = std::getenv("ASKISI_PLAY_STATE")) {
+      auto state = std::make_shared<PlayState>(stateFile);
+      options.afterStep = [state](askisi::Engine& e) {
+        askisi::ReloadWhenSaved(e);
+        state->After(e);
+      };
+      options.onTyping = [state](bool typing) { state->typing = typing; };
+    }
     return askisi::RunSdlPlayer(engine, options, &error);
   };
   backends.shot = [](askisi::Engine& engine, const askisi::CommandLine& cl, const std::string& path) {

@@ -34,7 +34,15 @@ struct Folder {
   void Write(const std::string& name, const std::string& text) const { std::ofstream(root / name) << text; }
 };
 
-void Report(benchmark::State& state, const SceneLoadResult& r) {
+// Times the load of `scene`; the counters say what the last load gave.
+void LoadEach(benchmark::State& state, const Folder& folder, const std::string& scene) {
+  Engine engine;
+  ContentFolder content(folder.root);
+  SceneLoadResult r;
+  for (auto _ : state) {
+    r = content.Load(scene);
+    benchmark::DoNotOptimize(r.scene);
+  }
   state.counters["objects"] = r.scene ? static_cast<double>(r.scene->ObjectCount()) : 0;
   state.counters["errors"] = static_cast<double>(r.errors.size());
 }
@@ -52,14 +60,7 @@ void BM_TemplateFanOut(benchmark::State& state) {
   }
   folder.Write("F" + std::to_string(levels) + ".scene.json",
                R"({"scene": "Leaf", "objects": [{"name": "Leaf"}]})");
-  Engine engine;
-  ContentFolder content(folder.root);
-  SceneLoadResult r;
-  for (auto _ : state) {
-    r = content.Load("F0");
-    benchmark::DoNotOptimize(r.scene);
-  }
-  Report(state, r);
+  LoadEach(state, folder, "F0");
 }
 BENCHMARK(BM_TemplateFanOut)->Arg(10)->Arg(14)->Arg(16)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 
@@ -78,14 +79,7 @@ void Overrides(benchmark::State& state, bool exist) {
   folder.Write("T.scene.json", R"({"scene": "T", "objects": [)" + objects + "]}");
   folder.Write("S.scene.json", R"({"scene": "S", "objects": [{"template": "T.scene.json", "overrides": {)" +
                                    overrides + "}}]}");
-  Engine engine;
-  ContentFolder content(folder.root);
-  SceneLoadResult r;
-  for (auto _ : state) {
-    r = content.Load("S");
-    benchmark::DoNotOptimize(r.scene);
-  }
-  Report(state, r);
+  LoadEach(state, folder, "S");
 }
 void BM_OverridesOfExistingObjects(benchmark::State& state) {
   Overrides(state, true);

@@ -1,5 +1,6 @@
 // libFuzzer target for the scene loader: any bytes give a scene or a list of errors, never a crash,
-// and a loaded scene dumps to valid JSON.
+// and a loaded scene dumps to valid JSON. A text the streamed build takes is built from its
+// document too, and the two must give the same objects and warnings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scene)
     for (askisi::SceneObject* root : scene->Roots())
       (void)askisi::DumpObject(*root).dump();
+
+  askisi::SceneLoadResult streamed =
+      askisi::LoadSceneText(text, "fuzz.scene.json", askisi::SceneBuild::StreamedOnly);
+  if (streamed.scene) {
+    askisi::SceneLoadResult document =
+        askisi::LoadSceneText(text, "fuzz.scene.json", askisi::SceneBuild::DocumentOnly);
+    if (!document.scene || document.warnings.size() != streamed.warnings.size() ||
+        document.assetErrors.size() != streamed.assetErrors.size() ||
+        document.scene->Roots().size() != streamed.scene->Roots().size())
+      __builtin_trap();
+    for (size_t i = 0; i < document.scene->Roots().size(); ++i)
+      if (askisi::DumpObject(*document.scene->Roots()[i]) != askisi::DumpObject(*streamed.scene->Roots()[i]))
+        __builtin_trap();
+  }
   askisi::Log::Clear();
   return 0;
 }

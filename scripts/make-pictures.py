@@ -793,9 +793,10 @@ def _(c):
     for x in (66, 168):
         c.sticker(Ellipse(x, 182, 20, 24), skin, 5)
     c.sticker(RoundedPolygon([(30, 158), (6, 172), (32, 172)], 3), skin, 4)
-    c.sticker(Blob((206, 142), 22, (226, 126), 28), skin, 6)
-    eye(c, 234, 118, 5, 7)
-    c.fill(Stroke(arc_points(232, 134, 8, 20, 120, 8), 3.5), INK)
+    # The head stays a stroke's width inside the picture, so no edge cuts it.
+    c.sticker(Blob((200, 142), 22, (218, 128), 26), skin, 6)
+    eye(c, 226, 120, 5, 7)
+    c.fill(Stroke(arc_points(224, 136, 8, 20, 120, 8), 3.5), INK)
     shell = Intersection(Ellipse(118, 166, 96, 92), Rect(0, 0, 256, 166))
     c.sticker(shell, hex_colour("558B2F"), 6)
     pattern = Union(RoundedPolygon(regular_points(118, 122, 26, 6, start=0), 4),
@@ -825,9 +826,9 @@ def _(c):
 def _(c):
     fur, dark, pale = hex_colour("C18A4E"), hex_colour("8D5B2E"), hex_colour("F3E5D0")
     for dx, angle in ((0, -14), (18, -2)):
-        ear = Ellipse(164 + dx, 56, 12, 54, angle)
+        ear = Ellipse(164 + dx, 62, 12, 50, angle)  # the tips clear of the top edge
         c.sticker(ear, fur, 5)
-        c.fill(Intersection(ear, Rect(0, 0, 256, 24)), INK)
+        c.fill(Intersection(ear, Rect(0, 0, 256, 30)), INK)
     c.sticker(Capsule((40, 214), (120, 214), 16), dark, 5)
     for x in (176, 194):
         c.sticker(Capsule((x, 150), (x + 4, 220), 8), fur, 4)
@@ -839,7 +840,7 @@ def _(c):
     eye(c, 202, 108, 7, 9)
     c.fill(Circle(228, 126, 5), dark)
     for dy in (-4, 6):
-        c.fill(Capsule((222, 130 + dy), (252, 126 + dy * 2), 2), INK)
+        c.fill(Capsule((222, 130 + dy), (246, 126 + dy * 2), 2), INK)
 
 
 

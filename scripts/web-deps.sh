@@ -5,6 +5,13 @@
 #
 #   scripts/web-deps.sh [BUILD_DIR]     default build-web; the libraries land in BUILD_DIR/deps/prefix
 #
+# BUILD_DIR/deps is a link into a cache outside every build folder, so `make clean` and CI, which remove
+# build folders, keep the libraries: ${ASKISI_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/askisi/web-deps}
+# holds one folder per key, the key being made of the Debian source versions, emscripten's version, the
+# flags and this script itself, so a new source version or flag builds into a folder of its own. A lock
+# on the folder lets two builds run at once: the second waits, then finds the libraries made. A
+# BUILD_DIR/deps that already exists (a folder of its own, or a link someone made) is used as it is.
+#
 # Each library is fetched with `apt-get source` (the deb-src entry comes from scripts/web-sources.sh),
 # unpacked with Debian's patches applied, configured with emcmake and installed into the prefix. A stamp
 # per library records its source version and the flags it was built with, so a second run only checks
@@ -16,19 +23,45 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-web}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-deps=$build/deps
-src=$deps/src
-work=$deps/work
-prefix=$deps/prefix
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-
-# shellcheck source=scripts/web-env.sh
-source "$root/scripts/web-env.sh" "$build"
 
 # One set of flags for every library: size-leaning optimisation (the download is what a phone waits for),
 # no threads. A change here changes every stamp, so the libraries are rebuilt to match.
 opt_flags=${ASKISI_WEB_DEPS_CFLAGS:--O2}
 flags_id="emcc-$(emcc -dumpversion 2>/dev/null || echo unknown) $opt_flags"
+sources=(libsdl2 freetype libsdl2-image libsdl2-ttf libsdl2-mixer sqlite3 hyphen)
+
+# The cache folder for these sources and flags: the newest source version apt knows of each (what
+# `apt-get source` fetches), else the version installed for the desktop build.
+cache_key() {
+  local pkg v
+  for pkg in "${sources[@]}"; do
+    v=$(apt-cache showsrc --only-source "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)
+    echo "$pkg=${v:-unknown}"
+  done
+  echo "$flags_id"
+  echo "nlohmann-json3-dev=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || echo none)"
+  cat "$0"
+}
+if [ ! -e "$build/deps" ] && [ ! -L "$build/deps" ]; then
+  cache=${ASKISI_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/askisi/web-deps}
+  key=$(cache_key | sha256sum | cut -c1-16)
+  mkdir -p "$cache/$key"
+  ln -sfn "$cache/$key" "$build/deps"
+fi
+# The folder's own path, not the link's: the pkg-config files name it, and other build folders share it.
+deps=$(cd "$build/deps" && pwd -P)
+src=$deps/src
+work=$deps/work
+prefix=$deps/prefix
+exec 9>"$deps/.lock"
+if ! flock -n 9; then
+  echo "web-deps: another build is making the libraries in $deps; waiting for it" >&2
+  flock 9
+fi
+
+# shellcheck source=scripts/web-env.sh
+source "$root/scripts/web-env.sh" "$build"
 
 log() { echo "web-deps: $*" >&2; }
 fail() {

@@ -291,6 +291,9 @@
       var waiting = reg && reg.waiting;
       if (!waiting) return;
       return new Promise(function (resolve) {
+        // A worker that does not answer (stopped, or of a build that does not know the question)
+        // leaves the page on the build it has.
+        setTimeout(resolve, 3000);
         var channel = new MessageChannel();
         channel.port1.onmessage = function (event) {
           if (!event.data || !event.data.activating) return resolve();

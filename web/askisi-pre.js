@@ -193,7 +193,7 @@ function askisiHear(m) {
     }
   } else if (m.type === 'release' && askisiRelease && st.state !== 'released') {
     askisiLetGo(m.from);
-  } else if (m.type === 'handover') {
+  } else if (m.type === 'handover' && st.state === 'claiming') {
     askisiHanded = m.files;
     askisiPost({ type: 'handed', to: m.from });
   } else if (m.type === 'handed' && st.handingTo === m.from) {
@@ -205,6 +205,10 @@ function askisiHear(m) {
 // the browser would not take, then lets the lock go.
 function askisiLetGo(claimant) {
   var st = askisiStorage;
+  if (st.state === 'starting') {
+    st.releaseTo = claimant; // once the data is read in: letting go half-way would lose it
+    return;
+  }
   st.handingTo = claimant;
   if (st.state !== 'releasing') {
     askisiStop();
@@ -352,6 +356,11 @@ function askisiStarted(problem) {
     if (Object.keys(askisiDirty).length) askisiCopyOut();
   }
   removeRunDependency('askisi-data');
+  if (st.releaseTo) {
+    var claimant = st.releaseTo;
+    st.releaseTo = null;
+    askisiLetGo(claimant);
+  }
 }
 
 function askisiAskToKeep() {

@@ -116,20 +116,33 @@ std::string ParserMessage(const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+// Moves a line:column on over text[from, to): a line ends at '\n', a column is a character (a byte
+// that does not continue a UTF-8 sequence).
+template <class N>
+void Advance(const std::string& text, size_t from, size_t to, N& line, N& column) {
+  for (size_t i = from; i < to; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
 std::map<size_t, std::string> LineColumns(const std::string& text, std::vector<size_t> offsets) {
   std::sort(offsets.begin(), offsets.end());
   std::map<size_t, std::string> out;
   size_t line = 1, column = 1, i = 0;
   for (size_t offset : offsets) {
-    for (size_t end = std::min(offset, text.size()); i < end; ++i) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c == '\n') {
-        ++line;
-        column = 1;
-      } else if ((c & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
+    const size_t end = std::max(i, std::min(offset, text.size()));
+    Advance(text, i, end, line, column);
+    i = end;
     out[offset] = std::to_string(line) + ":" + std::to_string(column);
   }
   return out;
@@ -216,30 +229,15 @@ bool PreScan(const std::string& text, const std::string& file, std::vector<Conte
 std::string Places::LineColumnOf(size_t offset) {
   offset = std::min(offset, text_.size());
   if (marks_.empty()) {
-    uint32_t line = 1, column = 1;
-    for (size_t i = 0; i <= text_.size(); ++i) {
-      if (i % kMarkEvery == 0) marks_.push_back({line, column});
-      if (i == text_.size()) break;
-      const unsigned char c = static_cast<unsigned char>(text_[i]);
-      if (c == '\n') {
-        ++line;
-        column = 1;
-      } else if ((c & 0xC0) != 0x80) {
-        ++column;
-      }
+    Mark m{1, 1};
+    for (size_t at = 0; at <= text_.size(); at += kMarkEvery) {
+      marks_.push_back(m);
+      Advance(text_, at, std::min(at + kMarkEvery, text_.size()), m.line, m.column);
     }
   }
-  const Mark& m = marks_[offset / kMarkEvery];
-  size_t line = m.line, column = m.column;
-  for (size_t i = offset / kMarkEvery * kMarkEvery; i < offset; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text_[i]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
+  const size_t from = offset / kMarkEvery * kMarkEvery;
+  size_t line = marks_[offset / kMarkEvery].line, column = marks_[offset / kMarkEvery].column;
+  Advance(text_, from, offset, line, column);
   return std::to_string(line) + ":" + std::to_string(column);
 }
 

@@ -118,7 +118,7 @@ void ZRBGameController::ShowFeedback(askisi::Placement& canvas, bool won) {
         if (most.empty()) {
           label->text = score > 0 ? missedNoneText : nothingMatchedText;
         } else {
-          std::string text = missedTitle;
+          std::string text = most.size() == 1 && !missedTitleOne.empty() ? missedTitleOne : missedTitle;
           for (size_t i = 0; i < most.size(); ++i)
             text += (i == 0 ? " " : ", ") + most[i];
           label->text = text;

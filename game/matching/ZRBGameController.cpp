@@ -490,6 +490,8 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Field("flashTimes", &ZRBGameController::flashTimes)
       .Field("missedLabel", &ZRBGameController::missedLabel)
       .Field("missedTitle", &ZRBGameController::missedTitle)
+      .Field("missedTitleOne", &ZRBGameController::missedTitleOne)
+      .Help("before a single pair missed, where the language says it otherwise (\"\": missedTitle)")
       .Field("missedNoneText", &ZRBGameController::missedNoneText)
       .Field("nothingMatchedText", &ZRBGameController::nothingMatchedText)
       .Help("the missed label's text when no pair was matched (no praise without a right answer)")

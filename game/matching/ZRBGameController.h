@@ -126,6 +126,7 @@ class ZRBGameController : public askisi::Component {
   // pairs, most missed first, separated by commas; `missedNoneText` when no pair was missed.
   std::string missedLabel;
   std::string missedTitle = "Practise these:";
+  std::string missedTitleOne;  // before a single pair ("" : missedTitle)
   std::string missedNoneText = "No mistakes!";
   // Shown instead of missedNoneText when no pair was matched at all: a game without a right
   // answer is not praised (empty: the label is left empty).

@@ -39,12 +39,12 @@ void QuizRound::OnStart() {
   rightFirstTry = 0;
   wrongAnswers = 0;
   finished = false;
-  TellQuizStarted(*this);
   waiting = false;
   if (askisi::Image* face = Face(rightButton.get()); face && !rightColourKept_) {
     rightButtonColour_ = face->color;
     rightColourKept_ = true;
   }
+  TellQuizStarted(*this);
   if (questions.empty()) {
     Finish();
     return;
@@ -116,7 +116,7 @@ void QuizRound::Wrong() {
     if (askisi::Image* face = Face(rightButton.get())) face->color = rightColor;
     if (correctionLabel) correctionLabel->text = Fill(correctionText, {{"right", q.right}});
   }
-  if (advanceOnWrong || showRightAfterWrong) MoveOn();
+  if (advanceOnWrong) MoveOn();
 }
 
 // The answered question stays while its feedback shows, so the praise or the correction is
@@ -152,7 +152,8 @@ void QuizRound::Finish() {
                                           {"total", std::to_string(questions.size())}});
   if (endPanel) endPanel->SetActive(true);
   if (recordResults) {
-    askisi::ResultsTable::Record(start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
+    askisi::ResultsTable::Record(
+        start_.Row(rightFirstTry, wrongAnswers, 1, true, static_cast<int32_t>(questions.size())));
   }
 }
 

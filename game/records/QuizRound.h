@@ -48,8 +48,8 @@ class QuizRound : public askisi::Component {
   // A wrong answer moves on to the next question too; by default the learner tries again.
   bool advanceOnWrong = false;
   // After a wrong answer the right one is shown: its button in rightColor and correctionLabel
-  // with correctionText ({right}: the right answer); then on to the next question, as with
-  // advanceOnWrong (a learner who was shown the answer does not pick it again).
+  // with correctionText ({right}: the right answer), so the learner sees it and picks it (or,
+  // with advanceOnWrong, goes on to the next question).
   bool showRightAfterWrong = false;
   askisi::Color rightColor{0.18f, 0.49f, 0.2f, 1};
   askisi::Ref<askisi::TextLabel> correctionLabel;

@@ -78,11 +78,11 @@ const std::vector<ShotCase>& Cases() {
        .start = "CS_StartMenu",
        .script = "",
        .scenes = {"CS_StartMenu"},
-       .buttons = {{"#2F6DB5", 5}, {"#2E7D32", 2}, {"#B35900", 2}, {"#5F6F7D", 1}, {"#37474F", 1}},
-       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/Buttons/RC_NameEntry/Text", "Canvas/PageText",
+       .buttons = {{"#2F6DB5", 5}, {"#2E7D32", 2}, {"#B35900", 3}, {"#5F6F7D", 1}, {"#37474F", 1}},
+       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/RC_NameEntry/Text", "Canvas/PageText",
                   "Canvas/CS_Settings/Text"}},
-      // The menu's second page: three buttons of the records and high scores, the page buttons'
-      // previous one, and the progress and settings buttons of every page.
+      // The menu's second page: the results and the high scores, the page buttons' previous one,
+      // and the learner's own buttons of every page (name, progress, settings).
       {.name = "menu-page-2",
        .start = "CS_StartMenu",
        .script = "CS_StartMenu-page-2.script",
@@ -171,7 +171,7 @@ const std::vector<ShotCase>& Cases() {
        .script = "RC_Review.script",
        .scenes = {"RC_NameEntry", "RC_Quiz", "RC_Review"},
        .buttons = {{"#5F6F7D", 1}, {"#2F6DB5", 1}},
-       .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[2]",
+       .labels = {"Canvas/Title", "Canvas/Lists/List1/Heading", "Canvas/Lists/List1/View/Content/Row[0]",
                   "Canvas/ToQuiz/Text"}},
       {.name = "records-progress",
        .start = "RC_NameEntry",

@@ -22,7 +22,7 @@ if [ -z "${ASKISI_XVFB_INNER:-}" ]; then
   status=0
   if start_xvfb "$work"; then
     # The outer timeout ends a session that hangs anyway.
-    ASKISI_XVFB_INNER=1 timeout 60 bash "$0" "$exe" "$work" || status=$?
+    ASKISI_XVFB_INNER=1 XVFB_PID=$XVFB_PID timeout 85 bash "$0" "$exe" "$work" || status=$?
   else
     status=1
   fi
@@ -35,12 +35,14 @@ if [ -z "${ASKISI_XVFB_INNER:-}" ]; then
   exit "$status"
 fi
 
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 data="$work/data"
 prefs="$data/preferences.sqlite"
 pid=
 
 fail() {
   echo "FAIL: $*" >&2
+  xvfb_alive || echo "FAIL: and the X server is gone (pid ${XVFB_PID:-?})" >&2
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   exit 1
 }
@@ -65,16 +67,38 @@ wait_pref() {
   fail "the preference $key is '$(pref "$key")', expected $condition"
 }
 
-# Window-relative moves and clicks; keys go to the window under the pointer (there is no window
-# manager, so X gives the focus to whatever the pointer is over).
-click_at() {
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.1
-  xdotool click 1
+# What the player last wrote about itself ($ASKISI_PLAY_STATE): `state scene`, `state selected`,
+# `state typing`, `state text` (the selected field's).
+state() { sed -n "s/^$1 //p" "$work/state" 2>/dev/null || true; }
+# Waits up to 20 seconds (a machine busy with parallel tests is slow, never this slow) for the
+# player to say `key` is `value`.
+wait_state() {
+  local key=$1 value=$2
+  for _ in $(seq 400); do
+    [ "$(state "$key")" = "$value" ] && { echo "ok: $key: $value"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "askisi play ended while waiting for $key $value"
+    sleep 0.05
+  done
+  fail "the player's $key is '$(state "$key")', expected '$value'"
 }
-key() {
-  xdotool key --delay 150 "$@"
-  sleep 0.15
+# One key press, then the selection it moved: each press must be seen by the game on its own (two
+# presses within one frame would count as one).
+press() {
+  local before
+  before=$(state selected)
+  xdotool key --delay 150 "$1"
+  for _ in $(seq 400); do
+    [ "$(state selected)" != "$before" ] && { echo "ok: $1 selects $(state selected)"; return 0; }
+    sleep 0.05
+  done
+  fail "$1 did not move the selection from '$before'"
+}
+
+# Window-relative moves and clicks; keys go to the window under the pointer (there is no window
+# manager, so X gives the focus to whatever the pointer is over). --sync returns once the pointer is
+# there, so the click lands where it was sent.
+click_at() {
+  xdotool mousemove --window "$wid" --sync "$1" "$2" click 1
 }
 
 # The Greek letters typed below get keys of their own before the game starts. Otherwise xdotool
@@ -92,58 +116,61 @@ done
 # Under the sanitizer build, the X, D-Bus and GL libraries SDL loads keep allocations to the end
 # that LeakSanitizer reports (some in unloaded modules it cannot name); our own code's leaks are
 # checked by the unit tests, which draw offscreen without them.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy "$exe" play --content content --start CS_StartMenu --data "$data" >"$work/play.log" 2>&1 &
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy ASKISI_PLAY_STATE="$work/state" "$exe" play --content content --start CS_StartMenu --data "$data" >"$work/play.log" 2>&1 &
 pid=$!
 
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name '^askisi$' | head -n 1) || true
-[ -n "$wid" ] || fail "no window named askisi appeared within 15 s"
+wid=$(timeout 40 xdotool search --sync --onlyvisible --name '^askisi$' | head -n 1) || true
+[ -n "$wid" ] || fail "no window named askisi appeared within 40 s"
 kill -0 "$pid" 2>/dev/null || fail "askisi play ended at once"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 720 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1280x720"
 
-# The start menu draws its first frames; a click before them would be lost.
-sleep 0.5
+# The start menu is in play and has stored the sound as on, as it does when it starts.
+wait_state scene CS_StartMenu
+wait_pref SoundVolume "value = 1"
 
 # 1. The sound toggle (top right, the speaker above "Ήχος") turns the music off and stores it.
-# The menu stores the sound as on when it starts.
-wait_pref SoundVolume "value = 1"
 click_at 1205 70
 wait_pref SoundVolume "value = 0"
+wait_state selected Canvas/SoundToggle
 
 # 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
 # presses of Left walk along the first row to its first button (the first of them selects that
 # row's last button), then Down and three times Right reach "Όνομά σου", the 8th button; Return
 # presses it, and the name entry loads after the button's delay.
-key Left Left Left Left
-key Down Right Right Right
-key Return
-sleep 3  # the button's delay, then the load; a busy machine (parallel tests) takes its time
+for k in Left Left Left Left Down Right Right Right; do
+  press "$k"
+done
+wait_state selected Canvas/Buttons/RC_NameEntry
+xdotool key Return
+wait_state scene RC_NameEntry
 
 # 3. Click into the name field, type, take two letters back with two Backspaces sent at once
-# (within one frame: each must count), and save with the Save button. On a machine busy with
-# parallel tests the scene may still be loading when the first letters arrive; then the field is
-# emptied and the same is typed once more, and the second time must hold.
-enter_name() {
-  click_at 640 320
-  sleep 0.5
-  xdotool key --delay 0 $(printf 'BackSpace %.0s' $(seq 12))
-  sleep 0.3
-  xdotool type --delay 80 "Ελένηξψ"
-  sleep 0.3
-  xdotool key --delay 0 BackSpace BackSpace
-  sleep 0.3
-  click_at 640 450
-}
-enter_name
-for _ in $(seq 30); do
-  [ "$(pref tutorialTextKeyName)" = "Ελένη" ] && break
-  sleep 0.1
+# (within one frame: each must count), and save with the Save button.
+click_at 640 320
+wait_state typing 1
+# A letter at a time, each seen in the field before the next is sent. A letter X never turned into
+# text (seen now and then on a loaded machine: not there 20 s later) is sent once more after 3 s and
+# said so; one that came late after all shows up twice, and the wait for the next one fails.
+typed=
+for letter in Ε λ έ ν η ξ ψ; do
+  before=$typed
+  typed+=$letter
+  xdotool type --delay 80 "$letter"
+  for _ in $(seq 60); do
+    [ "$(state text)" = "$typed" ] && break
+    sleep 0.05
+  done
+  if [ "$(state text)" = "$before" ]; then
+    echo "note: the letter $letter did not arrive within 3 s; sending it once more"
+    xdotool type --delay 80 "$letter"
+  fi
+  wait_state text "$typed"
 done
-if [ "$(pref tutorialTextKeyName)" != "Ελένη" ]; then
-  echo "note: the name stored was '$(pref tutorialTextKeyName)'; typing it once more"
-  enter_name
-fi
+xdotool key --delay 0 BackSpace BackSpace
+wait_state text "Ελένη"
+click_at 640 450
 wait_pref tutorialTextKeyName "value = 'Ελένη'"
 
 # 4. Close the player the way a window manager asks (SIGTERM is SDL's quit event); it must end

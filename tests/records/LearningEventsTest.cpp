@@ -119,26 +119,23 @@ TEST_F(LearningEventsTest, AMatchingGameTellsItsStartEveryPairJudgedAndItsEnd) {
 }
 
 TEST_F(LearningEventsTest, AQuizTellsTheAnswerTheLearnerChoseRightOrWrong) {
-  // A wrong answer, shown corrected before the next question comes; then that one answered right.
-  ASSERT_EQ(Play("RC_Quiz", "click Canvas/Answers/Wrong\nseconds 2\nclick Canvas/Answers/Right\n"), 0) << err_.str();
+  ASSERT_EQ(Play("RC_Quiz", "click Canvas/Answers/Wrong\nclick Canvas/Answers/Right\n"), 0) << err_.str();
   const auto* start = std::get_if<ExerciseInfo>(&recorder_.events.front());
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->maxScore, 8);
   const std::vector<AnswerInfo> answers = recorder_.Answers();
   ASSERT_EQ(answers.size(), 2u);
-  for (const AnswerInfo& a : answers)
+  for (const AnswerInfo& a : answers) {
+    EXPECT_EQ(a.interaction, "question-1");
     EXPECT_EQ(a.type, "choice");
-  EXPECT_EQ(answers[0].interaction, "question-1");
-  EXPECT_EQ(answers[0].prompt, "Τι είναι αυτό;");
-  EXPECT_EQ(answers[0].correctResponse, "μήλο");
+    EXPECT_EQ(a.prompt, "Τι είναι αυτό;");
+    EXPECT_EQ(a.correctResponse, "μήλο");
+  }
   EXPECT_FALSE(answers[0].correct);
   EXPECT_FALSE(answers[0].response.empty());
   EXPECT_NE(answers[0].response, "μήλο");
-  EXPECT_EQ(answers[1].interaction, "question-2");
-  EXPECT_EQ(answers[1].prompt, "Ποιο ζώο είναι αυτό;");
   EXPECT_TRUE(answers[1].correct);
-  EXPECT_EQ(answers[1].response, "γάτα");
-  EXPECT_EQ(answers[1].correctResponse, "γάτα");
+  EXPECT_EQ(answers[1].response, "μήλο");
 }
 
 TEST_F(LearningEventsTest, ASortingExerciseTellsEachPiecePlacedAndEachRefusedDrop) {

@@ -9,6 +9,7 @@
 #include "game/records/GetText3.h"
 #include "game/records/GetText4.h"
 #include "game/records/Main.h"
+#include "game/records/ResultsTable.h"
 #include "tests/records/RecordsFixture.h"
 
 namespace records_test {
@@ -129,6 +130,69 @@ TEST_F(ResultsLogViewerTest, AMarkupLikeNameShowsAsTypedInARichRow) {
   EXPECT_NE(rows[2], name);                           // the label holds the escaped form ...
   EXPECT_EQ(askisi::RichText::Strip(rows[2]), name);  // ... which a reader sees exactly as typed
   EXPECT_EQ(rows[3], DateTime());
+}
+
+// By record, the review says what each number is: a round played without a mistake after five
+// wrong answers elsewhere shows «0» for the exercise and «5» for the run until it began, and never
+// a bare «λανθασμένες απαντήσεις: 5» that reads as the round's own. A record without a name has
+// no blank name line, and the exercise is named where the results table knows it.
+TEST_F(ResultsLogViewerTest, ByRecordEachNumberIsNamedForWhatItCountsAndTheExerciseIsNamed) {
+  askisi::ResultsTable::Kept().clear();
+  const auto first = now;
+  SaveStuff::tutorialText = "Μαρία";
+  UIManager::counter = 5;
+  Install([](askisi::Scene& s) { Add(s, "Writer", nullptr, false)->AddComponent<Main>(); });
+  const std::string firstWhen = DateTime();
+  // The exercise marks its start a second after its scene (and the writer) started.
+  askisi::ResultsTable::Kept().push_back({"Μαρία", "MP_TextText",
+                                          askisi::ResultsTable::IsoTime(first + std::chrono::seconds(1)), 40,
+                                          12, 0, 3, true, 12});
+  now = first + std::chrono::minutes(5);
+  SaveStuff::tutorialText.clear();
+  UIManager::counter = 7;
+  Install([](askisi::Scene& s) { Add(s, "Writer", nullptr, false)->AddComponent<Main>(); });
+  const std::string secondWhen = DateTime();
+  // A row of another learner at the same moment is not this record's.
+  askisi::ResultsTable::Kept().push_back(
+      {"Νίκος", "RC_Quiz", askisi::ResultsTable::IsoTime(now), 30, 8, 1, 1, true, 8});
+
+  Install(
+      [](askisi::Scene& s) {
+        SceneObject* canvas = Add(s, "Canvas");
+        SceneObject* list = Add(s, "List", canvas);
+        SceneObject* row = Add(s, "Row", canvas);
+        row->AddComponent<TextLabel>();
+        auto* viewer = canvas->AddComponent<GetText>();
+        viewer->recallTextObject = row;
+        viewer->contentWindow = &list->GetPlacement();
+        viewer->byRecord = true;
+      },
+      "Review");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Μαρία", firstWhen + " · MP_TextText", "Λάθη στην άσκηση: 0",
+                                              "Λάθη όλου του παιχνιδιού ως την έναρξη: 5", "", secondWhen,
+                                              "Λάθη όλου του παιχνιδιού ως την έναρξη: 7"}));
+  // The file itself keeps its bytes: the label and the count as the writer wrote them.
+  EXPECT_EQ(askisi::ReadAllLines(PathOf("/Log.txt"))[4], "λανθασμένες απαντήσεις: 5");
+  askisi::ResultsTable::Kept().clear();
+}
+
+TEST_F(ResultsLogViewerTest, ByRecordTheExerciseShowsByItsTitleAndLinesOutsideRecordsAreLeftOut) {
+  GetText viewer;
+  const askisi::ResultRow row{"", "MP_Babies", "2026-12-24T08:05:31+02:00", 1, 4, 2, 1, true, 4};
+  const std::vector<std::string> lines = {
+      "", "", "",     "24/12/2026 08:05:31", "λανθασμένες απαντήσεις: 3",
+      "", "", "Άννα", "24/12/2026 09:00:00", "λανθασμένες απαντήσεις: 100",
+      ""};
+  const auto rows = viewer.RecordRows(
+      lines,
+      [&](const std::string& learner, const std::string& when) {
+        return learner.empty() && when == "24/12/2026 08:05:31" ? &row : nullptr;
+      },
+      [](const std::string& scene) { return scene == "MP_Babies" ? "Ζώα και μωρά" : ""; });
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"24/12/2026 08:05:31 · Ζώα και μωρά", "Λάθη στην άσκηση: 2",
+                                      "Λάθη όλου του παιχνιδιού ως την έναρξη: 3", "", "Άννα",
+                                      "24/12/2026 09:00:00", "Λάθη όλου του παιχνιδιού ως την έναρξη: 100"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scenefile/SceneLoader.h"
+#include "engine/scenefile/SceneParse.h"
 #include "tests/scenefile/SceneTestTypes.h"
 
 namespace askisi {
@@ -166,6 +167,19 @@ TEST_F(SceneLoaderPlacesTest, ValuesAreSetBaseFieldsFirstInDeclarationOrder) {
             (std::vector<std::string>{"zeta", "alpha", "mid", "beta"}));
   EXPECT_EQ(dynamic_cast<scenetest::OrderBase&>(*components[2]).setOrder,
             (std::vector<std::string>{"alpha"}));
+}
+
+// A problem's line:column comes from marks every few hundred bytes; it is the same as a count from
+// the start of the text at every offset, across marks, lines and letters of two and three bytes.
+TEST(SceneTextPlacesTest, LineColumnsFromMarksAreTheCountFromTheStart) {
+  std::string text;
+  for (int i = 0; i < 120; ++i)
+    text += std::string(static_cast<size_t>(i % 7), ' ') + "Λέξη " + std::to_string(i) + " \xE2\x82\xAC" +
+            (i % 3 ? "\n" : "");
+  scenetext::Places places(text);
+  for (size_t offset = 0; offset <= text.size(); ++offset)
+    ASSERT_EQ(places.LineColumnOf(offset), scenetext::LineColumn(text, offset)) << offset;
+  EXPECT_EQ(places.LineColumnOf(text.size() + 10), scenetext::LineColumn(text, text.size()));
 }
 
 }  // namespace

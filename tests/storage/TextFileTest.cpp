@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -333,6 +334,100 @@ TEST(TextFileTest, WritersInSeveralProcessesTakeTurnsAndLoseNoChange) {
   const std::set<std::string> distinct(lines.begin(), lines.end());
   EXPECT_EQ(lines.size(), static_cast<size_t>(kWriters * kLines));
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kWriters * kLines));
+}
+
+// What is in a folder, names and bytes, hidden files included.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string& text = out[e.path().filename().string()];
+    if (e.is_symlink() || e.is_directory()) {
+      text = e.is_symlink() ? "a link" : "a folder";
+      continue;
+    }
+    std::ifstream in(e.path(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+TEST(UserFilesTest, TheirRulesRefuseBeforeAnythingIsWritten) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "saved");
+  std::filesystem::create_directories(dir.path() / "folder");
+  std::ofstream(dir / "kept.txt", std::ios::binary) << "kept";
+  std::ofstream(dir / "store.db", std::ios::binary) << std::string("SQLite format 3\0rest", 20);
+  std::ofstream(dir / "store.db-journal", std::ios::binary) << "journal";
+  std::filesystem::create_symlink(dir / "kept.txt", dir / "link.txt");
+  UserFileRules keep;
+  keep.keepOut.push_back((dir.path() / "saved").string());
+  UserFileRules noReplace;
+  noReplace.replace = false;
+  const struct {
+    const char* what;
+    std::string path;
+    UserFileRules rules;
+    const char* reason;
+  } cases[] = {
+      {"a link", dir / "link.txt", {}, "it is a symbolic link"},
+      {"a folder", dir / "folder", {}, "it is not a regular file"},
+      {"a database", dir / "store.db", {}, "it is a database"},
+      {"a database's journal", dir / "store.db-journal", {}, "belongs to the database"},
+      {"an existing file that may not be replaced", dir / "kept.txt", noReplace, "it already exists"},
+      {"a folder kept out", dir / "saved/new.txt", keep, "holds the learner's saved data"},
+      {"a folder inside one kept out", dir / "saved/../saved/x.txt", keep, "holds the learner's"},
+      {"a missing folder", dir / "none/x.txt", {}, "the folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = FolderFiles(dir.path());
+    try {
+      WriteUserFile(c.path, "new text", c.rules);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("Could not write file '" + c.path + "': "), std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FolderFiles(dir.path()), before);
+  }
+  // The same rules let a plain file be replaced and a new one made, readable by others.
+  WriteUserFile(dir / "kept.txt", "replaced", keep);
+  WriteUserFile(dir / "made.txt", "made", noReplace);
+  EXPECT_EQ(FolderFiles(dir.path())["kept.txt"], "replaced");
+  EXPECT_EQ(FolderFiles(dir.path())["made.txt"], "made");
+  EXPECT_EQ(std::filesystem::status(dir / "made.txt").permissions() & std::filesystem::perms::others_read,
+            std::filesystem::perms::others_read);
+}
+
+// A Commit that fails part way takes back the files it made; a replaced one keeps its new text.
+TEST(UserFilesTest, ACommitThatFailsPartWayRemovesWhatItMade) {
+  TempDir dir;
+  std::ofstream(dir / "menu.txt", std::ios::binary) << "old menu";
+  {
+    UserFiles files;
+    UserFileRules fresh;
+    fresh.replace = false;
+    files.Stage(dir / "scene.txt", "scene", fresh);
+    files.Stage(dir / "other.txt", "other", fresh);
+    // Someone makes the second name meanwhile: the link refuses it.
+    std::ofstream(dir / "other.txt", std::ios::binary) << "theirs";
+    try {
+      files.Commit();
+      ADD_FAILURE() << "committed over a file made meanwhile";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("other.txt': it already exists"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(FolderFiles(dir.path()),
+            (std::map<std::string, std::string>{{"menu.txt", "old menu"}, {"other.txt", "theirs"}}));
+  // Staged and dropped without a Commit: nothing stays.
+  {
+    UserFiles files;
+    files.Stage(dir / "menu.txt", "new menu");
+  }
+  EXPECT_EQ(FolderFiles(dir.path()),
+            (std::map<std::string, std::string>{{"menu.txt", "old menu"}, {"other.txt", "theirs"}}));
 }
 
 }  // namespace

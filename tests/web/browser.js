@@ -11,21 +11,6 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work) {
-    console.error('usage: node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
 function menuButtonFor(scene) {
   const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
@@ -361,6 +346,11 @@ const cases = {
       assert.equal(await readData(page, 'Log4.txt'), written, 'the log after the browser was killed');
       const dump = JSON.stringify(await h.state(page));
       const date = written.split('\n').find((l) => /\d/.test(l));
+      // Written as the game's language writes a date, day first with the whole year, in any browser.
+      const today = new Date();
+      const dayMonth = `${String(today.getDate()).padStart(2, '0')}/${String(today.getMonth() + 1).padStart(2, '0')}/`;
+      assert.match(date, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d$/, `the record's date '${date}'`);
+      assert.ok(date.startsWith(dayMonth) || new Date().getDate() !== today.getDate(), `'${date}' begins with ${dayMonth}`);
       assert.ok(dump.includes(JSON.stringify(date).slice(1, -1)), `the review lists the record's line '${date}'`);
     } finally {
       await browser.close().catch(() => {});
@@ -595,7 +585,8 @@ const cases = {
   // Storage running out. A browser that says little space is left (its estimate): a warning while
   // everything is still stored. The quota then cut to 40 KB while a learner plays: a warning that
   // results are not stored, the result written before is still there, those after it are kept in
-  // the page and written once the space is back; a new browser finds them all.
+  // the page, go with the game to a tab that takes it over, and are written once the space is back;
+  // a new browser finds them all.
   async 'storage-full'(o) {
     const server = await h.serve(o.web);
     const profile = path.join(o.work, 'profile');
@@ -635,9 +626,20 @@ const cases = {
       assert.equal(full.usable, false, 'askisiStorage.usable says the changes are not kept');
       assert.match(full.notice, /δεν αποθηκεύτηκαν/);
 
+      // A second tab takes the game over while the results are still unstored: they go with it.
+      const second = await openPage(browser, `${server.url}?start=RC_Progress&no-offline`);
+      await h.waitFor(second, 'the second tab offering to take over', () => !document.getElementById('here').hidden);
+      await second.click('#here');
+      await h.waitForFirstFrame(second);
+      await h.waitForScene(second, 'RC_Progress');
+      const listed = h.objectAt(await h.state(second), 'Canvas/Progress').components.ProgressScreen.rowsShown;
+      assert.equal(listed, 4, `the tab that took over lists ${listed} of the 4 results`);
+      assert.equal(await page.evaluate(() => askisiPage.store), 'released', 'the first tab stopped');
+      await h.waitFor(second, 'the second tab trying to store them', () => Module.askisiStorage.state === 'unsaved');
+
       await cdp.send('Storage.overrideQuotaForOrigin', { origin });
-      await h.waitFor(page, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
-      const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+      await h.waitFor(second, 'the kept results written once the space is back', () => Module.askisiStored(), undefined, 60000);
+      const notice = await second.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
       assert.match(notice, /αποθηκεύτηκαν\./, `the page says the results are stored: '${notice}'`);
       await browser.close();
       const rows = await rowsIn(profile, server.url);
@@ -1001,18 +1003,4 @@ function soundButton(dump) {
   return found;
 }
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node browser.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR [--askisi EXE]'));

@@ -297,8 +297,45 @@ async function killBrowser(browser) {
   await gone;
 }
 
+// A test script's arguments: CASE --web BUILD_WEB_DIR --work SCRATCH_DIR and more --name VALUE
+// pairs; exits 2 with `usage` when CASE or one of `needed` is missing. The scratch folder is the
+// case's own (work/CASE), emptied.
+function caseOptions(usage, needed = ['web', 'work']) {
+  const args = process.argv.slice(2);
+  const o = { name: args[0] };
+  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
+  if (!o.name || needed.some((k) => !o[k])) {
+    console.error(`usage: ${usage}`);
+    process.exit(2);
+  }
+  o.web = path.resolve(o.web);
+  o.work = path.resolve(o.work, o.name);
+  fs.rmSync(o.work, { recursive: true, force: true });
+  fs.mkdirSync(o.work, { recursive: true });
+  return o;
+}
+
+// Runs the case `o.name` of `cases` (each an async function of the options) and exits 1 with its
+// error when it fails, 2 when there is no such case.
+function runCase(cases, o) {
+  const run = cases[o.name];
+  if (!run) {
+    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  return run(o).then(
+    () => console.log(`ok: ${o.name}`),
+    (e) => {
+      console.error(`FAILED: ${o.name}: ${e.stack || e}`);
+      process.exit(1);
+    }
+  );
+}
+
 module.exports = {
   SKIP,
+  caseOptions,
+  runCase,
   serve,
   launch,
   openGame,

@@ -13,21 +13,6 @@ const h = require('./harness');
 const repo = path.resolve(__dirname, '..', '..');
 const scormAgain = path.join(__dirname, 'node_modules', 'scorm-again', 'dist');
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.web || !o.work || !o.askisi) {
-    console.error('usage: node lms.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR --askisi EXE');
-    process.exit(2);
-  }
-  o.web = path.resolve(o.web);
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 // Makes a package with the desktop askisi and unpacks it under work/NAME; returns its folder.
 function makePackage(o, name, args) {
   const zip = path.join(o.work, name + '.zip');
@@ -420,18 +405,4 @@ const cases = {
   },
 };
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node lms.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR --askisi EXE', ['web', 'work', 'askisi']));

@@ -100,18 +100,19 @@ async function waitForStatements(lrs, count, what, timeoutMs = 90000) {
   while (Date.now() < until) {
     got = await storedStatements(lrs);
     if (got.length >= count) return got;
-    await h.sleep(100);
+    await new Promise((resolve) => setTimeout(resolve, 100));  // the store is asked again
   }
   throw new Error(`${what}: the store has ${got.length} of ${count} statements after ${timeoutMs / 1000} s`);
 }
 
-// The quiz played the same way everywhere: one wrong answer, then the eight right ones.
-const QUIZ_CLICKS = ['Wrong', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right'];
-// What the store must hold for that play: the start, nine answers, the end twice.
+// The quiz played the same way everywhere: the first question answered wrong (the quiz shows the
+// right answer and moves on), the seven others right.
+const QUIZ_CLICKS = ['Wrong', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right', 'Right'];
+// What the store must hold for that play: the start, eight answers, the end twice.
 const QUIZ_SHAPE = [
   ['attempted', 'RC_Quiz', null],
   ['answered', 'RC_Quiz/question-1', false],
-  ...[1, 2, 3, 4, 5, 6, 7, 8].map((n) => ['answered', `RC_Quiz/question-${n}`, true]),
+  ...[2, 3, 4, 5, 6, 7, 8].map((n) => ['answered', `RC_Quiz/question-${n}`, true]),
   ['completed', 'RC_Quiz', null],
   ['passed', 'RC_Quiz', true],
 ];
@@ -155,7 +156,8 @@ function runAskisi(exe, args) {
 
 function quizScript(work, clicks, name) {
   const file = path.join(work, name);
-  fs.writeFileSync(file, clicks.map((c) => `click Canvas/Answers/${c}\n`).join('') + 'frame\n');
+  // Each question stays a moment with its praise or correction before the next one comes.
+  fs.writeFileSync(file, clicks.map((c) => `click Canvas/Answers/${c}\nseconds 2\n`).join(''));
   return file;
 }
 
@@ -239,34 +241,40 @@ const cases = {
       });
       const page = await h.openGame(browser, `${server.url}?${q}`);
       await h.waitForScene(page, 'RC_Quiz');
-      // An answer is given once the feedback of the one before has gone, and counted before the next.
-      const quiz = async () => {
-        const dump = await h.state(page);
-        const round = h.objectAt(dump, 'Quiz').components.QuizRound;
-        const shown = (p) => h.objectAt(dump, p).active;
-        return { given: round.current + round.wrongAnswers, finished: round.finished,
-          feedback: shown('Canvas/RightPanel') || shown('Canvas/WrongPanel') };
-      };
-      const until = async (what, test) => {
-        for (let waited = 0; waited < 15000; waited += 50) {
-          if (test(await quiz())) return;
-          await h.sleep(50);
-        }
-        throw new Error(`${what}: not within 15 s (${JSON.stringify(await quiz())})`);
-      };
+      // An answer is given once the question is shown with no feedback left, and taken before
+      // the next (the question changes, or the quiz ends).
+      const at = (what, want) =>
+        h.waitFor(page, what, (w) => {
+          const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+          const find = (list, p) => {
+            for (const o of list || []) {
+              if (o.path === p) return o;
+              const f = find(o.children, p);
+              if (f) return f;
+            }
+            return null;
+          };
+          const round = find(dump.objects, 'Quiz').components.QuizRound;
+          if (w.finished) return round.finished;
+          if (w.answered !== undefined) return round.current > w.answered || round.finished;
+          return round.current === w.ready && !round.finished && !find(dump.objects, 'Canvas/RightPanel').active &&
+            !find(dump.objects, 'Canvas/WrongPanel').active;
+        }, want);
+      let question = 0;
       const answer = async (name) => {
-        await until(`ready for '${name}'`, (q) => !q.feedback);
-        const before = (await quiz()).given;
+        await at(`question ${question + 1} ready`, { ready: question });
         const c = await h.centerOf(page, `Canvas/Answers/${name}`);
         await page.mouse.click(c.x, c.y);
-        await until(`'${name}' counted`, (q) => q.given > before || q.finished);
+        await at(`question ${question + 1} answered`, { answered: question });
+        question++;
       };
       for (const c of QUIZ_CLICKS.slice(0, 4)) await answer(c);
       const before = await waitForStatements(lrs, 5, 'the start and four answers');
+      assert.equal(before.length, 5);
       lives.push(before);
       await stopLrs(lrs);
       for (const c of QUIZ_CLICKS.slice(4)) await answer(c);
-      await until('the quiz at its end', (q) => q.finished);
+      await at('the quiz at its end', { finished: true });
       await h.waitFor(page, 'the game saying the store cannot be reached', () =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).log.some((e) => /are tried again/.test(e.text))
       );
