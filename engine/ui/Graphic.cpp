@@ -8,7 +8,9 @@ namespace askisi {
 void Graphic::Describe(TypeDescriber<Graphic>& d) {
   d.Field("color", &Graphic::color)
       .Field("enabled", &Graphic::enabled)
-      .Field("raycastTarget", &Graphic::raycastTarget);
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("animationTint", &Graphic::animationTint)
+      .Help("whether an animation's colour flash on an object above reaches this graphic");
 }
 
 }  // namespace askisi

@@ -12,6 +12,9 @@ class Graphic : public Component {
   bool enabled = true;
   // Whether this graphic takes pointer hits (and so blocks what lies below it).
   bool raycastTarget = true;
+  // Whether an animation's colour flash on an object above reaches this graphic; a picture that
+  // must keep its own colours (a fruit on a card) stays out of the card's flash.
+  bool animationTint = true;
   // Set by a selectable that shows its state on this graphic (white: as authored); drawn as a
   // multiplier of `color`. Not a designer setting: the selectable's colours are.
   Color stateTint{1, 1, 1, 1};

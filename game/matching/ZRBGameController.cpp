@@ -185,7 +185,12 @@ void ZRBGameController::RightPair(askisi::Placement& first, askisi::Placement& p
     if (auto* button = p->GetComponent<askisi::Button>()) {
       button->interactable = false;
       button->onClick.RemoveAllListeners();
+      if (markMatched) button->transition = askisi::SelectableTransition::None;
     }
+    // Through the appearance, so that the high-contrast palette shows it as a match too.
+    if (markMatched)
+      if (auto* image = p->GetComponent<askisi::Image>())
+        askisi::Appearance::SetAuthoredColor(*image, matchedColor);
   }
   PlayClip(soundCorrect);
   pairsLeft = pairsLeft - 1;
@@ -470,6 +475,9 @@ void ZRBGameController::Describe(askisi::TypeDescriber<ZRBGameController>& d) {
       .Help("the preference the best score since it was last recorded is kept in, for the high-score table")
       .Field("answerPicksTheOnlyPrompt", &ZRBGameController::answerPicksTheOnlyPrompt)
       .Help("questions: with one question left, a tap on an answer answers it")
+      .Field("markMatched", &ZRBGameController::markMatched)
+      .Help("the cards of a matched pair take matchedColor, in full")
+      .Field("matchedColor", &ZRBGameController::matchedColor)
       .Field("cursorFitsSelection", &ZRBGameController::cursorFitsSelection)
       .Help("the key cursor takes the size of what it frames (a card, a speaker)")
       .Field("levelBanner", &ZRBGameController::levelBanner)

@@ -98,6 +98,10 @@ class ZRBGameController : public askisi::Component {
   // under this preference key, for a screen that records it (the high-score table): the best
   // score since the key was last deleted, so a worse game does not replace a better one.
   std::string lastScoreKey;
+  // With markMatched, both cards of a matched pair take `matchedColor` on their own image, in full
+  // (no longer greyed as a card that cannot be picked), so matched cards stand out at a glance.
+  bool markMatched = false;
+  askisi::Color matchedColor{0.11f, 0.48f, 0.2f, 1};
   // The "Cursor" frame takes the size and pivot of the selection it follows, not only its place.
   bool cursorFitsSelection = false;
   // In a kind whose second group holds answers (the questions kind): with one question left in

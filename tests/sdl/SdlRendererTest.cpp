@@ -564,6 +564,29 @@ TEST_F(SdlRendererTest, AnimatorStatesMoveAndTint) {
   EXPECT_EQ(width(), 100);
 }
 
+// A card's flash tints the card, and a picture on it that keeps its own colours stays as it is.
+TEST_F(SdlRendererTest, AFlashLeavesAPictureThatKeepsItsColoursAlone) {
+  Image* card = Plain("Card", {0, 0}, {200, 100}, {0.5f, 0.5f, 0.5f, 1});
+  Image* picture = Plain("Picture", {0, 0}, {40, 40}, {1.0f, 0.85f, 0.1f, 1}, &card->Owner());
+  Animator* anim = card->Owner().AddComponent<Animator>();
+  anim->states = {"PairCorrect"};
+  anim->Play("PairCorrect");
+  anim->stateTime = 0.3f;
+  struct Case {
+    bool tinted;
+    bool pictureChanges;
+  };
+  for (Case k : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(k.tinted);
+    picture->animationTint = k.tinted;
+    Draw();
+    Rgb onCard = At(160 - 80, 120), onPicture = At(160, 120);
+    EXPECT_GT(onCard.g, onCard.r + 40);  // the card flashes green either way
+    const bool changed = std::abs(onPicture.r - 255) > 8 || std::abs(onPicture.b - 25) > 8;
+    EXPECT_EQ(changed, k.pictureChanges) << onPicture.r << " " << onPicture.g << " " << onPicture.b;
+  }
+}
+
 TEST_F(SdlRendererTest, SelectionOutlineOnlyWhileNavigatingByKeys) {
   SceneObject* events = engine.CreateObject("EventSystem");
   EventSystem* es = events->AddComponent<EventSystem>();

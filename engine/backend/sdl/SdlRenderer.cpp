@@ -279,7 +279,7 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
   if (!image.enabled) return;
   // A selectable's state (pressed, disabled, ...) tints the picture it shows on.
   Color c = AnimationLook::Tinted(Times(Times(image.color, image.materialColor), image.stateTint), t.tint,
-                                  t.tintAmount);
+                                  image.animationTint ? t.tintAmount : 0.0f);
   float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   if (c.a <= 0 || fill <= 0 || r.w <= 0 || r.h <= 0) return;
   SDL_FRect dst = r;
