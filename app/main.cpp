@@ -1,4 +1,4 @@
-// The askisi executable: the subcommands live in the askisi_runner library; this file adds the
+// The askisi executable: the subcommands live in the askisi_commands library; this file adds the
 // SDL window and offscreen renderer when the build has them, and the page's start in a browser build.
 #include <chrono>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/runner/AskisiApp.h"
-#include "app/runner/SceneFileWatcher.h"
+#include "app/commands/AskisiApp.h"
+#include "app/commands/SceneFileWatcher.h"
 #if ASKISI_HAVE_SDL
 #include "engine/backend/sdl/SdlAssetDecoder.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -27,8 +27,8 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
-#include "app/runner/CommandLine.h"
-#include "app/runner/RunnerSession.h"
+#include "app/commands/CommandLine.h"
+#include "app/commands/RunnerSession.h"
 #include "engine/backend/sdl/Hyphenator.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Log.h"

@@ -17,9 +17,9 @@
 
 #include <SDL.h>
 
-#include "app/runner/RunnerSession.h"
-#include "app/runner/ScriptParser.h"
-#include "app/runner/ScriptRunner.h"
+#include "app/commands/RunnerSession.h"
+#include "app/commands/ScriptParser.h"
+#include "app/commands/ScriptRunner.h"
 #include "bench/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"

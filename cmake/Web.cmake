@@ -141,7 +141,7 @@ function(askisi_web_targets)
   # reads content/ and tests/scenarios/ where they are and writes its data directory to disk.
   get_target_property(app_sources askisi SOURCES)
   add_executable(askisi-node ${app_sources})
-  target_link_libraries(askisi-node PRIVATE askisi_runner askisi_engine_sdl ${common_link})
+  target_link_libraries(askisi-node PRIVATE askisi_commands askisi_engine_sdl ${common_link})
   target_compile_definitions(askisi-node PRIVATE ASKISI_HAVE_SDL=1)
   set_target_properties(askisi-node PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${ASKISI_WEB_OUT}")
   target_link_options(askisi-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/runner/ScriptParser.h"
-#include "app/runner/ScriptValue.h"
+#include "app/commands/ScriptParser.h"
+#include "app/commands/ScriptValue.h"
 
 namespace {
 

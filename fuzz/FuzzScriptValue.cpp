@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/runner/ScriptValue.h"
+#include "app/commands/ScriptValue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/matching/StarRow.h"
 #include "game/matching/StoredVolume.h"
 #include "game/matching/VoiceCheck.h"
-#include "game/matching/Types/ZRBToggleSound.h"
+#include "game/matching/ZRBToggleSound.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
 #include "game/matching/ZRBGlobalMusic.h"

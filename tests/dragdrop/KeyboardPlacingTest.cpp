@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/RunnerSession.h"
+#include "app/commands/RunnerSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/DataDirectory.h"

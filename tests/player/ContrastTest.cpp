@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/RunnerSession.h"
+#include "app/commands/RunnerSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Placement.h"
 #include "engine/core/SceneObject.h"

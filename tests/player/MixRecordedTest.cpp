@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/ScriptParser.h"
-#include "app/runner/ScriptRunner.h"
+#include "app/commands/ScriptParser.h"
+#include "app/commands/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "tests/player/RecordedPlayer.h"
 

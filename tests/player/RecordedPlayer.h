@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/RunnerSession.h"
+#include "app/commands/RunnerSession.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/DataDirectory.h"

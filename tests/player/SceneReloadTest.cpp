@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/RunnerSession.h"
-#include "app/runner/ScriptParser.h"
-#include "app/runner/ScriptRunner.h"
+#include "app/commands/RunnerSession.h"
+#include "app/commands/ScriptParser.h"
+#include "app/commands/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"

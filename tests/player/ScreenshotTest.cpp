@@ -17,9 +17,9 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "app/runner/RunnerSession.h"
-#include "app/runner/ScriptParser.h"
-#include "app/runner/ScriptRunner.h"
+#include "app/commands/RunnerSession.h"
+#include "app/commands/ScriptParser.h"
+#include "app/commands/ScriptRunner.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TextForms.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runner/AskisiApp.h"
+#include "app/commands/AskisiApp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDirectory.h"

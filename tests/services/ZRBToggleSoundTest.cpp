@@ -1,5 +1,5 @@
 // ZRBToggleSound: the stored volume, the audio source's volume and the button's tint move together.
-#include "game/matching/Types/ZRBToggleSound.h"
+#include "game/matching/ZRBToggleSound.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
