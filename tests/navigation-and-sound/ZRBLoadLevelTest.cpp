@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "tests/core/UrlOpenerReaper.h"
-#include "tests/services/ServicesFixture.h"
+#include "tests/navigation-and-sound/ServicesFixture.h"
 #include "tests/storage/ScopedEnv.h"
 #include "tests/storage/TempDir.h"
 

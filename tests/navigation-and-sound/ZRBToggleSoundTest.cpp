@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
-#include "tests/services/ServicesFixture.h"
+#include "tests/navigation-and-sound/ServicesFixture.h"
 
 namespace services_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "tests/services/ServicesFixture.h"
+#include "tests/navigation-and-sound/ServicesFixture.h"
 
 namespace services_test {
 namespace {

@@ -2,7 +2,7 @@
 #include "game/matching/ZRBGlobalMusic.h"
 
 #include "engine/audio/AudioSource.h"
-#include "tests/services/ServicesFixture.h"
+#include "tests/navigation-and-sound/ServicesFixture.h"
 
 namespace services_test {
 namespace {
