@@ -54,6 +54,7 @@ const Screen kScreens[] = {
     {"MP_TextText", ""},
     {"DD_Sorting", ""},
     {"DD_WordsUnderPictures", ""},
+    {"HS_HighScores", ""},
 };
 
 TextCache& Texts() {
