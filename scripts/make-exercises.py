@@ -176,6 +176,23 @@ def write_topic_screens(exercises):
     print(f'make-exercises: {len(written)} topic screens under {folder.relative_to(ROOT)}')
 
 
+def formatted(value, indent=0, width=100, lead=0):
+    """JSON as the hand-kept scene files have it: a value on one line when it fits in `width`
+    columns (after `lead` characters of its key), else one member a line, two spaces deeper."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if indent + lead + len(flat) <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    inner = ' ' * (indent + 2)
+    if isinstance(value, dict):
+        items = []
+        for k, v in value.items():
+            key = json.dumps(k, ensure_ascii=False) + ': '
+            items.append(inner + key + formatted(v, indent + 2, width, len(key)))
+        return '{\n' + ',\n'.join(items) + '\n' + ' ' * indent + '}'
+    items = [inner + formatted(v, indent + 2, width) for v in value]
+    return '[\n' + ',\n'.join(items) + '\n' + ' ' * indent + ']'
+
+
 MENU = CONTENT / 'menu/CS_StartMenu.scene.json'
 
 
@@ -204,7 +221,7 @@ def topic_tile(topic, index):
             {'name': 'Text', 'rect': {'anchors': [0, 0, 1, 0], 'pivot': [0.5, 0], 'position': [0, 4],
                                       'size': [-20, 36]},
              'components': [{'type': 'PortraitRect', 'anchors': [0, 0, 1, 1], 'pivot': [0.5, 0.5],
-                             'position': [38, -14], 'size': [-96, -36]},
+                             'position': [32, -20], 'size': [-108, -44]},
                             {'type': 'TextLabel', 'bestFit': True, 'text': topic['title'], 'fontSize': 22,
                              'color': '#FFFFFF', 'alignment': 'Center', 'bold': True}]},
             # At least 44 screen pixels both ways on every screen, a phone held upright too, where a
@@ -233,7 +250,7 @@ def write_menu_tiles():
             component['pageSize'] = len(topics)
         if component['type'] == 'Zorbel.ZRBSelectButton':
             component['selectedButton'] = f"Canvas/Buttons/{scene_name(topics[0]['folder'])}"
-    MENU.write_text(json.dumps(menu, ensure_ascii=False, indent=1) + '\n', encoding='utf-8')
+    MENU.write_text(formatted(menu) + '\n', encoding='utf-8')
     print(f'make-exercises: {len(topics)} topic tiles on {MENU.relative_to(ROOT)}')
 
 
