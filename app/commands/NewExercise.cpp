@@ -266,6 +266,17 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
   // Every mention of the copied scene in the button (its name, paths, the level it loads, keys
   // named after it) names the new scene; then the label's text is the title.
   replaceAll(source, scene);
+  // A topic tile's picture is its topic's: the exercise's button goes without it.
+  if (source != templateScene)
+    if (size_t pictureAt = button.find("\"name\": \"Picture\""); pictureAt != std::string::npos) {
+      const size_t pictureOpen = button.rfind('{', pictureAt);
+      const size_t pictureEnd = ValueEnd(button, pictureOpen);
+      const size_t comma = pictureEnd == std::string::npos ? pictureEnd : button.find_first_not_of(" \n", pictureEnd);
+      if (comma != std::string::npos && button[comma] == ',') {
+        const size_t next = button.find_first_not_of(" \n", comma + 1);
+        button.erase(pictureOpen, next - pictureOpen);
+      }
+    }
   size_t labelAt = button.find("\"name\": \"Text\"");
   size_t textAt = labelAt == std::string::npos ? labelAt : ValueStart(button, "text", labelAt);
   if (textAt != std::string::npos && button[textAt] == '"') {

@@ -467,6 +467,8 @@ TEST_F(NewExercise, MenuGetsOneButtonAndKeepsTheRestOfItsText) {
   EXPECT_EQ(copied.rfind("TP_", 0), 0u) << copied;
   EXPECT_EQ(button->dump().find("MP_TextText"), std::string::npos) << button->dump();
   EXPECT_EQ(button->dump().find(copied), std::string::npos) << button->dump();
+  // Nor does it show the copied topic's picture.
+  EXPECT_EQ(button->dump().find("pictures/topics/"), std::string::npos) << button->dump();
 }
 
 // The progress screen's titles of a scene in the content copy, as many as there are.
