@@ -176,15 +176,96 @@ def write_topic_screens(exercises):
     print(f'make-exercises: {len(written)} topic screens under {folder.relative_to(ROOT)}')
 
 
+def formatted(value, indent=0, width=100, lead=0):
+    """JSON as the hand-kept scene files have it: a value on one line when it fits in `width`
+    columns (after `lead` characters of its key), else one member a line, two spaces deeper."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if indent + lead + len(flat) <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    inner = ' ' * (indent + 2)
+    if isinstance(value, dict):
+        items = []
+        for k, v in value.items():
+            key = json.dumps(k, ensure_ascii=False) + ': '
+            items.append(inner + key + formatted(v, indent + 2, width, len(key)))
+        return '{\n' + ',\n'.join(items) + '\n' + ' ' * indent + '}'
+    items = [inner + formatted(v, indent + 2, width) for v in value]
+    return '[\n' + ',\n'.join(items) + '\n' + ' ' * indent + ']'
+
+
+MENU = CONTENT / 'menu/CS_StartMenu.scene.json'
+
+
+def topic_tile(topic, index):
+    """One topic's tile on the start menu: its picture, its title, a speaker that reads the title."""
+    name = scene_name(topic['folder'])
+    path = f'Canvas/Buttons/{name}'
+    return {
+        'name': name,
+        'rect': {'anchors': [0.5, 0.5, 0.5, 0.5], 'pivot': [0.5, 0.5], 'position': [0, 0], 'size': [198, 94]},
+        'components': [
+            {'type': 'Image', 'picture': 'common/pictures/ui/button.png', 'slice': [40, 40, 40, 40],
+             'color': TOPIC_COLOURS[index % len(TOPIC_COLOURS)]},
+            {'type': 'Button', 'onClick': [{'target': path, 'call': 'Zorbel.ZRBLoadLevel.LoadLevel'}]},
+            {'type': 'Zorbel.ZRBLoadLevel', 'levelName': name, 'loadDelay': 0.2,
+             'soundLoad': 'common/sounds/effects/click.wav'}],
+        'children': [
+            # The picture is what a child who cannot read yet goes by, so it keeps its shape; the title
+            # takes the whole width below it so that no word of it is broken across lines.
+            {'name': 'Picture', 'rect': {'anchors': [0.5, 1, 0.5, 1], 'pivot': [0.5, 1], 'position': [20, -4],
+                                         'size': [52, 50]},
+             'components': [{'type': 'PortraitRect', 'anchors': [1, 1, 1, 1], 'pivot': [1, 1],
+                             'position': [-12, -4], 'size': [36, 36]},
+                            {'type': 'Image', 'picture': f"common/pictures/topics/{topic['folder']}.png",
+                             'preserveAspect': True, 'raycastTarget': False}]},
+            {'name': 'Text', 'rect': {'anchors': [0, 0, 1, 0], 'pivot': [0.5, 0], 'position': [0, 4],
+                                      'size': [-20, 36]},
+             'components': [{'type': 'PortraitRect', 'anchors': [0, 0, 1, 1], 'pivot': [0.5, 0.5],
+                             'position': [32, -20], 'size': [-108, -44]},
+                            {'type': 'TextLabel', 'bestFit': True, 'text': topic['title'], 'fontSize': 22,
+                             'color': '#FFFFFF', 'alignment': 'Center', 'bold': True}]},
+            # At least 44 screen pixels both ways on every screen, a phone held upright too, where a
+            # canvas unit is drawn smaller.
+            {'name': 'Speak', 'rect': {'anchors': [0, 1, 0, 1], 'pivot': [0, 1], 'position': [10, -4],
+                                       'size': [50, 50]},
+             'components': [{'type': 'PortraitRect', 'anchors': [0, 0.5, 0, 0.5], 'pivot': [0, 0.5],
+                             'position': [4, 0], 'size': [76, 76]},
+                            {'type': 'Image', 'picture': 'common/pictures/ui/speak.png'},
+                            {'type': 'Button', 'onClick': [{'target': f'{path}/Speak', 'call': 'Zorbel.SpeakText.Speak'}]},
+                            {'type': 'Zorbel.SpeakText', 'label': f'{path}/Text'}]},
+        ],
+    }
+
+
+def write_menu_tiles():
+    """The start menu's paged group holds one tile per topic of topics.tsv, all on one page; the rest of
+    the menu (the learner's own buttons, the page buttons) is left as it is in the file."""
+    topics = read_table(WORDS_DIR / 'topics.tsv')
+    menu = json.loads(MENU.read_text(encoding='utf-8'))
+    canvas = next(o for o in menu['objects'] if o.get('name') == 'Canvas')
+    buttons = next(c for c in canvas['children'] if c['name'] == 'Buttons')
+    buttons['children'] = [topic_tile(t, i) for i, t in enumerate(topics)]
+    for component in buttons['components']:
+        if component['type'] == 'PagedGroup':
+            component['pageSize'] = len(topics)
+        if component['type'] == 'Zorbel.ZRBSelectButton':
+            component['selectedButton'] = f"Canvas/Buttons/{scene_name(topics[0]['folder'])}"
+    MENU.write_text(formatted(menu) + '\n', encoding='utf-8')
+    print(f'make-exercises: {len(topics)} topic tiles on {MENU.relative_to(ROOT)}')
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--askisi', default=str(ROOT / 'build/app/askisi'))
     parser.add_argument('--only', default='')
+    parser.add_argument('--menu-only', action='store_true', help='only the topic screens and the menu tiles')
     args = parser.parse_args()
     words = Words()
     exercises = read_table(WORDS_DIR / 'exercises.tsv')
     with tempfile.TemporaryDirectory() as work:
         for exercise in exercises:
+            if args.menu_only:
+                break
             if exercise['source'] == 'shipped' or (args.only and args.only != exercise['name']):
                 continue
             rows = pair_rows(exercise, words)
@@ -202,6 +283,7 @@ def main():
                 sys.exit(f"make-exercises: {exercise['name']}: {done.stdout}{done.stderr}")
             print(f"make-exercises: {exercise['name']} ({exercise['kind']}, {len(rows)} rows)")
     write_topic_screens(exercises)
+    write_menu_tiles()
 
 
 if __name__ == '__main__':

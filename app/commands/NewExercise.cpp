@@ -171,10 +171,16 @@ const Ordered* ParentOf(const Ordered& j, const std::string& name) {
   return nullptr;
 }
 
+// Whether a menu button's level is one a child plays from: an exercise (a scene of `exercises`) or a
+// topic screen (TP_), which lists exercises.
+bool LeadsToExercises(const std::string& level, const std::vector<std::string>& exercises) {
+  return level.rfind("TP_", 0) == 0 || std::find(exercises.begin(), exercises.end(), level) != exercises.end();
+}
+
 // The name of the last button of the group that holds `templateScene`'s button which loads an
-// exercise (a scene of `exercises`): the new button goes after it, so that buttons that are no
-// exercise (the learner's name, the reviews, the high scores) stay where they were. The copied
-// button itself when the group has none.
+// exercise or a topic screen: the new button goes after it, so that buttons that are no exercise
+// (the learner's name, the reviews, the high scores) stay where they were. The copied button itself
+// when the group has none.
 std::string LastExerciseButton(const Ordered& menu, const std::string& templateScene,
                                const std::vector<std::string>& exercises) {
   std::string last = templateScene;
@@ -184,11 +190,29 @@ std::string LastExerciseButton(const Ordered& menu, const std::string& templateS
     if (!button.is_object() || !button.contains("components") || !button["components"].is_array()) continue;
     for (auto& c : button["components"])
       if (c.is_object() && c.value("type", "") == "Zorbel.ZRBLoadLevel" && c.contains("levelName") &&
-          c["levelName"].is_string() &&
-          std::find(exercises.begin(), exercises.end(), c["levelName"].get<std::string>()) != exercises.end())
+          c["levelName"].is_string() && LeadsToExercises(c["levelName"].get<std::string>(), exercises))
         last = button.value("name", last);
   }
   return last;
+}
+
+// The name of the last button of the menu's group of topic tiles (the buttons that load a TP_ scene),
+// or empty when the menu has none.
+std::string LastTopicTile(const Ordered& j) {
+  if (j.is_object() && j.contains("children") && j["children"].is_array()) {
+    std::string last;
+    for (auto& button : j["children"])
+      if (button.is_object() && button.contains("components") && button["components"].is_array())
+        for (auto& c : button["components"])
+          if (c.is_object() && c.value("type", "") == "Zorbel.ZRBLoadLevel" && c.contains("levelName") &&
+              c["levelName"].is_string() && c["levelName"].get<std::string>().rfind("TP_", 0) == 0)
+            last = button.value("name", last);
+    if (!last.empty()) return last;
+  }
+  if (j.is_object() || j.is_array())
+    for (auto& v : j)
+      if (std::string found = LastTopicTile(v); !found.empty()) return found;
+  return "";
 }
 
 // The menu's text with a copy of the menu button of `templateScene` for the new scene, put in as
@@ -208,7 +232,14 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
   } catch (const Ordered::parse_error& e) {
     return menuFile + " is not valid JSON (" + e.what() + ")";
   }
-  size_t nameAt = text.find("\"name\": \"" + templateScene + "\"");
+  // A menu of topics lists the shipped exercises on the topic screens, not itself: the new button is
+  // then a copy of the last topic tile, after which it goes, so that it is on the menu all the same.
+  std::string source = templateScene;
+  size_t nameAt = text.find("\"name\": \"" + source + "\"");
+  if (nameAt == std::string::npos) {
+    source = LastTopicTile(parsed);
+    nameAt = source.empty() ? std::string::npos : text.find("\"name\": \"" + source + "\"");
+  }
   if (nameAt == std::string::npos) return menuFile + ": no menu button named " + templateScene + " to copy";
   if (text.find("\"name\": \"" + scene + "\"") != std::string::npos) {
     existed = true;
@@ -217,10 +248,10 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
   size_t open = text.rfind('{', nameAt);
   size_t end = ValueEnd(text, open);
   if (open == std::string::npos || end == std::string::npos)
-    return menuFile + ": cannot find the end of " + templateScene;
+    return menuFile + ": cannot find the end of " + source;
   std::string button = text.substr(open, end - open);
-  const std::string after = LastExerciseButton(parsed, templateScene, exercises);
-  if (after != templateScene) {
+  const std::string after = LastExerciseButton(parsed, source, exercises);
+  if (after != source) {
     const size_t afterAt = text.find("\"name\": \"" + after + "\"");
     const size_t afterOpen = afterAt == std::string::npos ? afterAt : text.rfind('{', afterAt);
     const size_t afterEnd = afterOpen == std::string::npos ? afterOpen : ValueEnd(text, afterOpen);
@@ -234,7 +265,18 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
   };
   // Every mention of the copied scene in the button (its name, paths, the level it loads, keys
   // named after it) names the new scene; then the label's text is the title.
-  replaceAll(templateScene, scene);
+  replaceAll(source, scene);
+  // A topic tile's picture is its topic's: the exercise's button goes without it.
+  if (source != templateScene)
+    if (size_t pictureAt = button.find("\"name\": \"Picture\""); pictureAt != std::string::npos) {
+      const size_t pictureOpen = button.rfind('{', pictureAt);
+      const size_t pictureEnd = ValueEnd(button, pictureOpen);
+      const size_t comma = pictureEnd == std::string::npos ? pictureEnd : button.find_first_not_of(" \n", pictureEnd);
+      if (comma != std::string::npos && button[comma] == ',') {
+        const size_t next = button.find_first_not_of(" \n", comma + 1);
+        button.erase(pictureOpen, next - pictureOpen);
+      }
+    }
   size_t labelAt = button.find("\"name\": \"Text\"");
   size_t textAt = labelAt == std::string::npos ? labelAt : ValueStart(button, "text", labelAt);
   if (textAt != std::string::npos && button[textAt] == '"') {

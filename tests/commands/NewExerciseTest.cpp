@@ -453,8 +453,22 @@ TEST_F(NewExercise, MenuGetsOneButtonAndKeepsTheRestOfItsText) {
   for (auto& c : (*button)["children"])
     if (c["name"] == "Text") label = component(c, "TextLabel");
   EXPECT_EQ(label["text"], "Αριθμοί");
-  // Nothing in the new button still names the copied scene.
+  // Nothing in the new button still names the copied one (the last topic tile, the menu having no
+  // button of the shipped exercise of its kind), and it comes right after it.
+  const Json& group = [&]() -> const Json& {
+    for (auto& b : menu["objects"][1]["children"])
+      if (b["name"] == "Buttons") return b;
+    return menu;
+  }();
+  const std::vector<Json>& tiles = group["children"].get_ref<const Json::array_t&>();
+  ASSERT_GE(tiles.size(), 2u);
+  EXPECT_EQ(tiles.back()["name"], "MP_Numbers");
+  const std::string copied = tiles[tiles.size() - 2]["name"];
+  EXPECT_EQ(copied.rfind("TP_", 0), 0u) << copied;
   EXPECT_EQ(button->dump().find("MP_TextText"), std::string::npos) << button->dump();
+  EXPECT_EQ(button->dump().find(copied), std::string::npos) << button->dump();
+  // Nor does it show the copied topic's picture.
+  EXPECT_EQ(button->dump().find("pictures/topics/"), std::string::npos) << button->dump();
 }
 
 // The progress screen's titles of a scene in the content copy, as many as there are.
@@ -638,13 +652,13 @@ TEST_F(NewExercise, EachKindSaysANeutralInstructionOrTheOneGiven) {
             "Βάλε κάθε εικόνα στην ομάδα της");
 }
 
-// The names of the menu's buttons in the group that holds the exercises, in order.
+// The names of the menu's buttons in the group that holds the topic tiles, in order.
 std::vector<std::string> MenuButtons(const Json& menu) {
   std::vector<std::string> names;
   std::function<void(const Json&)> walk = [&](const Json& j) {
     if (j.is_object() && j.contains("children"))
       for (auto& c : j["children"])
-        if (c.value("name", "") == "MP_PictureWord") {
+        if (c.value("name", "") == "TP_Farm") {
           for (auto& b : j["children"])
             names.push_back(b["name"]);
           return;
@@ -663,12 +677,13 @@ TEST_F(NewExercise, NewButtonsFollowTheExercisesAndLeaveTheLearnersOwnWhereTheyW
   ASSERT_LE(Run("text-text", "MP_Numbers", "a,b\n1,ένα\n", {"--menu"}), 1) << out_ << err_;
   ASSERT_LE(Run("picture-word", "MP_Fruit", "p,w\ncommon/pictures/fruit/μήλο.png,\n", {"--menu"}), 1)
       << out_ << err_;
-  // After the last button that loads an exercise (a scene of matching/ or dragdrop/), the new ones
-  // in the order made; everything else in its place.
+  // After the last button that loads an exercise (a scene of matching/ or dragdrop/) or a topic
+  // screen (TP_), the new ones in the order made; everything else in its place.
   std::vector<std::string> expected;
   size_t lastExercise = 0;
   for (size_t i = 0; i < before.size(); ++i)
-    if (before[i].rfind("MP_", 0) == 0 || before[i].rfind("DD_", 0) == 0) lastExercise = i;
+    if (before[i].rfind("MP_", 0) == 0 || before[i].rfind("DD_", 0) == 0 || before[i].rfind("TP_", 0) == 0)
+      lastExercise = i;
   expected.assign(before.begin(), before.begin() + static_cast<long>(lastExercise) + 1);
   expected.push_back("MP_Numbers");
   expected.push_back("MP_Fruit");

@@ -78,18 +78,23 @@ const std::vector<ShotCase>& Cases() {
        .start = "CS_StartMenu",
        .script = "",
        .scenes = {"CS_StartMenu"},
-       .buttons = {{"#2F6DB5", 5}, {"#2E7D32", 2}, {"#B35900", 3}, {"#5F6F7D", 1}, {"#37474F", 1}},
-       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/RC_NameEntry/Text", "Canvas/PageText",
-                  "Canvas/CS_Settings/Text"}},
-      // The menu's second page: the results and the high scores, the page buttons' previous one,
-      // and the learner's own buttons of every page (name, progress, settings).
+       // Four topic tiles of each of the six colours, the learner's own five buttons below them.
+       .buttons = {{"#2F6DB5", 4}, {"#2E7D32", 4}, {"#B35900", 7}, {"#6A4C9C", 5}, {"#00796B", 4},
+                   {"#AD1457", 4}, {"#5F6F7D", 1}},
+       // Labels that are one line on either screen, as the letters are compared a line at a time.
+       .labels = {"Canvas/Title", "Canvas/Subtitle", "Canvas/Buttons/TP_Fruit/Text",
+                  "Canvas/Buttons/TP_Vegetables/Text", "Canvas/RC_Progress/Text", "Canvas/CS_Settings/Text",
+                  "Canvas/HS_HighScores/Text"}},
+      // The menu's second page, were the topics more than a page holds: the page buttons' previous
+      // one, and the learner's own buttons of every page (name, progress, settings, results, scores).
       {.name = "menu-page-2",
        .start = "CS_StartMenu",
        .script = "CS_StartMenu-page-2.script",
        .scenes = {"CS_StartMenu"},
-       .buttons = {{"#B35900", 3}, {"#6A4C9C", 1}, {"#5F6F7D", 1}, {"#37474F", 1}},
-       .labels = {"Canvas/Title", "Canvas/Buttons/HS_HighScores/Text", "Canvas/PageText",
-                  "Canvas/RC_Progress/Text"}},
+       .buttons = {{"#2F6DB5", 2}, {"#2E7D32", 2}, {"#B35900", 5}, {"#6A4C9C", 3}, {"#00796B", 2},
+                   {"#AD1457", 2}, {"#5F6F7D", 1}, {"#37474F", 1}},
+       .labels = {"Canvas/Title", "Canvas/Buttons/TP_Weather/Text", "Canvas/HS_HighScores/Text",
+                  "Canvas/PageText", "Canvas/RC_Progress/Text"}},
       // The settings: four choice buttons and the way back.
       {.name = "settings",
        .start = "CS_Settings",

@@ -135,12 +135,17 @@ click_at 1205 70
 wait_pref SoundVolume "value = 0"
 wait_state selected Canvas/SoundToggle
 
-# 2. Keys alone into the name entry. The click left the selection on the sound toggle; four
-# presses of Left walk along the first row, and two of Down reach "Όνομά σου" below the pages (with
-# the sound off the speaker buttons are off too, so the arrows pass them by); Return presses it,
-# and the name entry loads after the button's delay.
-for k in Left Left Left Left Down Down; do
+# 2. Keys alone into the name entry. The click left the selection on the sound toggle; Down walks
+# the last column of topic tiles (four rows) into the row of the learner's own buttons below them,
+# and Left along that row reaches "Όνομά σου", its first (each press moves the selection, a
+# speaker button on the way or a button); Return presses it, and the name entry loads after the
+# button's delay.
+for k in Down Down Down Down Down; do
   press "$k"
+done
+for _ in $(seq 10); do
+  [ "$(state selected)" = Canvas/RC_NameEntry ] && break
+  press Left
 done
 wait_state selected Canvas/RC_NameEntry
 xdotool key Return

@@ -11,22 +11,50 @@ const h = require('./harness');
 
 const repo = path.resolve(__dirname, '..', '..');
 
-// The path of the start menu's button whose level loader opens `scene`, read from the menu's file.
-function menuButtonFor(scene) {
-  const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
-  const menu = JSON.parse(fs.readFileSync(file, 'utf8'));
+// The object of `objects` (a scene file's list, its templates' overrides' added children too) whose
+// level loader opens `scene`, as a path, or null.
+function loaderOf(objects, scene) {
   const walk = (list, prefix) => {
     for (const o of list || []) {
       const p = prefix ? `${prefix}/${o.name}` : o.name;
       if ((o.components || []).some((c) => c.levelName === scene)) return p;
       const found = walk(o.children, p);
       if (found) return found;
+      for (const [at, override] of Object.entries(o.overrides || {})) {
+        const added = walk(override.addChildren, at);
+        if (added) return added;
+      }
     }
     return null;
   };
-  const found = walk(menu.objects, '');
-  if (!found) throw new Error(`${file}: no button loads ${scene}`);
-  return found;
+  return walk(objects, '');
+}
+
+// The way from the start menu to `scene`, read from the scene files: the menu's topic tile, the
+// topic screen it opens, and that screen's button of the exercise.
+function menuPathTo(scene) {
+  const file = path.join(repo, 'content/menu/CS_StartMenu.scene.json');
+  const menu = JSON.parse(fs.readFileSync(file, 'utf8'));
+  for (const name of fs.readdirSync(path.join(repo, 'content/topics'))) {
+    if (!/^TP_.*\.scene\.json$/.test(name)) continue;
+    const topicFile = path.join(repo, 'content/topics', name);
+    const topic = JSON.parse(fs.readFileSync(topicFile, 'utf8'));
+    const button = loaderOf(topic.objects, scene);
+    if (!button) continue;
+    const tile = loaderOf(menu.objects, topic.scene);
+    if (!tile) throw new Error(`${file}: no tile opens ${topic.scene}, which lists ${scene}`);
+    return { tile, topic: topic.scene, button };
+  }
+  throw new Error(`content/topics: no topic screen lists ${scene}`);
+}
+
+// A finger from the start menu to `scene`: its topic's tile, then its button there.
+async function openFromMenu(page, scene, tapWith = tap) {
+  const way = menuPathTo(scene);
+  await tapWith(page, way.tile);
+  await h.waitForScene(page, way.topic);
+  await tapWith(page, way.button);
+  await h.waitForScene(page, scene);
 }
 
 async function tap(page, objectPath) {
@@ -222,8 +250,7 @@ const cases = {
         return context.state;
       });
       assert.equal(state, 'suspended', 'the game has an audio context');
-      await tap(page, menuButtonFor('MP_TextText'));
-      await h.waitForScene(page, 'MP_TextText');
+      await openFromMenu(page, 'MP_TextText');
       await h.waitFor(page, 'the sound running after the tap', () => Module.SDL2.audioContext.state === 'running');
       await h.canvasShot(page, path.join(o.work, 'text-text.png'));
     } finally {
@@ -504,11 +531,10 @@ const cases = {
       await h.waitForFirstFrame(page);
       const notice = await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
       assert.match(notice, /δεν θα κρατηθεί/, `the notice says progress will not be kept: '${notice}'`);
-      await tap(page, menuButtonFor('MP_TextText')).catch(async () => {
-        const c = await h.centerOf(page, menuButtonFor('MP_TextText'));
-        await page.mouse.click(c.x, c.y);
-      });
-      await h.waitForScene(page, 'MP_TextText');
+      await openFromMenu(page, 'MP_TextText', (p, at) => tap(p, at).catch(async () => {
+        const c = await h.centerOf(p, at);
+        await p.mouse.click(c.x, c.y);
+      }));
     } finally {
       await browser.close();
       server.close();
@@ -745,7 +771,8 @@ const cases = {
       assert.equal((await soundOf(page, music)).state, 'downloading', 'the menu asked for its music');
       assert.ok(server.held.length > 0, 'the music is held at the server while the menu shows');
 
-      await tap(page, menuButtonFor('MP_TextText'));
+      const way = menuPathTo('MP_TextText');
+      await tap(page, way.tile);
       await h.waitFor(page, 'the click asked for', (f) => Module.askisiSounds.files[f].state === 'downloading', click);
       assert.equal((await soundOf(page, click)).started, 0, 'nothing plays before the file is there');
       server.release();
@@ -754,6 +781,8 @@ const cases = {
       const heard = await soundOf(page, click);
       console.log(`click: ${heard.state}, played ${(heard.lateBy * 1000).toFixed(0)} ms after the tap`);
       assert.equal(heard.state, 'arrived');
+      await h.waitForScene(page, way.topic);
+      await tap(page, way.button);
       await h.waitForScene(page, 'MP_TextText');
       // The file the game reads now is the whole one the server sent, not the header it started with.
       const bytes = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), click));
@@ -763,8 +792,7 @@ const cases = {
       // The click missing on the server: its name in the game's log, and the exercise opens all the same.
       server.extra[click] = path.join(o.work, 'no-such-file.wav');
       const second = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
-      await tap(second, menuButtonFor('MP_TextText'));
-      await h.waitForScene(second, 'MP_TextText');
+      await openFromMenu(second, 'MP_TextText');
       await h.waitFor(second, 'the failed download', (f) => Module.askisiSounds.files[f].state === 'failed', click);
       await h.waitFor(second, 'a log line naming the missing sound', (f) =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).log.some((e) => e.text.includes(f)), click);
@@ -801,8 +829,7 @@ const cases = {
       const page = await h.openGame(browser, `${server.url}?no-offline`, { touch: true });
       assert.deepEqual(await fruitIn(page, 'downloading'), [], 'no exercise picture is fetched for the menu');
       assert.ok((await fruitIn(page, 'waiting')).length >= 10, 'the fruit pictures are listed, each its header only');
-      await tap(page, menuButtonFor('MP_PictureWord'));
-      await h.waitForScene(page, 'MP_PictureWord');
+      await openFromMenu(page, 'MP_PictureWord');
       // The level's cards ask for their pictures as they are drawn (the level shows some of the list).
       await h.waitFor(page, 'the cards ask for their pictures', (folder) => Object.keys(Module.askisiSounds.files)
         .some((f) => f.startsWith(folder) && Module.askisiSounds.files[f].state === 'downloading'), fruit);
@@ -961,7 +988,7 @@ const cases = {
         const dump = await h.state(page);
         assert.equal(dump.scene, 'CS_StartMenu');
         // The whole menu is on the screen: every button of it lies inside the canvas.
-        const button = await h.rectOf(page, menuButtonFor('MP_TextText'));
+        const button = await h.rectOf(page, menuPathTo('MP_TextText').tile);
         assert.ok(button.x >= 0 && button.y >= 0 && button.x + button.width <= s.width + 0.5 &&
           button.y + button.height <= s.height + 0.5,
           `${s.name}: a menu button falls off the screen: ${JSON.stringify(button)}`);

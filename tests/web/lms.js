@@ -211,21 +211,30 @@ async function playAndRelaunch(o, { version, args, startFromMenu }) {
       'a package registers no service worker');
     if (startFromMenu) {
       assert.equal(first.scene, 'CS_StartMenu');
-      const button = await frame.evaluate(() => {
-        const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
-        const walk = (list) => {
-          for (const ob of list || []) {
-            const l = ob.components && ob.components['Zorbel.ZRBLoadLevel'];
-            if (l && l.levelName === 'MP_TextText' && ob.components.Button) return ob.path;
-            const f = walk(ob.children);
-            if (f) return f;
-          }
-          return null;
-        };
-        return walk(dump.objects);
-      });
-      assert.ok(button, 'the menu has a button for MP_TextText');
-      await click(page, frame, button);
+      // The menu leads to the exercise through its topic: the topic's tile, then the exercise's
+      // button on the topic's screen (the scene whose file lists it).
+      const topic = fs.readdirSync(path.join(repo, 'content/topics')).find((f) => /^TP_.*\.scene\.json$/.test(f) &&
+        fs.readFileSync(path.join(repo, 'content/topics', f), 'utf8').includes('"levelName": "MP_TextText"'));
+      assert.ok(topic, 'a topic screen lists MP_TextText');
+      for (const level of [topic.replace('.scene.json', ''), 'MP_TextText']) {
+        if (level !== 'MP_TextText') assert.equal((await dumpOf(frame)).scene, 'CS_StartMenu');
+        const button = await frame.evaluate((want) => {
+          const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+          const walk = (list) => {
+            for (const ob of list || []) {
+              const l = ob.components && ob.components['Zorbel.ZRBLoadLevel'];
+              if (l && l.levelName === want && ob.components.Button) return ob.path;
+              const f = walk(ob.children);
+              if (f) return f;
+            }
+            return null;
+          };
+          return walk(dump.objects);
+        }, level);
+        assert.ok(button, `the screen has a button for ${level}`);
+        await click(page, frame, button);
+        if (level !== 'MP_TextText') await h.waitForScene(frame, level);
+      }
     }
     await h.waitForScene(frame, 'MP_TextText');
     const answers = await playTextText(page, frame);
