@@ -127,10 +127,10 @@ def exercise_button(exercise, index):
             'components': [{'type': 'Zorbel.StarRow', 'preferenceKey': f'{name}Stars',
                             'starPicture': 'common/pictures/ui/star_burst.png', 'starSize': 24, 'spacing': 2}]})
     children += [
-        {'name': 'Text', 'rect': {'anchors': [0, 0, 1, 1], 'pivot': [0.5, 0.5], 'position': [34, 6], 'size': [-100, -30]},
+        {'name': 'Text', 'rect': {'anchors': [0, 0, 1, 1], 'pivot': [0.5, 0.5], 'position': [46, 6], 'size': [-124, -30]},
          'components': [{'type': 'TextLabel', 'bestFit': True, 'text': exercise['title'], 'fontSize': 30,
                          'color': '#FFFFFF', 'alignment': 'Center', 'bold': True}]},
-        {'name': 'Speak', 'rect': {'anchors': [0, 0.5, 0, 0.5], 'pivot': [0, 0.5], 'position': [12, 0], 'size': [56, 56]},
+        {'name': 'Speak', 'rect': {'anchors': [0, 0.5, 0, 0.5], 'pivot': [0, 0.5], 'position': [12, 0], 'size': [80, 80]},
          'components': [{'type': 'Image', 'picture': 'common/pictures/ui/speak.png'},
                         {'type': 'Button', 'onClick': [{'target': f'{path}/Speak', 'call': 'Zorbel.SpeakText.Speak'}]},
                         {'type': 'Zorbel.SpeakText', 'label': f'{path}/Text'}]},

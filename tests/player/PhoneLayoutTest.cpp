@@ -55,6 +55,7 @@ const Screen kScreens[] = {
     {"DD_Sorting", ""},
     {"DD_WordsUnderPictures", ""},
     {"HS_HighScores", ""},
+    {"TP_Farm", ""},
 };
 
 TextCache& Texts() {
