@@ -17,6 +17,8 @@ import io
 import pathlib
 import sys
 
+from word_tables import read_table
+
 FONT = pathlib.Path('/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf')
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WORDS = ROOT / 'content/common/words/words.tsv'
@@ -26,18 +28,7 @@ PICTURES = ROOT / 'content/common/pictures'
 
 
 def read_words(path=WORDS):
-    rows = []
-    for n, line in enumerate(path.read_text(encoding='utf-8').splitlines(), 1):
-        if not line or line.startswith('#'):
-            continue
-        cells = line.split('\t')
-        if cells[0] in ('topic', 'folder'):
-            header = cells
-            continue
-        if len(cells) != len(header):
-            sys.exit(f'{path}:{n}: expected {len(header)} tab-separated cells, found {len(cells)}')
-        rows.append(dict(zip(header, cells), line=n))
-    return rows
+    return read_table(path)
 
 
 class EmojiFont:

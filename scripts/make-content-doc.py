@@ -9,6 +9,8 @@ plural, picture and spoken clip, from content/common/words/*.tsv.
 import pathlib
 import sys
 
+from word_tables import read_table
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / 'content'
 WORDS = CONTENT / 'common/words'
@@ -18,19 +20,6 @@ KIND_TITLES = {
     'picture-picture': 'εικόνα και εικόνα', 'choices': 'ερωτήσεις', 'sorting': 'ταξινόμηση',
     'words-under-pictures': 'λέξεις κάτω από εικόνες', 'quiz': 'κουίζ',
 }
-
-
-def read_table(path):
-    rows, header = [], None
-    for line in path.read_text(encoding='utf-8').splitlines():
-        if not line or line.startswith('#'):
-            continue
-        cells = line.split('\t')
-        if header is None:
-            header = cells
-        else:
-            rows.append(dict(zip(header, cells)))
-    return rows
 
 
 def picture_of(word):

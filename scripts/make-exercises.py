@@ -14,6 +14,8 @@ import json
 import pathlib
 import subprocess
 import sys
+
+from word_tables import read_table
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -23,21 +25,6 @@ PICTURES = CONTENT / 'common/pictures'
 KIND_FOLDER = {'sorting': 'dragdrop', 'words-under-pictures': 'dragdrop'}
 # The most rows one exercise takes from a topic: enough for a few levels, short enough for a lesson.
 MOST_ROWS = 12
-
-
-def read_table(path):
-    rows, header = [], None
-    for n, line in enumerate(path.read_text(encoding='utf-8').splitlines(), 1):
-        if not line or line.startswith('#'):
-            continue
-        cells = line.split('\t')
-        if header is None:
-            header = cells
-            continue
-        if len(cells) != len(header):
-            sys.exit(f'{path}:{n}: expected {len(header)} tab-separated cells, found {len(cells)}')
-        rows.append(dict(zip(header, cells), line=n))
-    return rows
 
 
 class Words:
