@@ -103,6 +103,21 @@ def scene_name(folder):
     return 'TP_' + ''.join(part.capitalize() for part in folder.split('-'))
 
 
+def scene_button(name, path, size, index, children):
+    """A button of the menus that loads the scene `name`, in the index-th of the topic colours."""
+    return {
+        'name': name,
+        'rect': {'anchors': [0.5, 0.5, 0.5, 0.5], 'pivot': [0.5, 0.5], 'position': [0, 0], 'size': size},
+        'components': [
+            {'type': 'Image', 'picture': 'common/pictures/ui/button.png', 'slice': [40, 40, 40, 40],
+             'color': TOPIC_COLOURS[index % len(TOPIC_COLOURS)]},
+            {'type': 'Button', 'onClick': [{'target': path, 'call': 'Zorbel.ZRBLoadLevel.LoadLevel'}]},
+            {'type': 'Zorbel.ZRBLoadLevel', 'levelName': name, 'loadDelay': 0.2,
+             'soundLoad': 'common/sounds/effects/click.wav'}],
+        'children': children,
+    }
+
+
 def exercise_button(exercise, index):
     """One exercise's button on its topic screen: its title, a speaker that reads it, its stars."""
     name, path = exercise['name'], f"Canvas/Buttons/{exercise['name']}"
@@ -122,17 +137,7 @@ def exercise_button(exercise, index):
                         {'type': 'Button', 'onClick': [{'target': f'{path}/Speak', 'call': 'Zorbel.SpeakText.Speak'}]},
                         {'type': 'Zorbel.SpeakText', 'label': f'{path}/Text'}]},
     ]
-    return {
-        'name': name,
-        'rect': {'anchors': [0.5, 0.5, 0.5, 0.5], 'pivot': [0.5, 0.5], 'position': [0, 0], 'size': [380, 130]},
-        'components': [
-            {'type': 'Image', 'picture': 'common/pictures/ui/button.png', 'slice': [40, 40, 40, 40],
-             'color': TOPIC_COLOURS[index % len(TOPIC_COLOURS)]},
-            {'type': 'Button', 'onClick': [{'target': path, 'call': 'Zorbel.ZRBLoadLevel.LoadLevel'}]},
-            {'type': 'Zorbel.ZRBLoadLevel', 'levelName': name, 'loadDelay': 0.2,
-             'soundLoad': 'common/sounds/effects/click.wav'}],
-        'children': children,
-    }
+    return scene_button(name, path, [380, 130], index, children)
 
 
 def write_topic_screens(exercises):
@@ -187,16 +192,7 @@ def topic_tile(topic, index):
     """One topic's tile on the start menu: its picture, its title, a speaker that reads the title."""
     name = scene_name(topic['folder'])
     path = f'Canvas/Buttons/{name}'
-    return {
-        'name': name,
-        'rect': {'anchors': [0.5, 0.5, 0.5, 0.5], 'pivot': [0.5, 0.5], 'position': [0, 0], 'size': [198, 94]},
-        'components': [
-            {'type': 'Image', 'picture': 'common/pictures/ui/button.png', 'slice': [40, 40, 40, 40],
-             'color': TOPIC_COLOURS[index % len(TOPIC_COLOURS)]},
-            {'type': 'Button', 'onClick': [{'target': path, 'call': 'Zorbel.ZRBLoadLevel.LoadLevel'}]},
-            {'type': 'Zorbel.ZRBLoadLevel', 'levelName': name, 'loadDelay': 0.2,
-             'soundLoad': 'common/sounds/effects/click.wav'}],
-        'children': [
+    return scene_button(name, path, [198, 94], index, [
             # The picture is what a child who cannot read yet goes by, so it keeps its shape; the title
             # takes the whole width below it so that no word of it is broken across lines.
             {'name': 'Picture', 'rect': {'anchors': [0.5, 1, 0.5, 1], 'pivot': [0.5, 1], 'position': [20, -4],
@@ -220,8 +216,7 @@ def topic_tile(topic, index):
                             {'type': 'Image', 'picture': 'common/pictures/ui/speak.png'},
                             {'type': 'Button', 'onClick': [{'target': f'{path}/Speak', 'call': 'Zorbel.SpeakText.Speak'}]},
                             {'type': 'Zorbel.SpeakText', 'label': f'{path}/Text'}]},
-        ],
-    }
+    ])
 
 
 def write_menu_tiles():
