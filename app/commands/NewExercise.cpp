@@ -10,7 +10,7 @@
 #include "engine/reflect/Value.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
-#include "game/authoring/ExerciseScene.h"
+#include "game/authoring/ExerciseData.h"
 
 namespace askisi {
 namespace fs = std::filesystem;
@@ -353,6 +353,12 @@ std::string ReadPairs(const ExerciseKind& kind, const PairTable& table, const st
         return pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) + " has no " +
                kind.columns[c].name + " (column " + std::to_string(c + 1) +
                " of: " + ExerciseColumnList(kind) + ")";
+    // Drag-and-drop pieces and panels are named after their words, and object paths split at '/'.
+    for (size_t c = 0; c < kind.columns.size(); ++c)
+      if (!kind.Matching() && !kind.Picture(c) && !UsableAsObjectName(p.cells[c]))
+        return pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) + ": the " +
+               kind.columns[c].name + " '" + p.cells[c] +
+               "' names a piece or a group on the screen, so it cannot hold '/', '[' or ']'";
     rows.push_back(std::move(p));
   }
   return "";
