@@ -228,7 +228,10 @@ askisi::TimedRoutine ZRBGameController::FlashPartner(askisi::Ref<askisi::Placeme
   askisi::Ref<askisi::Image> keep(image);
   const askisi::Color own = askisi::Appearance::AuthoredColor(*image);
   const int32_t times = std::max<int32_t>(1, flashTimes);
-  const float step = std::max(0.0f, flashSeconds) / static_cast<float>(2 * times);
+  // Never more than three flashes in a second, however it is set: a faster flicker can set off
+  // a seizure. Set faster, the flashes take longer than flashSeconds.
+  const float step =
+      std::max(kShortestFlashStep, std::max(0.0f, flashSeconds) / static_cast<float>(2 * times));
   for (int32_t i = 0; i < times; ++i) {
     if (!keep) co_return;
     askisi::Appearance::SetAuthoredColor(*keep, flashColor);
