@@ -10,6 +10,7 @@
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 #include "game/records/ResultsTable.h"
+#include "game/share/ResultsQrCode.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -22,5 +23,6 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
 }

@@ -345,6 +345,7 @@ void ZRBGameController::OnUpdate() {
     return;
   }
 
+  KeepSelectionOnTheCards(input);
   if (cursor) {
     SceneObject& c = cursor->Owner();
     if (input.GetAxis("Horizontal") != 0 || input.GetAxis("Vertical") != 0) c.SetActive(true);
@@ -366,6 +367,36 @@ void ZRBGameController::OnUpdate() {
       Unpause();
     else
       Pause(true);
+  }
+}
+
+void ZRBGameController::KeepSelectionOnTheCards(const askisi::Input& input) {
+  if (!eventSystem) return;
+  SceneObject* now = eventSystem->Selected();
+  SceneObject* before = selectedBefore_.get();
+  selectedBefore_ = now;
+  if (!before || !now || now == before || !firstOfPair || !FirstGroupWaits() || !firstGroup || !secondGroup)
+    return;
+  const SceneObject* sounds = &secondGroup->Owner();
+  const SceneObject* pictures = &firstGroup->Owner();
+  if (before->Parent() != sounds || now->Parent() == sounds || now->Parent() == pictures) return;
+  // The move's direction as the navigation read it: a sideways one only.
+  float h = input.GetAxisRaw("Horizontal"), v = input.GetAxisRaw("Vertical");
+  if (std::fabs(h) < 0.5f || std::fabs(h) < std::fabs(v)) return;
+  const askisi::UiRect* from = before->GetUiRect();
+  if (!from) return;
+  const askisi::Rect2 f = from->WorldRect();
+  const float fromX = f.x + f.width / 2;
+  for (SceneObject* card : pictures->Children()) {
+    const askisi::UiRect* r = card->GetUiRect();
+    const auto* flag = card->GetComponent<ZRBButton>();
+    if (!card->ActiveInHierarchy() || !r || !flag || !flag->isActive) continue;
+    const askisi::Rect2 w = r->WorldRect();
+    if ((w.x + w.width / 2 - fromX) * h > 0.5f) {
+      eventSystem->SetSelected(before);
+      selectedBefore_ = before;
+      return;
+    }
   }
 }
 

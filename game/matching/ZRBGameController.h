@@ -22,6 +22,7 @@
 #include "game/records/ResultsTable.h"
 
 namespace askisi {
+class Input;
 class EventSystem;
 class TextLabel;
 class Image;
@@ -230,7 +231,11 @@ class ZRBGameController : public askisi::Component {
 
   void PlayClip(const askisi::SoundClipRef& clip);
   void FitCursor(const askisi::SceneObject& selected);
+  // While the pictures wait for a sound, a sideways key from a sound card toward them keeps the
+  // card selected: the move would otherwise pass over the pictures to a button beyond them.
+  void KeepSelectionOnTheCards(const askisi::Input& input);
   askisi::ExerciseStart start_;
+  askisi::Ref<askisi::SceneObject> selectedBefore_;  // the selection at the end of the last frame step
 };
 
 }  // namespace Zorbel
