@@ -16,6 +16,10 @@ seal() {
   local dir=$1
   local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
   local f
+  # The studio page, its picture library and the game page's opening of exercise links and files.
+  for f in studio.html askisi-studio.js askisi-studio.css askisi-exercises.js askisi-pictures.json askisi-qr-reader.js; do
+    [ -f "$dir/$f" ] && files+=("$f")
+  done
   for f in "$dir"/icons/*.png; do files+=("icons/$(basename "$f")"); done
   # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
   while IFS= read -r -d '' f; do files+=("$f"); done < <(cd "$dir" && find content -type f -print0 | sort -z)
@@ -85,5 +89,6 @@ if [ ! -f "$icons/icon-512.png" ] || [ "$root/scripts/web-icons.py" -nt "$icons/
   python3 "$root/scripts/web-icons.py" "$icons"
 fi
 
+python3 "$root/scripts/studio-pictures.py" "$root/content" "$build/askisi-pictures.json"
 seal "$build"
 echo "web-build: $build ready in $((SECONDS - t0)) s (serve it with: make serve-web)"

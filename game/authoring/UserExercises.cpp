@@ -2,8 +2,10 @@
 #include "game/authoring/UserExercises.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/TextFile.h"
@@ -54,6 +56,25 @@ std::optional<Json> ReadData(const fs::path& file, std::string& error) {
   return std::nullopt;
 }
 
+// The teacher's own pictures kept beside the exercises (exercises/own/<16 hex digits>.png), as rows
+// name them ("own/…"); the page puts a copy of each where the content folder finds it.
+std::set<std::string> OwnFiles() {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(UserExerciseFolder() / "own", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 20 && name.compare(16, 4, ".png") == 0 &&
+        std::all_of(name.begin(), name.begin() + 16,
+                    [](char c) {
+                      return std::isxdigit(static_cast<unsigned char>(c)) &&
+                             !std::isupper(static_cast<unsigned char>(c));
+                    }) &&
+        entry.is_regular_file(ec))
+      out.insert("own/" + name);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool IsUserExerciseScene(const std::string& scene) {
@@ -75,7 +96,7 @@ std::vector<UserExercise> ListUserExercises() {
     std::string error;
     std::optional<Json> j = ReadData(file, error);
     if (!j) continue;
-    ParsedExercise parsed = ParseExerciseData(*j);
+    ParsedExercise parsed = ParseExerciseData(*j, OwnFiles());
     if (!parsed.data) continue;
     out.push_back({scene, parsed.data->title, parsed.data->kind, entry.last_write_time(ec)});
   }
@@ -87,7 +108,7 @@ std::vector<UserExercise> ListUserExercises() {
 
 AddedExercise AddUserExercise(const Json& data, const fs::path& content) {
   AddedExercise out;
-  ParsedExercise parsed = ParseExerciseData(data);
+  ParsedExercise parsed = ParseExerciseData(data, OwnFiles());
   if (!parsed.data) {
     out.error = parsed.error;
     return out;
@@ -123,7 +144,7 @@ bool RemoveUserExercise(const std::string& scene) {
 }
 
 std::string SetPreviewExercise(const Json& data, const fs::path& content) {
-  MadeExercise made = MakeExerciseFromJson(data, kPreviewExerciseScene, content);
+  MadeExercise made = MakeExerciseFromJson(data, kPreviewExerciseScene, content, OwnFiles());
   if (!made.scene) return made.error;
   ThePreview().scene = std::move(made.scene);
   return "";
@@ -147,7 +168,7 @@ std::optional<OrderedJson> UserExerciseScene(const std::string& scene, const fs:
   }
   std::optional<Json> j = ReadData(FileOf(scene), error);
   if (!j) return std::nullopt;
-  MadeExercise made = MakeExerciseFromJson(*j, scene, content);
+  MadeExercise made = MakeExerciseFromJson(*j, scene, content, OwnFiles());
   if (!made.scene) error = made.error;
   return made.scene;
 }
