@@ -11,6 +11,7 @@
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 #include "game/records/ResultsTable.h"
+#include "game/share/ResultsQrCode.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -24,5 +25,6 @@ void RegisterAllTypes() {
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
   RegisterAuthoringTypes(r);
+  RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
 }
