@@ -16,6 +16,10 @@ seal() {
   local dir=$1
   local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
   local f
+  # The studio page, its picture library and the game page's opening of exercise links and files.
+  for f in studio.html askisi-studio.js askisi-studio.css askisi-exercises.js askisi-pictures.json; do
+    [ -f "$dir/$f" ] && files+=("$f")
+  done
   for f in "$dir"/icons/*.png; do files+=("icons/$(basename "$f")"); done
   for f in askisi-qr-reader.js jsQR.js; do [ -f "$dir/$f" ] && files+=("$f"); done
   # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
@@ -90,6 +94,8 @@ fi
 # (never kept in git): copied beside the page; without it the reader says it cannot read codes.
 jsqr=$root/tests/web/node_modules/jsqr/dist/jsQR.js
 if [ -f "$jsqr" ] && ! cmp -s "$jsqr" "$build/jsQR.js"; then cp "$jsqr" "$build/jsQR.js"; fi
+
+python3 "$root/scripts/studio-pictures.py" "$root/content" "$build/askisi-pictures.json"
 
 seal "$build"
 echo "web-build: $build ready in $((SECONDS - t0)) s (serve it with: make serve-web)"
