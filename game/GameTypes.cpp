@@ -3,6 +3,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/AccessibleGame.h"
 #include "game/ExerciseMaximum.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
@@ -23,4 +24,5 @@ void RegisterAllTypes() {
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
+  InstallAccessibleGame();
 }

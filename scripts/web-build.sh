@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # for a folder that is already built.
 seal() {
   local dir=$1
-  local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+  local files=(index.html askisi-scorm.js askisi-a11y.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
   local f
   for f in "$dir"/icons/*.png; do files+=("icons/$(basename "$f")"); done
   # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
