@@ -11,6 +11,7 @@
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 #include "game/records/ResultsTable.h"
+#include "game/share/ResultsQrCode.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
   InstallAccessibleGame();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -218,6 +219,18 @@ askisi::TimedRoutine DragDropManager::SmoothMove(std::string state, askisi::Ref<
     rect->SetWorldPosition(p + (TargetPos - p) * e);
     co_await askisi::NextFrame{};
   }
+}
+
+bool DragDropManager::ScreenToWorld(Vec3 screen, Vec3& world) const {
+  askisi::Canvas* canvas = FirstCanvas.get();
+  if (!canvas || canvas->renderMode == askisi::RenderMode::overlay) {
+    world = screen;
+    return true;
+  }
+  askisi::Camera* camera = askisi::Camera::Main();
+  if (!camera) return false;
+  world = camera->ScreenToWorldPoint({screen.x, screen.y, canvas->planeDistance});
+  return true;
 }
 
 bool DragDropManager::Approximately(float valueA, float valueB) {

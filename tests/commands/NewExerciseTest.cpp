@@ -296,6 +296,8 @@ TEST_F(NewExercise, BrokenPairListsWriteNothing) {
        "p,w,g\n1,a,A\n2,b,B\n3,c,A\n4,d,B\n5,e,A\n6,f,B\n7,g,A\n8,h,B\n9,i,A\n",
        "9 rows; this screen has places for 8 pieces"},
       {"one word twice", "sorting", "p,w,g\n1,a,A\n2,a,B\n", "pairs.csv:3: the word 'a' is there twice"},
+      {"a word that is an object path", "sorting", "p,w,g\n1,a,A\n2,Canvas/Pieces,B\n",
+       "pairs.csv:3: pair 2: the word 'Canvas/Pieces' names a piece or a group on the screen"},
       {"words under pictures: one picture too few", "words-under-pictures",
        "p,w\na.png,α\nb.png,β\nc.png,γ\n,δ\n",
        "3 row(s) with a picture and 1 without; this screen has 4 pictures"},
