@@ -31,6 +31,7 @@
 #include "app/commands/RunnerSession.h"
 #include "engine/backend/sdl/Hyphenator.h"
 #include "engine/backend/sdl/TextCache.h"
+#include "engine/backend/sdl/WebAccessibility.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/StateDump.h"
 #include "engine/ui/UiSystem.h"
@@ -105,6 +106,7 @@ int PlayInPage(const askisi::CommandLine& cl) {
   player.onTyping = [](bool typing) { PageMessage("typing", typing ? "1" : "0"); };
   player.afterFrame = [](int frames) {
     if (frames == 1) PageMessage("first-frame", "");
+    askisi::WebAccessibilityAfterFrame(*pageEngine);
   };
   int code = askisi::RunSdlPlayer(session->GetEngine(), player, &error);
   if (code != 0) PageMessage("error", error);

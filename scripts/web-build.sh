@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # for a folder that is already built.
 seal() {
   local dir=$1
-  local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+  local files=(index.html askisi-scorm.js askisi-a11y.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
   local f
   # The studio page, its picture library and the game page's opening of exercise links and files.
   for f in studio.html askisi-studio.js askisi-studio.css askisi-exercises.js askisi-pictures.json; do
