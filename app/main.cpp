@@ -251,8 +251,10 @@ int main(int argc, char** argv) {
     options.vsync = options.pace = !cl.noVsync;
     options.printTimings = cl.timings;
     options.started = g_started;
-    // A scene file or a template of the scene in play saved in an editor shows at once.
+    // A scene file or a template of the scene in play saved in an editor shows at once: the
+    // watcher looks twice a second, a sleeping player wakes for it.
     options.afterStep = askisi::ReloadWhenSaved;
+    options.wakeEvery = 0.5;
     if (const char* stateFile = std::getenv("ASKISI_PLAY_STATE")) {
       auto state = std::make_shared<PlayState>(stateFile);
       options.afterStep = [state](askisi::Engine& e) {
