@@ -3,7 +3,9 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/AccessibleGame.h"
 #include "game/ExerciseMaximum.h"
+#include "game/authoring/UserExerciseList.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
 #include "game/lrs/LrsQueueLabel.h"
@@ -23,6 +25,8 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  RegisterAuthoringTypes(r);
   RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
+  InstallAccessibleGame();
 }

@@ -83,6 +83,9 @@ class KeyboardDragDrop : public askisi::Component {
   void MoveHeld(askisi::Vec2 direction);
   // Lets go of the piece in hand over its panel (as a pointer let go there); over no panel, PutBack.
   void Drop();
+  // Carries the piece in hand to the panel at `panel` (the manager's index) and drops it there, as
+  // the arrows taking it there and Submit would; nothing without a piece in hand or such a panel.
+  void DropOn(int panel);
   // Puts the piece in hand back where it was taken from, as it was; no drop and no failed drop.
   void PutBack();
   // The panel indices the piece in hand may be moved to now, in the manager's order.

@@ -47,7 +47,10 @@ class SdlRenderer {
 
   // Lays the scene out and draws it over the background, filling the renderer's output (the
   // engine's screen is stretched to it when the sizes differ). The caller presents.
-  void Draw(Engine& engine);
+  void Draw(Engine& engine) { Go(engine, false); }
+  // Goes through the frame as Draw would and leaves its digest in LastFrameLook(), drawing
+  // nothing (the caches still fill as Draw's would): whether a frame is worth drawing.
+  void Look(Engine& engine) { Go(engine, true); }
 
   Color background{0.12f, 0.14f, 0.18f, 1};
   // Batched: a sliced picture drawn at most this many pixels wide and high is composed once at
@@ -68,6 +71,14 @@ class SdlRenderer {
   int LastFrameBatches() const { return lastBatches_; }
   long long LastFrameQuads() const { return lastQuads_; }
   int AtlasPages() const { return atlas_ ? atlas_->Pages() : 0; }
+  // A digest of everything the last Draw put on the target (every copy, fill, outline and clip
+  // with its texture, places and colours, the output's size and the background): two frames with
+  // the same digest look the same, so the player presents a frame only when it differs from the
+  // one on screen.
+  uint64_t LastFrameLook() const { return lastLook_; }
+  // Whether the last Draw left out a picture still on its way (a browser's download): the frame
+  // will change when it comes, with no other sign.
+  bool LastFrameWaited() const { return lastWaited_; }
 
  private:
   // Where drawing goes for the subtree in hand: pixel = k·p + (tx, ty) on top of the canvas
@@ -78,7 +89,15 @@ class SdlRenderer {
     float tintAmount = 0;
   };
 
+  void Go(Engine& engine, bool lookOnly);
   void DrawObject(SceneObject& o, const Transform& t);
+  // Adds to the frame's digest.
+  void Mark(uint64_t v) {
+    look_ = (look_ ^ v) * 0x100000001b3ULL;
+    look_ ^= look_ >> 29;
+  }
+  void Mark(const SDL_FRect& r);
+  void Mark(const SDL_Rect& r);
   // The drawing primitives, batched or direct.
   void Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c);
   void Fill(const SDL_FRect& r, Color c);
@@ -128,6 +147,9 @@ class SdlRenderer {
   std::unordered_map<std::string, Scaled> scaled_;
   std::string scaledKey_;
   uint64_t frame_ = 0;
+  uint64_t look_ = 0, lastLook_ = 0;
+  bool waited_ = false, lastWaited_ = false;
+  bool lookOnly_ = false;  // Look: the digest only, nothing reaches the target
 
   // State of the frame being drawn.
   Engine* engine_ = nullptr;
