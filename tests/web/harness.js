@@ -387,8 +387,28 @@ function runCase(cases, o) {
   );
 }
 
+// scripts/web-serve.py (what `make serve-web` runs: each file as the compressed copy beside it that
+// the browser accepts) for `dir` on a free loopback port; resolves to { url, close } once it listens.
+function serveBuilt(dir) {
+  const { spawn } = require('child_process');
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(__dirname, '..', '..', 'scripts', 'web-serve.py'), '--port', '0', dir], {
+      env: { ...process.env, ASKISI_SERVE_QUIET: '1' },
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/web-serve: (http:\/\/\S+\/)/);
+      if (m) resolve({ url: m[1], close: () => child.kill() });
+    });
+    child.on('exit', (code) => reject(new Error(`web-serve.py ended (${code}) before it listened: ${out}`)));
+  });
+}
+
 module.exports = {
   SKIP,
+  serveBuilt,
   caseOptions,
   runCase,
   serve,
