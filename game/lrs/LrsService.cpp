@@ -2,6 +2,7 @@
 // returns); sending is a separate step of each frame.
 #include "game/lrs/LrsService.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -32,6 +33,11 @@ class LrsFrameSystem : public FrameSystem {
  public:
   void InputPhase(Engine&) override {
     if (LrsService* s = LrsService::Current()) s->Pump();
+  }
+  // A player that sleeps while the screen is still wakes for the next try and for an answer.
+  double QuietFor(const Engine&) const override {
+    const LrsService* s = LrsService::Current();
+    return s ? s->QuietFor() : Component::kQuiet;
   }
 };
 
@@ -129,6 +135,14 @@ void LrsService::Pump() {
   } catch (const std::exception& e) {
     Log::Error(std::string("Sending to the learning record store: ") + e.what());
   }
+}
+
+double LrsService::QuietFor() const {
+  // The transport hands over an answer only when pumped.
+  constexpr double kAnswerPoll = 0.05;
+  if (sender_->Busy() || transport_->InFlight() > 0) return kAnswerPoll;
+  if (Waiting() == 0) return Component::kQuiet;
+  return std::max(0.0, sender_->NextTry() - SteadySeconds());
 }
 
 bool LrsService::Drain(double seconds) {

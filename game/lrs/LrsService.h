@@ -44,6 +44,9 @@ class LrsService : public LearningListener {
   static void Finish(double seconds = 5);
 
   void Pump();
+  // As FrameSystem::QuietFor: how long the frame loop may sleep before Pump has something to do (a
+  // request on its way is polled for its answer; a wait after a failure ends at the next try).
+  double QuietFor() const;
   // Sends until nothing waits or `seconds` have passed (the end of a run); true when nothing waits.
   bool Drain(double seconds);
 
