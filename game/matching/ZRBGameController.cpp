@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Appearance.h"
 #include "engine/ui/Button.h"
@@ -180,6 +181,8 @@ void ZRBGameController::RightPair(askisi::Placement& first, askisi::Placement& p
   }
   score = score + 1;
   TellPairJudged(*this, &first, picked, true);
+  askisi::Announce(askisi::WithNames("Σωστό!", &first.Owner(), &picked.Owner()) +
+                   ". Βαθμοί: " + askisi::FormatInt(static_cast<int32_t>(score)));
   UpdateScore();
   for (askisi::Placement* p : {&first, &picked}) {
     if (auto* button = p->GetComponent<askisi::Button>()) {
@@ -204,6 +207,7 @@ void ZRBGameController::WrongPair(askisi::Placement* first, askisi::Placement& p
   }
   PlayClip(soundWrong);
   TellPairJudged(*this, first, picked, false);
+  askisi::Announce(askisi::WithNames("Λάθος", first ? &first->Owner() : nullptr, &picked.Owner()));
   NoteMiss(first);
   if (!first || !flashRightPartner) return;
   for (auto& p : pairsArray)
@@ -228,7 +232,10 @@ askisi::TimedRoutine ZRBGameController::FlashPartner(askisi::Ref<askisi::Placeme
   askisi::Ref<askisi::Image> keep(image);
   const askisi::Color own = askisi::Appearance::AuthoredColor(*image);
   const int32_t times = std::max<int32_t>(1, flashTimes);
-  const float step = std::max(0.0f, flashSeconds) / static_cast<float>(2 * times);
+  // Never more than three flashes in a second, however it is set: a faster flicker can set off
+  // a seizure. Set faster, the flashes take longer than flashSeconds.
+  const float step =
+      std::max(kShortestFlashStep, std::max(0.0f, flashSeconds) / static_cast<float>(2 * times));
   for (int32_t i = 0; i < times; ++i) {
     if (!keep) co_return;
     askisi::Appearance::SetAuthoredColor(*keep, flashColor);
@@ -324,6 +331,11 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
 }
 
 // ---------------------------------------------------------------- frame step and pause
+
+double ZRBGameController::QuietFor() const {
+  const bool counting = clockRuns && timeLeft > 0 && !isGameOver && Engine::Current().clock.timeScale > 0;
+  return counting || scoreCount < score ? 0 : kQuiet;
+}
 
 void ZRBGameController::OnUpdate() {
   Engine& engine = Engine::Current();

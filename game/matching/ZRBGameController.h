@@ -117,7 +117,9 @@ class ZRBGameController : public askisi::Component {
   // level 2) on a line above the level's name. None: the level's name alone.
   std::vector<std::string> levelPraise;
   // After a wrong pair the right partner of the first pick flashes: its colour turns to
-  // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
+  // `flashColor` and back `flashTimes` times over `flashSeconds` of game time, each colour held
+  // for kShortestFlashStep at least.
+  static constexpr float kShortestFlashStep = 0.2f;
   bool flashRightPartner = false;
   askisi::Color flashColor{0.9f, 0.32f, 0, 1};
   float flashSeconds = 1.2f;
@@ -162,6 +164,8 @@ class ZRBGameController : public askisi::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  // While the clock counts down or the shown score climbs to the score.
+  double QuietFor() const override;
 
   // The rating of a game: none without a single right pair; three stars for a won game with at most
   // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won
