@@ -70,14 +70,17 @@ const Screen kNamedScreens[] = {
     {"CS_Settings", ""},
 };
 
-// Every sorting and words-under-pictures board: the pieces' words lie side by side under their
-// pictures, and must not run into each other.
-std::vector<std::string> Boards() {
+// Every shipped exercise as it opens: the sorting and words-under-pictures boards, whose pieces'
+// words lie side by side under their pictures, and every matching exercise, whose instruction
+// may be long.
+std::vector<std::string> Exercises() {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kSource + "/content/dragdrop")) {
-    std::string file = entry.path().filename().string();
-    if (file.rfind("DD_", 0) == 0) names.push_back(file.substr(0, file.find('.')));
-  }
+  for (const char* folder : {"/content/dragdrop", "/content/matching"})
+    for (const auto& entry : fs::directory_iterator(kSource + folder)) {
+      std::string file = entry.path().filename().string();
+      if (file.rfind("DD_", 0) == 0 || file.rfind("MP_", 0) == 0)
+        names.push_back(file.substr(0, file.find('.')));
+    }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -87,7 +90,7 @@ constexpr int kSmallestPhoneText = 12;
 
 std::vector<Screen> Screens() {
   std::vector<Screen> all(std::begin(kNamedScreens), std::end(kNamedScreens));
-  for (const std::string& board : Boards())
+  for (const std::string& board : Exercises())
     if (std::none_of(all.begin(), all.end(), [&](const Screen& s) { return s.start == board; }))
       all.push_back({board, ""});
   return all;
