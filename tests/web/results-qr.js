@@ -225,6 +225,12 @@ const cases = {
         ['a zip bomb', deflated(' '.repeat(100000)), 'πολύ μεγάλη'],
         ['not JSON', deflated('<html><script>alert(1)</script></html>'), 'δεν περιέχει άσκηση'],
         ['not ours', 'https://example.org/#top', 'δεν περιέχει άσκηση'],
+        ['an unknown kind', deflated(JSON.stringify({ v: 1, kind: 'run-script', title: 'x', rows: [['a', 'b']] })),
+          'Άγνωστο είδος άσκησης'],
+        ['a scene file in disguise', deflated(fs.readFileSync(path.join(__dirname, '../../content/matching/MP_Opposites.scene.json'))),
+          'αρχείο σκηνής'],
+        ['a picture named by a path out of the library',
+          deflated(JSON.stringify({ v: 1, kind: 'picture-word', title: 'x', rows: [['../../../etc/passwd', 'λέξη']] })), 'picture-word'],
       ];
       for (const [what, link, message] of hostile) {
         const answer = JSON.parse(await teacher.evaluate((l) => Module.ccall('askisi_open_link', 'string', ['string'], [l]), link));
@@ -234,8 +240,8 @@ const cases = {
       const opened = JSON.parse(await teacher.evaluate((l) => Module.ccall('askisi_open_link', 'string', ['string'], [l]),
         `${server.url}index.html${good.link}`));
       assert.equal(opened.data.title, '<img src=x onerror=alert(1)>', 'markup in a name comes back as the same text');
-      const svg = await teacher.evaluate((t) => Module.ccall('askisi_qr_svg', 'string', ['string'], [t]), good.link);
-      assert.match(svg, /^<svg [^>]*role="img"/);
+      const svg = JSON.parse(await teacher.evaluate((t) => Module.ccall('askisi_qr_svg', 'string', ['string'], [t]), good.link));
+      assert.match(svg.svg, /^<svg [^>]*role="img"/);
       await tap(teacher, 'Canvas/Progress/Back');
       await h.waitFor(teacher, 'the game still plays: the menu opens', () =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).scene === 'CS_StartMenu');
