@@ -10,7 +10,9 @@
 #include "game/authoring/ExerciseScene.h"
 #include "game/share/ExerciseLink.h"
 #include "game/share/QrCode.h"
+#ifndef __EMSCRIPTEN__
 #include "game/share/QrPng.h"
+#endif
 
 namespace askisi {
 namespace {
@@ -74,6 +76,11 @@ int ShareExercise(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return kError;
   }
   if (!cl.png.empty()) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no PNG writer (the page draws codes as SVG).
+    err << "askisi share: --png is for the desktop build\n";
+    return kError;
+#else
     // Level M where it fits; a long link takes level L rather than no code.
     auto code = MakeQrCode(link, QrLevel::medium);
     if (!code) code = MakeQrCode(link, QrLevel::low);
@@ -88,6 +95,7 @@ int ShareExercise(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return kError;
     }
     err << "askisi share: wrote " << cl.png << " (a QR code of version " << code->version << ")\n";
+#endif
   }
   out << link << "\n";
   return 0;
