@@ -3,6 +3,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/AccessibleGame.h"
 #include "game/ExerciseMaximum.h"
 #include "game/authoring/UserExerciseList.h"
 #include "game/dragdrop/DragDropTypes.h"
@@ -27,4 +28,5 @@ void RegisterAllTypes() {
   RegisterAuthoringTypes(r);
   RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
+  InstallAccessibleGame();
 }

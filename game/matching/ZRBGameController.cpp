@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Appearance.h"
 #include "engine/ui/Button.h"
@@ -180,6 +181,8 @@ void ZRBGameController::RightPair(askisi::Placement& first, askisi::Placement& p
   }
   score = score + 1;
   TellPairJudged(*this, &first, picked, true);
+  askisi::Announce(askisi::WithNames("Σωστό!", &first.Owner(), &picked.Owner()) +
+                   ". Βαθμοί: " + askisi::FormatInt(static_cast<int32_t>(score)));
   UpdateScore();
   for (askisi::Placement* p : {&first, &picked}) {
     if (auto* button = p->GetComponent<askisi::Button>()) {
@@ -204,6 +207,7 @@ void ZRBGameController::WrongPair(askisi::Placement* first, askisi::Placement& p
   }
   PlayClip(soundWrong);
   TellPairJudged(*this, first, picked, false);
+  askisi::Announce(askisi::WithNames("Λάθος", first ? &first->Owner() : nullptr, &picked.Owner()));
   NoteMiss(first);
   if (!first || !flashRightPartner) return;
   for (auto& p : pairsArray)
@@ -327,6 +331,11 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
 }
 
 // ---------------------------------------------------------------- frame step and pause
+
+double ZRBGameController::QuietFor() const {
+  const bool counting = clockRuns && timeLeft > 0 && !isGameOver && Engine::Current().clock.timeScale > 0;
+  return counting || scoreCount < score ? 0 : kQuiet;
+}
 
 void ZRBGameController::OnUpdate() {
   Engine& engine = Engine::Current();
