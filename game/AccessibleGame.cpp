@@ -113,6 +113,21 @@ void Panels(askisi::Engine& engine, std::vector<askisi::AccessibleExtra>& out) {
   auto* keys = engine.FindComponent<KeyboardDragDrop>();
   if (!ddm || !engine.InPlay(*ddm)) return;
   askisi::Ref<KeyboardDragDrop> keysRef(keys);
+  // The piece in hand lies under what catches a tap anywhere else (which puts it back), so the
+  // walk leaves it out; it stays in the tree, held, and pressing it again puts it back.
+  if (ObjectSettings* held = keys ? keys->Held() : nullptr)
+    if (askisi::UiRect* rect = held->Owner().GetUiRect()) {
+      askisi::AccessibleExtra e;
+      e.node.id = held->Owner().Id();
+      e.node.path = held->Owner().Path();
+      e.node.name = askisi::FoundName(held->Owner());
+      e.node.rect = askisi::ScreenRectOf(*rect);
+      e.node.pickable = e.node.selected = true;
+      e.activate = [keysRef] {
+        if (keysRef) keysRef->PutBack();
+      };
+      out.push_back(std::move(e));
+    }
   for (size_t i = 0; i < ddm->AllPanels.size(); ++i) {
     PanelSettings* panel = ddm->AllPanels[i].get();
     if (!panel || !panel->IsActiveAndEnabled()) continue;

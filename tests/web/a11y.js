@@ -139,10 +139,116 @@ async function axeIn(o, view) {
   assert.deepEqual(found, [], `axe-core found serious or critical violations:\n${found.join('\n')}`);
 }
 
+// Chromium's own accessibility tree of the page, flat: what a screen reader is given.
+async function axNodes(page) {
+  const root = await page.accessibility.snapshot({ interestingOnly: true });
+  const out = [];
+  const walk = (n) => {
+    if (!n) return;
+    out.push(n);
+    (n.children || []).forEach(walk);
+  };
+  walk(root);
+  return out;
+}
+
+async function axNamed(page, role, name) {
+  return (await axNodes(page)).find((n) => n.role === role && n.name === name) || null;
+}
+
+// Waits until chromium's tree has a node of that role and name for which `test` holds.
+async function untilAx(page, what, role, name, test = () => true) {
+  for (;;) {
+    // Counted before looking, so that a change while chromium's tree is read is waited for no more.
+    const before = await page.evaluate(() => window.askisiA11y.updates);
+    const n = (await axNodes(page)).find((x) => x.role === role && x.name === name && test(x));
+    if (n) return n;
+    try {
+      await page.waitForFunction((b) => window.askisiA11y.updates > b, { timeout: 10000, polling: 'raf' }, before);
+    } catch (e) {
+      throw new Error(`${what}: chromium's tree never had ${role} «${name}» as wanted; it has:\n` +
+        (await axNodes(page)).map((x) => `${x.role} «${x.name}»${x.pressed ? ' pressed' : ''}${x.disabled ? ' disabled' : ''}`).join('\n'));
+    }
+  }
+}
+
+// The texts of every label at or under a dumped object, in scene order.
+function labelTexts(o) {
+  const out = [];
+  const walk = (x) => {
+    const label = x.components && x.components.TextLabel;
+    if (label && label.text) out.push(label.text);
+    (x.children || []).forEach(walk);
+  };
+  walk(o);
+  return out;
+}
+
 const cases = {
   // A phone held upright, with touch.
   'axe-phone': (o) => axeIn(o, VIEWS[0]),
   'axe-desktop': (o) => axeIn(o, VIEWS[1]),
+
+  // What chromium tells a screen reader: the menu's every tile by its Greek title, the sound as a
+  // switch that is on; a matching screen's cards by their words, the first pick pressed and a
+  // matched pair disabled; a drag-and-drop screen's pieces and panels, and where a piece rests.
+  async tree(o) {
+    const server = await h.serve(o.web);
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const menu = await open(browser, server, 'CS_StartMenu', VIEWS[1]);
+      const buttons = (await axNodes(menu)).filter((n) => n.role === 'button').map((n) => n.name);
+      const tiles = h.objectAt(await h.state(menu), 'Canvas/Buttons').children.filter((t) => t.active !== false);
+      assert.ok(tiles.length > 10, `the menu has ${tiles.length} tiles`);
+      for (const tile of tiles) {
+        const title = labelTexts(tile).join(' ');
+        assert.ok(GREEK.test(title), `${tile.path}: «${title}»`);
+        assert.ok(buttons.includes(title), `no button «${title}» (${tile.path}) among: ${buttons.join(' | ')}`);
+        assert.ok(buttons.includes(`Άκουσε: ${title}`), `no speaker button for «${title}»`);
+      }
+      for (const b of buttons) assert.ok(GREEK.test(b), `a menu button not named in Greek: «${b}»`);
+      const sound = await axNamed(menu, 'switch', 'Ήχος');
+      assert.ok(sound, 'no «Ήχος» switch');
+      assert.equal(sound.checked, true);
+      await menu.close();
+
+      const cards = await open(browser, server, 'MP_FarmWords', VIEWS[1]);
+      const dump = await h.state(cards);
+      const first = h.objectAt(dump, 'Canvas/FirstGroup').children.filter((c) => c.active !== false);
+      // The picture cards are named by the word the partner card shows.
+      const words = h.objectAt(dump, 'Canvas/SecondGroup').children.filter((c) => c.active !== false)
+        .map((c) => ({ name: c.name, word: labelTexts(c)[0] }));
+      assert.equal(first.length, words.length);
+      for (const w of words) assert.ok(GREEK.test(w.word), `${w.name}: «${w.word}»`);
+      const { word } = words[0];
+      const named = (await axNodes(cards)).filter((n) => n.role === 'button' && n.name === word);
+      assert.equal(named.length, 2, `two cards «${word}» (the picture and the word)`);
+      assert.ok(named.every((n) => n.pressed === false && !n.disabled), JSON.stringify(named));
+      await activate(cards, `Canvas/FirstGroup/${words[0].name}`);
+      await untilAx(cards, 'the first pick', 'button', word, (n) => n.pressed === true);
+      await activate(cards, `Canvas/SecondGroup/${words[0].name}`);
+      await h.waitFor(cards, 'the pair matched', (w) => {
+        const both = Array.from(document.querySelectorAll('#a11y .a11y-item')).filter((el) => el.textContent === w);
+        return both.length === 2 && both.every((el) => el.getAttribute('aria-disabled') === 'true');
+      }, word);
+      const matched = (await axNodes(cards)).filter((n) => n.role === 'button' && n.name === word);
+      assert.ok(matched.length === 2 && matched.every((n) => n.disabled && n.pressed === false), JSON.stringify(matched));
+      await cards.close();
+
+      const dd = await open(browser, server, 'DD_Sorting', VIEWS[1]);
+      await untilAx(dd, 'a piece', 'button', 'μήλο', (n) => n.pressed === false);
+      await untilAx(dd, 'a panel', 'button', 'Πλαίσιο «Φρούτα»', (n) => n.disabled);
+      await activate(dd, 'Canvas/Pieces/μήλο');
+      await untilAx(dd, 'the piece taken', 'button', 'μήλο', (n) => n.pressed === true);
+      await untilAx(dd, 'the panels open to it', 'button', 'Πλαίσιο «Φρούτα»', (n) => !n.disabled);
+      await activate(dd, 'Canvas/PanelFruit');
+      await untilAx(dd, 'the piece on its panel', 'button', 'μήλο, στο πλαίσιο «Φρούτα»', (n) => n.pressed === false);
+      await dd.close();
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
 };
 
 h.runCase(cases, h.caseOptions('a11y.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR'));
