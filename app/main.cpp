@@ -198,7 +198,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_key(int code) {
 }
 #endif
 
-#if ASKISI_HAVE_SDL
+#if ASKISI_HAVE_SDL && !ASKISI_WEB_PAGE
 namespace {
 // When the program began, for `askisi play --timings`'s time to the first frame.
 std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -238,7 +238,11 @@ int main(int argc, char** argv) {
   askisi::CommandLine cl;
   std::string error;
   if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);
-#endif
+  // The page only plays: the other commands stay out of its wasm (the node build has them all).
+  PageMessage("error",
+              "askisi: the page only plays (" + (error.empty() ? "not play: " + cl.command : error) + ")");
+  return 2;
+#else
   askisi::Backends backends;
 #if ASKISI_HAVE_SDL
   // `askisi check` decodes every picture and sound whole with the libraries the game plays them with.
@@ -251,8 +255,10 @@ int main(int argc, char** argv) {
     options.vsync = options.pace = !cl.noVsync;
     options.printTimings = cl.timings;
     options.started = g_started;
-    // A scene file or a template of the scene in play saved in an editor shows at once.
+    // A scene file or a template of the scene in play saved in an editor shows at once: the
+    // watcher looks twice a second, a sleeping player wakes for it.
     options.afterStep = askisi::ReloadWhenSaved;
+    options.wakeEvery = 0.5;
     if (const char* stateFile = std::getenv("ASKISI_PLAY_STATE")) {
       auto state = std::make_shared<PlayState>(stateFile);
       options.afterStep = [state](askisi::Engine& e) {
@@ -271,4 +277,5 @@ int main(int argc, char** argv) {
   };
 #endif
   return askisi::RunAskisi(args, backends, std::cout, std::cerr);
+#endif
 }

@@ -81,7 +81,10 @@ function(askisi_web_targets)
       endif()
     endforeach()
   endforeach()
-  file(GLOB_RECURSE scene_texts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.json")
+  # What the fonts are cut to: the texts of the content and of the game's own sources.
+  file(GLOB_RECURSE scene_texts CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*.json"
+    "${PROJECT_SOURCE_DIR}/game/*.cpp" "${PROJECT_SOURCE_DIR}/game/*.h"
+    "${PROJECT_SOURCE_DIR}/engine/*.cpp" "${PROJECT_SOURCE_DIR}/engine/*.h" "${PROJECT_SOURCE_DIR}/app/*.cpp")
   add_custom_command(OUTPUT "${fonts_out}/fonts.stamp"
     COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh" "${fonts_src}" "${PROJECT_SOURCE_DIR}/content" "${fonts_out}" ${system_fonts}
     COMMAND ${CMAKE_COMMAND} -E touch "${fonts_out}/fonts.stamp"

@@ -5,6 +5,7 @@
 #include "engine/scenefile/EngineTypes.h"
 #include "game/AccessibleGame.h"
 #include "game/ExerciseMaximum.h"
+#include "game/authoring/UserExerciseList.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
 #include "game/lrs/LrsQueueLabel.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  RegisterAuthoringTypes(r);
   RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
   InstallAccessibleGame();

@@ -162,8 +162,42 @@ sdl_dir=$(fetch libsdl2)
 cmake_lib sdl2 "$sdl_dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
   -DSDL_THREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 
+# zlib (the exercise links are deflated, their checksum catching a changed letter; FreeType's gzip
+# support uses it too, instead of a copy of its own whose symbols would clash): its CMake build wants
+# Windows resource files that Debian's source leaves out, so its C files are compiled here.
+zlib_dir=$(fetch zlib)
+zlib_id="$(basename "$zlib_dir") $flags_id"
+if ! stamp_ok zlib "$zlib_id"; then
+  log "building zlib from $(basename "$zlib_dir")"
+  rm -rf "$work/zlib"
+  mkdir -p "$work/zlib" "$prefix/lib/pkgconfig" "$prefix/include"
+  zlib_objs=()
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    # shellcheck disable=SC2086
+    emcc $opt_flags -DNDEBUG -DHAVE_UNISTD_H -c "$zlib_dir/$c.c" -o "$work/zlib/$c.o" >>"$work/zlib.log" 2>&1 ||
+      fail "emcc could not compile zlib's $c.c (log: $work/zlib.log)"
+    zlib_objs+=("$work/zlib/$c.o")
+  done
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "${zlib_objs[@]}"
+  cp "$zlib_dir/zlib.h" "$zlib_dir/zconf.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: zlib
+Description: zlib for WebAssembly, built from Debian's $(basename "$zlib_dir")
+Version: $(basename "$zlib_dir" | sed -E 's/^zlib-([0-9.]*[0-9]).*/\1/')
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
+  stamp_write zlib "$zlib_id"
+fi
+
 freetype_dir=$(fetch freetype)
-cmake_lib freetype "$freetype_dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+cmake_lib freetype "$freetype_dir" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 sdl_cmake=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
@@ -237,38 +271,6 @@ if ! stamp_ok hyphen "$hyphen_id"; then
   stamp_write hyphen "$hyphen_id"
 fi
 
-# zlib (the exercise links are deflated, their checksum catching a changed letter): its CMake build
-# wants Windows resource files that Debian's source leaves out, so its C files are compiled here.
-zlib_dir=$(fetch zlib)
-zlib_id="$(basename "$zlib_dir") $flags_id"
-if ! stamp_ok zlib "$zlib_id"; then
-  log "building zlib from $(basename "$zlib_dir")"
-  rm -rf "$work/zlib"
-  mkdir -p "$work/zlib" "$prefix/lib/pkgconfig" "$prefix/include"
-  zlib_objs=()
-  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
-    trees uncompr zutil; do
-    # shellcheck disable=SC2086
-    emcc $opt_flags -DNDEBUG -DHAVE_UNISTD_H -c "$zlib_dir/$c.c" -o "$work/zlib/$c.o" >>"$work/zlib.log" 2>&1 ||
-      fail "emcc could not compile zlib's $c.c (log: $work/zlib.log)"
-    zlib_objs+=("$work/zlib/$c.o")
-  done
-  rm -f "$prefix/lib/libz.a"
-  emar rcs "$prefix/lib/libz.a" "${zlib_objs[@]}"
-  cp "$zlib_dir/zlib.h" "$zlib_dir/zconf.h" "$prefix/include/"
-  cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: zlib
-Description: zlib for WebAssembly, built from Debian's $(basename "$zlib_dir")
-Version: $(basename "$zlib_dir" | sed -E 's/^zlib-([0-9.]*[0-9]).*/\1/')
-Libs: -L\${libdir} -lz
-Cflags: -I\${includedir}
-PC
-  stamp_write zlib "$zlib_id"
-fi
-
 # libqrencode (the share and results codes): the library alone, no tools, no PNG, no threads.
 qrencode_dir=$(fetch_upstream qrencode)
 cmake_lib qrencode "$qrencode_dir" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON \
@@ -305,7 +307,7 @@ Cflags: -I\${includedir}/SDL2
 PC
 }
 write_pc SDL2_image "$image_dir" -lSDL2_image
-write_pc SDL2_ttf "$ttf_dir" "-lSDL2_ttf -lfreetype"
+write_pc SDL2_ttf "$ttf_dir" "-lSDL2_ttf -lfreetype -lz"
 write_pc SDL2_mixer "$mixer_dir" -lSDL2_mixer
 
 for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libsqlite3.a libhyphen.a libz.a \

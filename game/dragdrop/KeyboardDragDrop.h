@@ -75,7 +75,8 @@ class KeyboardDragDrop : public askisi::Component {
   // Takes over a piece the pointer holds (pressed and let go without a drag), so that it is held
   // as by PickUp; `before` is where it lay when the press began. False when it is not taken.
   bool TakeOverPointerHold(ObjectSettings* piece, const PiecePlace& before);
-  // Lets go of the piece in hand over panel i (as a pointer let go there).
+  // Carries the piece in hand to panel `panel` (the manager's index) and lets go of it there, as the
+  // arrows taking it there and Submit would; nothing without a piece in hand or such a panel.
   void DropOn(int panel);
   // The piece in hand, or none.
   ObjectSettings* Held() const;

@@ -332,6 +332,11 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
 
 // ---------------------------------------------------------------- frame step and pause
 
+double ZRBGameController::QuietFor() const {
+  const bool counting = clockRuns && timeLeft > 0 && !isGameOver && Engine::Current().clock.timeScale > 0;
+  return counting || scoreCount < score ? 0 : kQuiet;
+}
+
 void ZRBGameController::OnUpdate() {
   Engine& engine = Engine::Current();
   const askisi::Input& input = engine.input;

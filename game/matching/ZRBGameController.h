@@ -164,6 +164,8 @@ class ZRBGameController : public askisi::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  // While the clock counts down or the shown score climbs to the score.
+  double QuietFor() const override;
 
   // The rating of a game: none without a single right pair; three stars for a won game with at most
   // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won

@@ -346,6 +346,10 @@ class UnsavedRetry : public FrameSystem {
     next_ = engine.clock.unscaledTime + kRetrySeconds;
     ResultsTable::SaveUnsaved();
   }
+  double QuietFor(const Engine& engine) const override {
+    if (ResultsTable::Unsaved().empty()) return Component::kQuiet;
+    return std::max(0.0, next_ - engine.clock.unscaledTime);
+  }
 
  private:
   double next_ = 0;
