@@ -229,18 +229,6 @@ void KeyboardDragDrop::Drop() {
   keep->PointerUp("User");
 }
 
-void KeyboardDragDrop::DropOn(int panel) {
-  ObjectSettings* piece = Held();
-  DragDropManager* ddm = Manager();
-  if (!piece || !ddm || panel < 0 || panel >= static_cast<int>(ddm->AllPanels.size())) return;
-  if (!ddm->AllPanels[static_cast<size_t>(panel)]) return;
-  askisi::UiRect* rect = piece->Owner().GetUiRect();
-  targetPanel = panel;
-  Vec3 p = DropPoint(panel);
-  rect->SetWorldPosition({p.x, p.y, rect->WorldPosition().z});
-  Drop();
-}
-
 void KeyboardDragDrop::PutBack() {
   ObjectSettings* piece = Held();
   if (!piece) return;

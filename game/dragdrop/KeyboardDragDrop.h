@@ -75,8 +75,6 @@ class KeyboardDragDrop : public askisi::Component {
   // Takes over a piece the pointer holds (pressed and let go without a drag), so that it is held
   // as by PickUp; `before` is where it lay when the press began. False when it is not taken.
   bool TakeOverPointerHold(ObjectSettings* piece, const PiecePlace& before);
-  // Lets go of the piece in hand over panel i (as a pointer let go there).
-  void DropOn(int panel);
   // The piece in hand, or none.
   ObjectSettings* Held() const;
   // Moves the piece in hand to the next panel in a direction (x, y: -1, 0 or 1) that would take it.
