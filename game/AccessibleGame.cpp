@@ -6,13 +6,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scenefile/SceneChecks.h"
 #include "engine/ui/AccessibleTree.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextInputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/KeyboardDragDrop.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
+#include "game/highscore/UI_InputWindow.h"
 #include "game/matching/SpeakText.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
@@ -74,7 +77,21 @@ void Piece(const SceneObject& o, AccessibleNode& node) {
     node.selected = !keys->heldId.empty() && keys->heldId == piece->Id;
 }
 
+// The input window a text field is in, or none: the window names its field by its title
+// («Όνομά σου»), which it is given when shown.
+const UI_InputWindow* WindowOf(const SceneObject& o) {
+  for (const SceneObject* up = o.Parent(); up; up = up->Parent())
+    if (const auto* window = up->GetComponent<UI_InputWindow>()) return window;
+  return nullptr;
+}
+
+std::string WindowTitleOf(const SceneObject& o) {
+  const UI_InputWindow* window = WindowOf(o);
+  return window && window->titleText ? OneLine(window->titleText->text) : std::string();
+}
+
 bool Describe(const SceneObject& o, AccessibleNode& node) {
+  if (node.role == askisi::AccessibleRole::TextField && node.name.empty()) node.name = WindowTitleOf(o);
   Card(o, node);
   Piece(o, node);
   if (const auto* toggle = o.GetComponent<Zorbel::Types::ZRBToggleSound>()) {
@@ -115,6 +132,32 @@ void Panels(askisi::Engine& engine, std::vector<askisi::AccessibleExtra>& out) {
   }
 }
 
+// A button a screen reader would have to call "button": nothing in the file names it, and the game
+// does not either (it names the cards it fills, the sound toggle and the speaker buttons).
+void CheckButtonNames(const askisi::Scene& scene, const std::string& file, const std::filesystem::path&,
+                      std::vector<askisi::ContentProblem>& problems) {
+  scene.Visit([&](SceneObject* o) {
+    auto* s = o->GetComponent<askisi::Selectable>();
+    if (!s || o->GetComponent<ZRBButton>() || o->GetComponent<Zorbel::Types::ZRBToggleSound>() ||
+        o->GetComponent<Zorbel::SpeakText>())
+      return true;
+    std::string name = askisi::AuthoredName(*o);
+    if (auto* field = s->As<askisi::TextInputField>()) {
+      auto* given = o->GetComponent<askisi::AccessibleName>();
+      name = given ? given->name : "";
+      if (name.empty() && field->placeholder) name = askisi::AuthoredName(*field->placeholder.get());
+      if (name.empty() && WindowOf(*o)) return true;
+    }
+    if (name.empty())
+      problems.push_back({file, "object '" + o->Path() + "'",
+                          "warning: a button or text field with no name for a screen reader (no label text, "
+                          "no picture named "
+                          "by its word, no AccessibleName); add { \"type\": \"AccessibleName\", \"name\": "
+                          "\"…\" } saying what it does"});
+    return true;
+  });
+}
+
 }  // namespace
 
 void InstallAccessibleGame() {
@@ -123,4 +166,5 @@ void InstallAccessibleGame() {
   done = true;
   askisi::AddAccessibleDescriber(Describe);
   askisi::AddAccessibleExtras(Panels);
+  askisi::AddSceneCheck(CheckButtonNames);
 }

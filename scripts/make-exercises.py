@@ -15,7 +15,7 @@ import pathlib
 import subprocess
 import sys
 
-from word_tables import read_table
+from word_tables import progress_screen, progress_titles, read_table
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -238,6 +238,21 @@ def write_menu_tiles():
     print(f'make-exercises: {len(topics)} topic tiles on {MENU.relative_to(ROOT)}')
 
 
+PROGRESS = CONTENT / 'records/RC_Progress.scene.json'
+
+
+def write_progress_titles(exercises):
+    """The progress screen names every exercise of exercises.tsv by its title; the rest of the screen is
+    left as it is in the file."""
+    scene = json.loads(PROGRESS.read_text(encoding='utf-8'))
+    screen = progress_screen(scene)
+    if screen is None:
+        sys.exit(f'make-exercises: {PROGRESS.relative_to(ROOT)} has no ProgressScreen')
+    screen['titles'] = progress_titles(exercises)
+    PROGRESS.write_text(json.dumps(scene, ensure_ascii=False, indent=2) + '\n', encoding='utf-8')
+    print(f"make-exercises: {len(screen['titles'])} exercise titles on {PROGRESS.relative_to(ROOT)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--askisi', default=str(ROOT / 'build/app/askisi'))
@@ -268,6 +283,7 @@ def main():
             print(f"make-exercises: {exercise['name']} ({exercise['kind']}, {len(rows)} rows)")
     write_topic_screens(exercises)
     write_menu_tiles()
+    write_progress_titles(exercises)
 
 
 if __name__ == '__main__':

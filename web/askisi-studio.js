@@ -575,8 +575,8 @@
     $('link').value = link;
     var qr = $('qr');
     qr.textContent = '';
-    var svg = call('askisi_qr_svg', link);
-    var text = svg && typeof svg === 'object' && svg.svg ? svg.svg : null;
+    var m = game();
+    var text = m && m._askisi_qr_svg ? m.ccall('askisi_qr_svg', 'string', ['string'], [link]) : '';
     if (text) {
       // The code drawn by the game's own code, shown as a picture (never put in the page as markup).
       var img = document.createElement('img');
@@ -585,7 +585,7 @@
       img.id = 'qr-image';
       qr.appendChild(img);
     } else {
-      qr.textContent = 'Ο κωδικός QR δεν φτιάχτηκε' + (svg && svg.error ? ': ' + svg.error : '.');
+      qr.textContent = 'Ο σύνδεσμος είναι πολύ μεγάλος για κωδικό QR· μοιράσου τον σύνδεσμο.';
     }
     section.hidden = false;
     section.scrollIntoView();

@@ -58,17 +58,18 @@ bool Shown(const Graphic& g) {
 
 // The texts of the labels shown at or under `o`, in scene order, not under a selectable of its own
 // (a button inside a card names itself).
-void CollectText(const SceneObject& o, bool root, std::string& out) {
-  if (!root && (!o.ActiveSelf() || o.GetComponent<Selectable>())) return;
+// With `shownOnly` off, what the file gives whether or not it is shown now (a page shown later).
+void CollectText(const SceneObject& o, bool root, std::string& out, bool shownOnly = true) {
+  if (!root && ((shownOnly && !o.ActiveSelf()) || o.GetComponent<Selectable>())) return;
   for (TextLabel* label : o.GetComponents<TextLabel>()) {
-    if (!Shown(*label)) continue;
+    if (shownOnly && !Shown(*label)) continue;
     std::string text = Plain(*label);
     if (text.empty()) continue;
     if (!out.empty()) out += ' ';
     out += text;
   }
   for (const SceneObject* child : o.Children())
-    CollectText(*child, false, out);
+    CollectText(*child, false, out, shownOnly);
 }
 
 // A picture's name is a word only when it is written in the learner's language: the pictures of
@@ -78,16 +79,28 @@ bool IsWord(const std::string& name) {
 }
 
 // The word of the deepest shown picture under `o` (its own Image is its background).
-void DeepestPicture(const SceneObject& o, int depth, int& bestDepth, std::string& word) {
-  if (depth > 0 && (!o.ActiveSelf() || o.GetComponent<Selectable>())) return;
+void DeepestPicture(const SceneObject& o, int depth, int& bestDepth, std::string& word,
+                    bool shownOnly = true) {
+  if (depth > 0 && ((shownOnly && !o.ActiveSelf()) || o.GetComponent<Selectable>())) return;
   if (depth > 0)
     for (Image* image : o.GetComponents<Image>())
-      if (Shown(*image) && image->picture && IsWord(image->picture->name) && depth > bestDepth) {
+      if ((!shownOnly || Shown(*image)) && image->picture && IsWord(image->picture->name) &&
+          depth > bestDepth) {
         bestDepth = depth;
         word = image->picture->name;
       }
   for (const SceneObject* child : o.Children())
-    DeepestPicture(*child, depth + 1, bestDepth, word);
+    DeepestPicture(*child, depth + 1, bestDepth, word, shownOnly);
+}
+
+std::string NameOf(const SceneObject& object, bool shownOnly) {
+  if (auto* given = object.GetComponent<AccessibleName>(); given && !given->name.empty()) return given->name;
+  std::string text;
+  CollectText(object, true, text, shownOnly);
+  if (!text.empty()) return text;
+  int depth = 0;
+  DeepestPicture(object, 0, depth, text, shownOnly);
+  return text;
 }
 
 bool Inside(const SceneObject* o, const SceneObject* ancestor) {
@@ -226,13 +239,11 @@ void AddAccessibleExtras(AccessibleExtras extras) {
 }
 
 std::string FoundName(const SceneObject& object) {
-  if (auto* given = object.GetComponent<AccessibleName>(); given && !given->name.empty()) return given->name;
-  std::string text;
-  CollectText(object, true, text);
-  if (!text.empty()) return text;
-  int depth = 0;
-  DeepestPicture(object, 0, depth, text);
-  return text;
+  return NameOf(object, true);
+}
+
+std::string AuthoredName(const SceneObject& object) {
+  return NameOf(object, false);
 }
 
 std::string ShownWords(const SceneObject& object) {

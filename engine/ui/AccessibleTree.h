@@ -65,6 +65,9 @@ void AddAccessibleExtras(AccessibleExtras extras);
 // the labels shown at or under it (not under a selectable of its own), else the word of the
 // picture a child shows. "" when none.
 std::string FoundName(const SceneObject& object);
+// FoundName as the scene file gives it, whether or not its parts are shown now: for checking a
+// scene before it plays.
+std::string AuthoredName(const SceneObject& object);
 // The text of the labels shown at or under `object`, not under a selectable below it.
 std::string ShownWords(const SceneObject& object);
 // Every shown selectable of the scene in play and of the kept objects, in scene order, then what

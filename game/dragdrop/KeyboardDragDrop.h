@@ -75,15 +75,15 @@ class KeyboardDragDrop : public askisi::Component {
   // Takes over a piece the pointer holds (pressed and let go without a drag), so that it is held
   // as by PickUp; `before` is where it lay when the press began. False when it is not taken.
   bool TakeOverPointerHold(ObjectSettings* piece, const PiecePlace& before);
+  // Carries the piece in hand to panel `panel` (the manager's index) and lets go of it there, as the
+  // arrows taking it there and Submit would; nothing without a piece in hand or such a panel.
+  void DropOn(int panel);
   // The piece in hand, or none.
   ObjectSettings* Held() const;
   // Moves the piece in hand to the next panel in a direction (x, y: -1, 0 or 1) that would take it.
   void MoveHeld(askisi::Vec2 direction);
   // Lets go of the piece in hand over its panel (as a pointer let go there); over no panel, PutBack.
   void Drop();
-  // Carries the piece in hand to the panel at `panel` (the manager's index) and drops it there, as
-  // the arrows taking it there and Submit would; nothing without a piece in hand or such a panel.
-  void DropOn(int panel);
   // Puts the piece in hand back where it was taken from, as it was; no drop and no failed drop.
   void PutBack();
   // The panel indices the piece in hand may be moved to now, in the manager's order.

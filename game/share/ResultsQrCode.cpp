@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kQuiet = 4;
+constexpr int kQuietModules = 4;
 
 askisi::SceneObject* Child(askisi::SceneObject& parent, const std::string& name) {
   for (askisi::SceneObject* c : parent.Children())
@@ -116,11 +116,11 @@ void ResultsQrCode::Show() {
   PlainImage(code, {1, 1, 1, 1});
 
   const std::vector<askisi::QrRect> rects = askisi::QrRectangles(*matrix);
-  const float side = static_cast<float>(matrix->size + 2 * ::kQuiet);
+  const float side = static_cast<float>(matrix->size + 2 * kQuietModules);
   auto place = [side](askisi::SceneObject& c, const askisi::QrRect& r) {
     askisi::UiRect* m = c.GetUiRect();
-    m->SetAnchors({(::kQuiet + r.x) / side, 1 - (::kQuiet + r.y + r.h) / side, (::kQuiet + r.x + r.w) / side,
-                   1 - (::kQuiet + r.y) / side});
+    m->SetAnchors({(kQuietModules + r.x) / side, 1 - (kQuietModules + r.y + r.h) / side, (kQuietModules + r.x + r.w) / side,
+                   1 - (kQuietModules + r.y) / side});
     m->pivot = {0.5f, 0.5f};
     m->anchoredPosition = {0, 0};
     m->sizeDelta = {0, 0};

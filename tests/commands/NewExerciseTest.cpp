@@ -216,6 +216,12 @@ class NewExercise : public ::testing::Test {
   static Json Manager(const Json& scene) { return Override(scene, "DDM")["components"]["DragDropManager"]; }
   // The objects the exercise adds to the screen's Canvas: its panels and pieces.
   static Json CanvasAdds(const Json& scene) { return Override(scene, "Canvas")["addChildren"]; }
+  // An object's component of one type, wherever it stands among the others.
+  static Json ComponentOf(const Json& object, const std::string& type) {
+    for (auto& c : object.value("components", Json::array()))
+      if (c.value("type", "") == type) return c;
+    return Json();
+  }
   // `askisi check` said "ok: N scenes" (N grows with the content), or listed only that a new text
   // has no voice clip yet (scripts/make-sounds.sh voice makes it).
   static bool CheckedOk(const std::string& out) {
@@ -336,7 +342,7 @@ TEST_F(NewExercise, SortingGetsItsGroupsAndPieces) {
   EXPECT_EQ(pieces[1]["components"][0]["picture"], "common/pictures/colours/κόκκινο.png");
   EXPECT_EQ(pieces[1]["components"][1]["Id"], "κόκκινο");
   EXPECT_EQ(pieces[1]["components"][1]["AllowedPanels"], Json::parse(R"(["Χρώματα"])"));
-  EXPECT_EQ(pieces[1]["children"][0]["components"][0]["text"], "κόκκινο");
+  EXPECT_EQ(ComponentOf(pieces[1]["children"][0], "TextLabel")["text"], "κόκκινο");
 }
 
 TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
@@ -354,7 +360,7 @@ TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
   for (auto& ch : CanvasAdds(scene))
     if (ch["name"] == "Words")
       for (auto& w : ch["children"]) {
-        if (w["name"] == "Example") example = w["children"][0]["components"][0]["text"];
+        if (w["name"] == "Example") example = ComponentOf(w["children"][0], "TextLabel")["text"];
         for (auto& c : w["components"])
           if (c["type"] == "ObjectSettings") allowed[c["Id"].get<std::string>()] = c["AllowedPanels"];
       }

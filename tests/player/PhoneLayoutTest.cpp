@@ -67,6 +67,7 @@ const Screen kNamedScreens[] = {
                     }() +
                     "load RC_Progress\n"},
     {"RC_Review", ""},
+    {"CS_Settings", ""},
 };
 
 // Every sorting and words-under-pictures board: the pieces' words lie side by side under their
@@ -208,10 +209,16 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
       return true;
     });
     ASSERT_FALSE(targets.empty());
+    const Box screenBox{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
     for (SceneObject* t : targets) {
       Box b = BoxOf(*t->GetUiRect());
       EXPECT_GE(std::lround(b.Width()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
       EXPECT_GE(std::lround(b.Height()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
+      // Whole on the screen: a button cut at its edge loses its label.
+      EXPECT_TRUE(b.x0 >= screenBox.x0 - 0.5f && b.x1 <= screenBox.x1 + 0.5f && b.y0 >= screenBox.y0 - 0.5f &&
+                  b.y1 <= screenBox.y1 + 0.5f)
+          << t->Path() << " reaches past the screen: " << b.x0 << ".." << b.x1 << " x " << b.y0 << ".."
+          << b.y1;
     }
     for (size_t i = 0; i < texts.size(); ++i) {
       const DrawnText& a = texts[i];

@@ -372,7 +372,7 @@ const cases = {
       let dump = await h.state(page);
       assert.equal(h.objectAt(dump, 'Canvas/Progress').components.ProgressScreen.rowsShown, 1, 'one result listed');
       const exercise = h.objectAt(dump, 'Canvas/Progress/List/View/Content/Row/Exercise');
-      assert.equal(exercise.components.TextLabel.text, 'Κουίζ');
+      assert.equal(exercise.components.TextLabel.text, 'Κουίζ με εικόνες');
 
       const downloads = path.join(o.work, 'downloads');
       fs.mkdirSync(downloads, { recursive: true });
@@ -409,7 +409,7 @@ const cases = {
         'Διάρκεια (δευτερόλεπτα)', 'Βαθμός', 'Λάθη', 'Επίπεδο', 'Ολοκληρώθηκε', 'Μέγιστος βαθμός', 'Ζώνη ώρας']);
       assert.equal(lines.length, 2, `one row:\n${text}`);
       const row = lines[1].split(',');
-      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ'], 'the code and, beside it, the title');
+      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ με εικόνες'], 'the code and, beside it, the title');
       assert.match(row[3], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
       assert.match(row[4], /^\d+$/, 'whole seconds');
       assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);

@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
 #include "engine/backend/sdl/FrameGate.h"

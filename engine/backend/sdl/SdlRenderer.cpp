@@ -147,6 +147,11 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
   caretOn_ = TextInputField::CaretShown(engine.clock.unscaledTime);
 
   roots_.clear();
+  if (SceneObject::TreeVersion() != drawnTree_) {
+    drawn_.clear();
+    drawnTree_ = SceneObject::TreeVersion();
+  }
+  drawnAt_ = 0;
   batch_.SetClip(nullptr);
   batches_ = 0;
   long long quads = batch_.Quads();
@@ -163,7 +168,7 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
   for (Canvas* c : roots_) {
     mode_ = c->renderMode;
     selectedSeen_ = false;
-    DrawObject(c->Owner(), Transform{});
+    DrawObject(c->Owner(), Transform{}, nullptr);
     // On top of its own canvas, so a dialog on a later canvas still covers it.
     if (selectedSeen_) DrawOutline(selectedRect_);
   }
@@ -206,9 +211,35 @@ void SdlRenderer::Mark(const SDL_Rect& r) {
   Mark(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
 }
 
-SDL_FRect SdlRenderer::ScreenRect(const UiRect& rect, const Transform& t) const {
-  auto corners = rect.WorldCorners();
-  Vec3 a = corners[0], b = corners[2];
+const SdlRenderer::Drawn& SdlRenderer::DrawnOf(const SceneObject& o) {
+  if (drawnAt_ < drawn_.size() && drawn_[drawnAt_].object == &o) return drawn_[drawnAt_++];
+  // New here (the tree changed shape, or an object was shown or hidden before this one).
+  Drawn d;
+  d.object = &o;
+  d.rect = o.GetUiRect();
+  // The first component of each kind (As remembers per component what it is: no cast per frame).
+  for (const auto& owned : o.Components()) {
+    const Component* c = owned.get();
+    if (!d.image && (d.image = c->As<Image>())) continue;
+    if (!d.label && (d.label = c->As<TextLabel>())) continue;
+    if (!d.scroll && (d.scroll = c->As<ScrollView>())) continue;
+    if (!d.animator && (d.animator = c->As<Animator>())) continue;
+    if (!d.legacy && (d.legacy = c->As<LegacyAnimation>())) continue;
+    if (!d.field && (d.field = c->As<TextInputField>())) continue;
+  }
+  if (drawnAt_ == drawn_.size())
+    drawn_.push_back(d);
+  else
+    drawn_[drawnAt_] = d;
+  return drawn_[drawnAt_++];
+}
+
+SDL_FRect SdlRenderer::ScreenRect(const UiRect&, const Transform& t) const {
+  // UiRect::WorldCorners' bottom-left and top-right, from the place.
+  const Rect2& r = here_.rect;
+  const Vec3 &w = here_.world, &s = here_.scale;
+  Vec3 a{w.x + r.x * s.x, w.y + r.y * s.y, w.z};
+  Vec3 b{w.x + (r.x + r.width) * s.x, w.y + (r.y + r.height) * s.y, w.z};
   if (mode_ != RenderMode::overlay && camera_) {
     a = camera_->WorldToScreenPoint(a);
     b = camera_->WorldToScreenPoint(b);
@@ -219,37 +250,42 @@ SDL_FRect SdlRenderer::ScreenRect(const UiRect& rect, const Transform& t) const 
   return {t.k * x0 + t.tx, t.k * y0 + t.ty, t.k * (x1 - x0), t.k * (y1 - y0)};
 }
 
-float SdlRenderer::UnitPixels(const UiRect& rect) const {
-  float s = std::fabs(rect.WorldScale().y);
+float SdlRenderer::UnitPixels(const UiRect&) const {
+  float s = std::fabs(here_.scale.y);
   if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
   return s * sy_;
 }
 
-float SdlRenderer::UnitPixelsX(const UiRect& rect) const {
-  float s = std::fabs(rect.WorldScale().x);
+float SdlRenderer::UnitPixelsX(const UiRect&) const {
+  float s = std::fabs(here_.scale.x);
   if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
   return s * sx_;
 }
 
-void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
+void SdlRenderer::DrawObject(SceneObject& o, const Transform& t, const Place* parent) {
   if (!o.ActiveSelf()) return;
-  const Image* image = nullptr;
-  const TextLabel* label = nullptr;
-  const ScrollView* scroll = nullptr;
-  const Animator* animator = nullptr;
-  const LegacyAnimation* legacy = nullptr;
-  const TextInputField* field = nullptr;
-  // The first component of each kind (As remembers per component what it is: no cast per frame).
-  for (const auto& owned : o.Components()) {
-    const Component* c = owned.get();
-    if (!image && (image = c->As<Image>())) continue;
-    if (!label && (label = c->As<TextLabel>())) continue;
-    if (!scroll && (scroll = c->As<ScrollView>())) continue;
-    if (!animator && (animator = c->As<Animator>())) continue;
-    if (!legacy && (legacy = c->As<LegacyAnimation>())) continue;
-    if (!field && (field = c->As<TextInputField>())) continue;
+  const Drawn& drawn = DrawnOf(o);
+  UiRect* rect = drawn.rect;
+  // The same sums as Placement::WorldPosition, WorldScale and UiRect::LocalRect, top down.
+  Place place;
+  if (!parent) {
+    place.world = o.GetPlacement().WorldPosition();
+    place.scale = o.GetPlacement().WorldScale();
+    if (rect) place.rect = rect->LocalRect();
+  } else {
+    const Placement& p = o.GetPlacement();
+    const Vec3 local = rect ? rect->LocalPositionIn(parent->rect) : p.LocalPosition();
+    place.world = parent->world + parent->scale.Scaled(local);
+    place.scale = parent->scale.Scaled(p.localScale);
+    if (rect) place.rect = rect->LocalRectIn(parent->rect);
   }
-  UiRect* rect = o.GetUiRect();
+  here_ = place;
+  const Image* image = drawn.image;
+  const TextLabel* label = drawn.label;
+  const ScrollView* scroll = drawn.scroll;
+  const Animator* animator = drawn.animator;
+  const LegacyAnimation* legacy = drawn.legacy;
+  const TextInputField* field = drawn.field;
 
   Transform local = t;
   if (animator || legacy) {
@@ -294,7 +330,7 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   }
   const auto& children = o.Children();
   for (size_t i = 0; i < children.size(); ++i)
-    DrawObject(*children[i], local);
+    DrawObject(*children[i], local, &place);
   if (clipped) PopClip();
 }
 

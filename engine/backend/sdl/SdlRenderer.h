@@ -23,6 +23,9 @@ class Engine;
 class Camera;
 class Image;
 class TextLabel;
+class ScrollView;
+class Animator;
+class LegacyAnimation;
 class TextInputField;
 class UiRect;
 class SceneObject;
@@ -89,8 +92,16 @@ class SdlRenderer {
     float tintAmount = 0;
   };
 
+  // An object's world position and scale and its rectangle in its own space, made from its
+  // parent's on the way down the tree, so that no object walks up to the root for them.
+  struct Place {
+    Vec3 world{}, scale{1, 1, 1};
+    Rect2 rect{};
+  };
+
   void Go(Engine& engine, bool lookOnly);
-  void DrawObject(SceneObject& o, const Transform& t);
+  // `parent`: the parent's place (nullptr for a root canvas, whose place is asked for).
+  void DrawObject(SceneObject& o, const Transform& t, const Place* parent);
   // Adds to the frame's digest.
   void Mark(uint64_t v) {
     look_ = (look_ ^ v) * 0x100000001b3ULL;
@@ -119,7 +130,8 @@ class SdlRenderer {
   void DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r);
   void DrawPlaceholder(const SDL_FRect& r);
   void DrawOutline(const SDL_FRect& r);
-  // The rectangle in output pixels (top-left origin), through the canvas mapping and `t`.
+  // The rectangle of the object being drawn (its place: here_) in output pixels (top-left
+  // origin), through the canvas mapping and `t`.
   SDL_FRect ScreenRect(const UiRect& rect, const Transform& t) const;
   // Output pixels per unit of the rectangle's own space, before animation scaling (vertically;
   // UnitPixelsX across).
@@ -156,6 +168,24 @@ class SdlRenderer {
   RenderMode mode_ = RenderMode::overlay;
   Camera* camera_ = nullptr;
   float sx_ = 1, sy_ = 1, screenHeight_ = 720;
+  Place here_;  // the object being drawn
+  // The components DrawObject draws from, per object in drawing order, found once while the tree
+  // keeps its shape (components come and go only with a change of it): a frame then reads them
+  // from one list instead of asking every component of every object what it is.
+  struct Drawn {
+    const SceneObject* object = nullptr;
+    UiRect* rect = nullptr;
+    const Image* image = nullptr;
+    const TextLabel* label = nullptr;
+    const ScrollView* scroll = nullptr;
+    const Animator* animator = nullptr;
+    const LegacyAnimation* legacy = nullptr;
+    const TextInputField* field = nullptr;
+  };
+  const Drawn& DrawnOf(const SceneObject& o);
+  std::vector<Drawn> drawn_;
+  size_t drawnAt_ = 0;
+  uint64_t drawnTree_ = ~uint64_t{0};
   SceneObject* selected_ = nullptr;
   bool selectedSeen_ = false;
   SDL_FRect selectedRect_{};
