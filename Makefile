@@ -143,7 +143,7 @@ serve-web: web
 	  echo "  installing it on the phone (offline play) needs HTTPS or localhost: on Android, connect it by USB,"; \
 	  echo "  run 'adb reverse tcp:$(WEB_PORT) tcp:$(WEB_PORT)' and open http://localhost:$(WEB_PORT)/ there"; \
 	else echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/  (Ctrl-C ends it)"; fi
-	cd $(WEB_DIR) && python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST)
+	python3 scripts/web-serve.py --bind $(WEB_HOST) --port $(WEB_PORT) $(WEB_DIR)
 
 # Start-up and per-frame figures of the browser version in headless chromium beside the desktop's.
 bench-web: web configure

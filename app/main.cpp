@@ -31,6 +31,7 @@
 #include "app/commands/RunnerSession.h"
 #include "engine/backend/sdl/Hyphenator.h"
 #include "engine/backend/sdl/TextCache.h"
+#include "engine/backend/sdl/WebAccessibility.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/StateDump.h"
 #include "engine/ui/UiSystem.h"
@@ -105,6 +106,7 @@ int PlayInPage(const askisi::CommandLine& cl) {
   player.onTyping = [](bool typing) { PageMessage("typing", typing ? "1" : "0"); };
   player.afterFrame = [](int frames) {
     if (frames == 1) PageMessage("first-frame", "");
+    askisi::WebAccessibilityAfterFrame(*pageEngine);
   };
   int code = askisi::RunSdlPlayer(session->GetEngine(), player, &error);
   if (code != 0) PageMessage("error", error);
@@ -196,7 +198,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void askisi_web_key(int code) {
 }
 #endif
 
-#if ASKISI_HAVE_SDL
+#if ASKISI_HAVE_SDL && !ASKISI_WEB_PAGE
 namespace {
 // When the program began, for `askisi play --timings`'s time to the first frame.
 std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -236,7 +238,11 @@ int main(int argc, char** argv) {
   askisi::CommandLine cl;
   std::string error;
   if (askisi::ParseCommandLine(args, cl, error) && cl.command == "play") return PlayInPage(cl);
-#endif
+  // The page only plays: the other commands stay out of its wasm (the node build has them all).
+  PageMessage("error",
+              "askisi: the page only plays (" + (error.empty() ? "not play: " + cl.command : error) + ")");
+  return 2;
+#else
   askisi::Backends backends;
 #if ASKISI_HAVE_SDL
   // `askisi check` decodes every picture and sound whole with the libraries the game plays them with.
@@ -271,4 +277,5 @@ int main(int argc, char** argv) {
   };
 #endif
   return askisi::RunAskisi(args, backends, std::cout, std::cerr);
+#endif
 }

@@ -24,6 +24,9 @@ packages=(
   libzip-dev libssl-dev libxml2-utils unzip
   # results sent to a learning record store: HTTP for the desktop game
   libcurl4-openssl-dev
+  # exercise links (zlib's deflate) and QR codes for sharing and for results (libqrencode; PNG
+  # files of them on the desktop with libpng)
+  zlib1g-dev libqrencode-dev libpng-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
   libhyphen-dev hyphen-el
@@ -35,8 +38,9 @@ packages=(
   # the web build (make web): emscripten, and what building Debian's sources for it takes (apt-get
   # source unpacks with dpkg-source; SQLite's one-file source is made with tclsh); node runs the
   # wasm runner and the browser tests, which drive Debian's chromium; the page's fonts are cut
-  # down to the characters it shows with fonttools' pyftsubset
-  emscripten dpkg-dev tcl python3 nodejs chromium fonttools
+  # down to the characters it shows with fonttools' pyftsubset; brotli writes the page's
+  # compressed copies beside its files
+  emscripten dpkg-dev tcl python3 nodejs chromium fonttools brotli
   # the scene-file schema test validates every shipped scene as an editor would
   python3-jsonschema
 )

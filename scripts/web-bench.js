@@ -1,19 +1,27 @@
 #!/usr/bin/env node
 // The browser version's figures, measured in Debian's chromium headless at 1280x720 with the
-// software GL (swiftshader), rounds interleaved scene by scene:
-//   - first frame: from navigation start to the game's first presented frame (the page's own mark);
+// software GL (swiftshader), each figure the median of ROUNDS rounds (default 5) with its spread,
+// the rounds interleaved (every page of a round before the next round) so that a busy machine
+// weighs on each alike:
+//   - first frame: from navigation start to the first presented frame (askisi's own mark; the peer's
+//     first love.draw; the DOM page's first contentful paint), on loopback and through a throttled
+//     link (chromium's own network emulation, 8 Mbit/s down and up, 20 ms latency), with the bytes
+//     received before it (every response finished by then, as sent on the wire);
 //   - per-frame work: the time inside the frame callback (emscripten's main loop iteration), median
-//     and p99 over FRAMES frames (headless chromium caps animation frames at 60 Hz, so the work is
-//     measured, not the rate);
-//   - download sizes of askisi.wasm + askisi.js (raw and gzip -9) and of the content package.
-// Scenes: the shipped menu and every shipped scene (the busiest is named), and the peer benchmark's
-// load of 16 and 1000 buttons (../shared/peers/askisi-scenes.py, packed for the page). The desktop
-// build's own benchmarks (bench_player, bench_render) run beside it when they are built.
+//     and p99 over FRAMES frames, or the frames that came in 10 s when the loop rests while nothing
+//     moves (headless chromium caps animation frames at 60 Hz, so the work is measured, not the rate);
+//   - download sizes of askisi.wasm + askisi.js (raw, gzip -9, brotli) and of the content package.
+// Every page is served by scripts/web-serve.py with compressed copies beside its files (the build
+// writes askisi's; the peer's and the DOM page's are written here the same way), as deployed.
+// Pages: the shipped menu, the peer benchmark's load of 16 and 1000 buttons
+// (../shared/peers/askisi-scenes.py, packed for the page), a plain HTML page of the same 16
+// buttons, and (one round each) every shipped scene for the 60 fps check. The desktop build's own
+// benchmarks (bench_player, bench_render) run beside it when they are built.
 // With --peer love, the peer engine's web build runs the same load beside it: LOVE 11.4 as love.js
 // 11.4.1 from npm (its single-threaded "compatibility" build, as askisi has no threads either), on a
 // copy of ../shared/peers/love-ui whose N and frame count are defaults and whose font is packed in.
-//   node scripts/web-bench.js --web build-web [--askisi build/app/askisi] [--rounds 3] [--frames 300]
-//                             [--peer love] [--only 'menu,16 buttons,1000 buttons']
+//   node scripts/web-bench.js --web build-web [--askisi build/app/askisi] [--rounds 5] [--frames 300]
+//                             [--peer love] [--mbit 8] [--only 'menu,16 buttons,1000 buttons'] [--scenes 0]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -23,7 +31,7 @@ const h = require('../tests/web/harness');
 
 const repo = path.resolve(__dirname, '..');
 const args = process.argv.slice(2);
-const opt = { web: 'build-web', rounds: '3', frames: '300', askisi: '', peer: '', only: '' };
+const opt = { web: 'build-web', rounds: '5', frames: '300', askisi: '', peer: '', only: '', mbit: '8', scenes: '1' };
 for (let i = 0; i < args.length; i += 2) opt[args[i].replace(/^--/, '')] = args[i + 1];
 const web = path.resolve(opt.web);
 const rounds = Number(opt.rounds);
@@ -32,11 +40,19 @@ const frames = Number(opt.frames);
 function sizes() {
   const size = (f) => fs.statSync(path.join(web, f)).size;
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(web, f)), { level: 9 }).length;
+  const br = (f) => {
+    const bytes = fs.readFileSync(path.join(web, f));
+    return zlib.brotliCompressSync(bytes, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+    }).length;
+  };
   return {
     wasmJs: size('askisi.wasm') + size('askisi.js'),
     wasmJsGz: gz('askisi.wasm') + gz('askisi.js'),
+    wasmJsBr: br('askisi.wasm') + br('askisi.js'),
     data: size('askisi.data'),
     dataGz: gz('askisi.data'),
+    dataBr: br('askisi.data'),
   };
 }
 
@@ -109,11 +125,61 @@ function shippedScenes() {
   return found.sort();
 }
 
-const results_peer = new Map();
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const p99 = (v) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * 0.99))];
 
-async function measure(browser, url, love = false) {
+// Compressed copies beside every file of a peer's page, as the build writes askisi's.
+function compressCopies(dir) {
+  for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+    const f = path.join(dir, e.name);
+    if (e.isDirectory()) compressCopies(f);
+    else if (!/\.(br|gz|png|ogg)$/.test(e.name)) {
+      const bytes = fs.readFileSync(f);
+      fs.writeFileSync(f + '.gz', zlib.gzipSync(bytes, { level: 9 }));
+      fs.writeFileSync(f + '.br', zlib.brotliCompressSync(bytes, {
+        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+      }));
+    }
+  }
+}
+
+// The same 16 buttons as plain HTML: the peer's layout, labels and timer bar, the text in the
+// page's own cut DejaVu Sans as a web font (the bytes askisi needs for its text too).
+function domPage(work) {
+  const dir = path.join(work, 'dom');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const font = [path.join(web, 'cmake', 'page-fonts', 'DejaVuSans.ttf'), '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf']
+    .find((f) => fs.existsSync(f));
+  fs.copyFileSync(font, path.join(dir, 'DejaVuSans.ttf'));
+  const words = ['μήλο', 'σπίτι', 'γάτα', 'σκύλος', 'ήλιος', 'νερό', 'βιβλίο', 'δέντρο'];
+  const n = 16;
+  const cols = Math.max(1, Math.floor(Math.sqrt((n * 16) / 9)));
+  let buttons = '';
+  for (let i = 0; i < n; i++) {
+    const c = i % cols, r = Math.floor(i / cols);
+    buttons += `<button style="left:${10 + c * (1260 / cols)}px;top:${60 + r * 40}px;width:${1240 / cols - 6}px">` +
+      `${words[i % words.length]} ${i + 1}</button>\n`;
+  }
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html>
+<html lang="el"><head><meta charset="utf-8"><title>16 κουμπιά</title>
+<style>
+@font-face { font-family: "DejaVu Sans Page"; src: url(DejaVuSans.ttf); font-display: block; }
+body { margin: 0; background: #26334d; font: 20px "DejaVu Sans Page"; }
+#bar { position: absolute; left: 10px; top: 10px; width: 600px; height: 30px; background: #33cc4d; }
+button { position: absolute; height: 34px; font: inherit; text-align: left; padding: 0 6px;
+  background: #f2f2f2; border: 1px solid #1a1a1a; }
+button:hover { background: #ffe680; }
+</style></head><body><div id="bar"></div>
+${buttons}</body></html>
+`);
+  compressCopies(dir);
+  return dir;
+}
+
+// Opens `url` in a fresh context and waits for its first frame, through a throttled link when
+// `mbit` is given; measures the work of `frames` frames (or what 10 s bring) when `work` is set.
+async function measure(browser, url, kind, { mbit = 0, work = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   // The peer says when it drew its first frame through print, which reaches console.log.
@@ -128,110 +194,181 @@ async function measure(browser, url, love = false) {
   page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => page.consoleLines.push(`pageerror: ${e.stack}`));
   await page.setViewport({ width: 1280, height: 720 });
+  if (mbit) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    const bytesPerSecond = (mbit * 1e6) / 8;
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 20, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond,
+    });
+  }
   await page.goto(url);
-  let first;
-  if (love) {
-    await page.waitForFunction(() => window.benchFirstFrame !== undefined, { timeout: 60000 });
-    first = await page.evaluate(() => window.benchFirstFrame);
+  if (kind === 'love') {
+    await page.waitForFunction(() => window.benchFirstFrame !== undefined, { timeout: 120000 });
+  } else if (kind === 'dom') {
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0, { timeout: 120000 });
   } else {
     await h.waitForFirstFrame(page);
-    first = await page.evaluate(() => window.askisiPage.firstFrameAt);
   }
-  const work = await page.evaluate(
-    (n) =>
-      new Promise((resolve) => {
-        const spent = [];
-        let t0 = 0;
-        Module.preMainLoop = () => {
-          t0 = performance.now();
-        };
-        Module.postMainLoop = () => {
-          spent.push(performance.now() - t0);
-          if (spent.length >= n) {
+  const first = await page.evaluate((k) => {
+    const at = k === 'love' ? window.benchFirstFrame
+      : k === 'dom' ? performance.getEntriesByName('first-contentful-paint')[0].startTime
+        : window.askisiPage.firstFrameAt;
+    const sent = (e) => e.encodedBodySize || e.transferSize || 0;
+    let bytes = 0;
+    for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
+      if (e.responseEnd <= at) bytes += sent(e);
+    return { at, bytes };
+  }, kind);
+  let spent = [];
+  if (work) {
+    spent = await page.evaluate(
+      (n) =>
+        new Promise((resolve) => {
+          const got = [];
+          let t0 = 0;
+          const done = () => {
             Module.preMainLoop = Module.postMainLoop = null;
-            resolve(spent);
-          }
-        };
-      }),
-    frames
-  );
+            resolve(got);
+          };
+          setTimeout(done, 10000);
+          Module.preMainLoop = () => {
+            t0 = performance.now();
+          };
+          Module.postMainLoop = () => {
+            got.push(performance.now() - t0);
+            if (got.length >= n) done();
+          };
+        }),
+      frames
+    );
+  }
   await context.close();
-  return { first, work };
+  return { first: first.at, bytes: first.bytes, work: spent };
 }
+
+const spread = (v, digits = 0) =>
+  v.length ? `${median(v).toFixed(digits)} (${Math.min(...v).toFixed(digits)}-${Math.max(...v).toFixed(digits)})` : '-';
 
 (async () => {
   const work = path.join(web, 'bench');
   fs.mkdirSync(work, { recursive: true });
-  const scenes = [{ name: 'menu', query: '' }];
   const peers = peerPackage(work);
-  if (peers) scenes.push(...peers);
-  else console.log('bench-web: ../shared/peers/askisi-scenes.py not found; the 16 and 1000 button scenes are left out');
-  for (const s of shippedScenes()) if (s !== 'CS_StartMenu') scenes.push({ name: s, query: `?start=${s}` });
-
+  if (!peers) console.log('bench-web: ../shared/peers/askisi-scenes.py not found; the 16 and 1000 button scenes are left out');
+  for (const f of ['bench-peers.js', 'bench-peers.data']) if (fs.existsSync(path.join(web, f))) {
+    const bytes = fs.readFileSync(path.join(web, f));
+    fs.writeFileSync(path.join(web, f + '.br'), zlib.brotliCompressSync(bytes));
+    fs.writeFileSync(path.join(web, f + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
+  }
   const peerPages = opt.peer === 'love' ? lovePages(work) : null;
   if (opt.peer === 'love' && !peerPages) console.log('bench-web: ../shared/peers/love-ui not found; no peer');
-  const peerServers = new Map();
-  for (const p of peerPages || []) {
-    peerServers.set(p.name, await h.serve(p.dir));
-    results_peer.set(p.name, { first: [], work: [] });
+  for (const p of peerPages || []) compressCopies(p.dir);
+  const dom = domPage(work);
+
+  const servers = [];
+  const serve = async (dir) => {
+    const s = await h.serveBuilt(dir);
+    servers.push(s);
+    return s.url;
+  };
+  const askisi = await serve(web);
+  const mbit = Number(opt.mbit);
+  const runs = [{ row: 'start menu', who: 'askisi', url: `${askisi}?no-offline`, kind: 'askisi', work: true }];
+  for (const p of peers || [])
+    runs.push({ row: p.name, who: 'askisi', url: `${askisi}${p.query}&no-offline`, kind: 'askisi', work: true });
+  for (const p of peerPages || []) runs.push({ row: p.name, who: 'love.js', url: await serve(p.dir), kind: 'love', work: true });
+  const domUrl = await serve(dom);
+  runs.push({ row: '16 buttons', who: 'DOM page', url: domUrl, kind: 'dom' });
+  if (mbit > 0) {
+    for (const r of runs.filter((r) => r.row === 'start menu' || r.row === '16 buttons'))
+      runs.push({ ...r, row: `${r.row} at ${mbit} Mbit/s`, mbit, work: false });
   }
-  if (opt.only) {
-    const keep = opt.only.split(',');
-    scenes.splice(0, scenes.length, ...scenes.filter((s) => keep.includes(s.name)));
-  }
-  const server = await h.serve(web);
+  const keep = opt.only ? opt.only.split(',') : null;
+  const chosen = keep ? runs.filter((r) => keep.some((k) => r.row.startsWith(k))) : runs;
+
   const browser = await h.launch(path.join(work, 'profile'), ['--use-gl=angle', '--window-size=1280,720']);
-  const results = new Map(scenes.map((s) => [s.name, { first: [], work: [] }]));
+  const results = new Map(chosen.map((r) => [`${r.row}|${r.who}`, { first: [], bytes: [], work: [], workMedians: [] }]));
+  const scenes = [];
   try {
-    for (let r = 0; r < rounds; r++) {
-      for (const s of scenes) {
-        const m = await measure(browser, server.url + (s.query ? `${s.query}&no-offline` : '?no-offline'));
-        const res = results.get(s.name);
+    for (let round = 0; round < rounds; round++) {
+      for (const r of chosen) {
+        const m = await measure(browser, r.url, r.kind, r);
+        const res = results.get(`${r.row}|${r.who}`);
+        res.first.push(m.first);
+        res.bytes.push(m.bytes / 1024);
+        res.work.push(...m.work);
+        if (m.work.length) res.workMedians.push(median(m.work));
+        console.log(`round ${round + 1} ${r.row} (${r.who}): first frame ${m.first.toFixed(0)} ms, ` +
+          `${(m.bytes / 1024).toFixed(0)} KB before it` + (m.work.length ? `, work median ${median(m.work).toFixed(2)} ms` : ''));
+      }
+    }
+    // Every shipped scene, for the 60 fps check.
+    const sceneRounds = Number(opt.scenes);
+    for (const s of sceneRounds > 0 && !keep ? shippedScenes().filter((n) => n !== 'CS_StartMenu') : []) {
+      const res = { name: s, first: [], work: [] };
+      for (let i = 0; i < sceneRounds; i++) {
+        const m = await measure(browser, `${askisi}?start=${s}&no-offline`, 'askisi', { work: true });
         res.first.push(m.first);
         res.work.push(...m.work);
-        console.log(`round ${r + 1} ${s.name}: first frame ${m.first.toFixed(0)} ms, work median ${median(m.work).toFixed(2)} ms`);
-        if (peerServers.has(s.name)) {
-          const pm = await measure(browser, peerServers.get(s.name).url, true);
-          results_peer.get(s.name).first.push(pm.first);
-          results_peer.get(s.name).work.push(...pm.work);
-          console.log(`round ${r + 1} ${s.name} (love.js): first frame ${pm.first.toFixed(0)} ms, work median ${median(pm.work).toFixed(2)} ms`);
-        }
       }
+      scenes.push(res);
     }
   } finally {
     await browser.close();
-    server.close();
-    for (const p of peerServers.values()) p.close();
+    for (const s of servers) s.close();
+  }
+
+  const who = ['askisi', 'love.js', 'DOM page'];
+  const rows = [...new Set(chosen.map((r) => r.row))];
+  const cell = (row, w, f) => {
+    const res = results.get(`${row}|${w}`);
+    return res ? f(res) : '-';
+  };
+  const ratio = (row, w, f) => {
+    const a = results.get(`${row}|askisi`);
+    const b = results.get(`${row}|${w}`);
+    return a && b && f(a).length && f(b).length ? (median(f(a)) / median(f(b))).toFixed(2) : '-';
+  };
+  const pad = (t, n) => String(t).padEnd(n);
+  console.log(`\n== askisi, love.js and a DOM page in chromium (headless, swiftshader, 1280x720): median of ${rounds} interleaved rounds (min-max)`);
+  console.log(pad('', 44) + who.map((w) => pad(w, 24)).join('') + 'askisi/love.js  askisi/DOM');
+  for (const row of rows) {
+    const line = (label, f, digits) =>
+      console.log(pad(label, 44) + who.map((w) => pad(cell(row, w, (r) => spread(f(r), digits)), 24)).join('') +
+        pad(ratio(row, 'love.js', f), 16) + ratio(row, 'DOM page', f));
+    line(`first frame, ${row} (ms)`, (r) => r.first, 0);
+    if (row.includes('Mbit/s')) line(`  received before it (KB)`, (r) => r.bytes, 0);
+    if ([...results.keys()].some((k) => k.startsWith(`${row}|`) && results.get(k).workMedians.length)) {
+      line(`  work per frame, median (ms)`, (r) => r.workMedians, 2);
+      console.log(pad(`  work per frame, p99 of all frames (ms)`, 44) +
+        who.map((w) => pad(cell(row, w, (r) => (r.work.length ? p99(r.work).toFixed(2) : '-')), 24)).join(''));
+    }
   }
 
   const z = sizes();
-  console.log('\n== askisi in chromium (headless, swiftshader, 1280x720)');
-  console.log('scene'.padEnd(26) + 'first frame ms (min..max)'.padEnd(28) + 'work/frame median   p99');
-  let busiest = null;
-  for (const s of scenes) {
-    const res = results.get(s.name);
-    const line = `${Math.min(...res.first).toFixed(0)}..${Math.max(...res.first).toFixed(0)}`;
-    console.log(s.name.padEnd(26) + line.padEnd(28) + `${median(res.work).toFixed(2).padStart(8)} ms ${p99(res.work).toFixed(2).padStart(7)} ms`);
-    if (!s.name.includes('buttons') && (!busiest || median(res.work) > median(results.get(busiest).work))) busiest = s.name;
-  }
-  console.log(`busiest shipped scene by work per frame: ${busiest}`);
-  for (const [name, res] of results_peer) {
-    const a = results.get(name);
-    console.log(`${(name + ' love.js').padEnd(26)}${`${Math.min(...res.first).toFixed(0)}..${Math.max(...res.first).toFixed(0)}`.padEnd(28)}` +
-      `${median(res.work).toFixed(2).padStart(8)} ms ${p99(res.work).toFixed(2).padStart(7)} ms` +
-      `   askisi/love: first frame ${(median(a.first) / median(res.first)).toFixed(2)}, work ${(median(a.work) / median(res.work)).toFixed(2)}`);
-  }
   if (peerPages) {
     const d = peerPages[0].dir;
     const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(d, f)), { level: 9 }).length;
     const raw = (f) => fs.statSync(path.join(d, f)).size;
-    console.log(`love.js download: love.wasm + love.js ${((raw('love.wasm') + raw('love.js')) / 1e6).toFixed(2)} MB raw, ` +
-      `${((gz('love.wasm') + gz('love.js')) / 1e6).toFixed(2)} MB gzip -9`);
+    const loveGz = gz('love.wasm') + gz('love.js');
+    console.log(`love.js download: love.wasm + love.js ${((raw('love.wasm') + raw('love.js')) / 1024).toFixed(0)} KB raw, ` +
+      `${(loveGz / 1024).toFixed(0)} KB gzip -9; askisi/love.js ${(z.wasmJsGz / loveGz).toFixed(2)}`);
   }
-  console.log(`download: askisi.wasm + askisi.js ${(z.wasmJs / 1e6).toFixed(2)} MB raw, ${(z.wasmJsGz / 1e6).toFixed(2)} MB gzip -9;` +
-    ` content package askisi.data ${(z.data / 1e6).toFixed(2)} MB raw, ${(z.dataGz / 1e6).toFixed(2)} MB gzip -9`);
-  const over = scenes.filter((s) => !s.name.includes('buttons') && p99(results.get(s.name).work) > 16.7);
-  console.log(over.length ? `over 16.7 ms at p99 (below 60 fps): ${over.map((s) => s.name).join(', ')}` : 'every shipped scene within 16.7 ms per frame at p99 (60 fps)');
+  console.log(`download: askisi.wasm + askisi.js ${(z.wasmJs / 1024).toFixed(0)} KB raw, ${(z.wasmJsGz / 1024).toFixed(0)} KB gzip -9, ` +
+    `${(z.wasmJsBr / 1024).toFixed(0)} KB brotli; content package askisi.data ${(z.data / 1024).toFixed(0)} KB raw, ` +
+    `${(z.dataGz / 1024).toFixed(0)} KB gzip -9, ${(z.dataBr / 1024).toFixed(0)} KB brotli`);
+
+  if (scenes.length) {
+    console.log('\n== every shipped scene (askisi)');
+    console.log('scene'.padEnd(26) + 'first frame ms'.padEnd(20) + 'work/frame median   p99');
+    for (const s of scenes)
+      console.log(s.name.padEnd(26) + spread(s.first).padEnd(20) +
+        `${s.work.length ? median(s.work).toFixed(2) : '-'} ms ${s.work.length ? p99(s.work).toFixed(2) : '-'} ms`);
+    const busiest = scenes.reduce((a, b) => (median(b.work) > median(a.work) ? b : a));
+    console.log(`busiest shipped scene by work per frame: ${busiest.name}`);
+    const over = scenes.filter((s) => s.work.length && p99(s.work) > 16.7);
+    console.log(over.length ? `over 16.7 ms at p99 (below 60 fps): ${over.map((s) => s.name).join(', ')}` : 'every shipped scene within 16.7 ms per frame at p99 (60 fps)');
+  }
 
   // The desktop build's own figures, from its benchmarks, when built (make bench builds them).
   const benchDir = opt.askisi ? path.resolve(path.dirname(opt.askisi), '..', 'bench') : '';
