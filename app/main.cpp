@@ -31,6 +31,7 @@
 #include "app/commands/RunnerSession.h"
 #include "engine/backend/sdl/Hyphenator.h"
 #include "engine/backend/sdl/TextCache.h"
+#include "engine/backend/sdl/WebAccessibility.h"
 #include "engine/core/Log.h"
 #include "engine/scenefile/StateDump.h"
 #include "engine/ui/UiSystem.h"
@@ -105,6 +106,7 @@ int PlayInPage(const askisi::CommandLine& cl) {
   player.onTyping = [](bool typing) { PageMessage("typing", typing ? "1" : "0"); };
   player.afterFrame = [](int frames) {
     if (frames == 1) PageMessage("first-frame", "");
+    askisi::WebAccessibilityAfterFrame(*pageEngine);
   };
   int code = askisi::RunSdlPlayer(session->GetEngine(), player, &error);
   if (code != 0) PageMessage("error", error);
@@ -253,8 +255,10 @@ int main(int argc, char** argv) {
     options.vsync = options.pace = !cl.noVsync;
     options.printTimings = cl.timings;
     options.started = g_started;
-    // A scene file or a template of the scene in play saved in an editor shows at once.
+    // A scene file or a template of the scene in play saved in an editor shows at once: the
+    // watcher looks twice a second, a sleeping player wakes for it.
     options.afterStep = askisi::ReloadWhenSaved;
+    options.wakeEvery = 0.5;
     if (const char* stateFile = std::getenv("ASKISI_PLAY_STATE")) {
       auto state = std::make_shared<PlayState>(stateFile);
       options.afterStep = [state](askisi::Engine& e) {

@@ -4,12 +4,16 @@
 # The load: N buttons, each a tinted picture + Button + a Greek label, and a timer bar; the askisi
 # scenes come from the peers' own generator (askisi-scenes.py). The runs are interleaved (every
 # engine once per round), and each figure is the median of ROUNDS rounds.
+# Idle: the CPU time (user + system, every thread, from /proc/PID/stat) each program takes over
+# IDLE_SECONDS with nothing moved, after 2 s to start, in % of one core: askisi's start menu as a
+# learner starts it (vsync and pacing on), each peer's 16-button screen as it runs by itself.
 #
 # Usage: bench/peers.sh [N ...]            (default 16 1000 10000)
 # Environment: ASKISI   the askisi executable (default build/app/askisi)
 #              PEERS    the peers' folder (default ../shared/peers beside the project)
 #              ROUNDS   rounds per figure (default 5)
 #              OUT      where the generated scenes go (default build/peers)
+#              IDLE_SECONDS  the idle measurement's length (default 10)
 # Installs love, godot3, xvfb and xauth with apt-get when one is missing.
 set -euo pipefail
 
@@ -19,6 +23,7 @@ ASKISI=${ASKISI:-build/app/askisi}
 PEERS=${PEERS:-$root/../shared/peers}
 ROUNDS=${ROUNDS:-5}
 OUT=${OUT:-build/peers}
+IDLE_SECONDS=${IDLE_SECONDS:-10}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(16 1000 10000)
 
@@ -81,6 +86,25 @@ godot_start() {
   echo $(($(now_ms) - t0))
 }
 
+# Idle: % of one core over IDLE_SECONDS, measured from outside alike for all three.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+idle_of() {  # command...
+  local pid a b t0 t1 hz
+  hz=$(getconf CLK_TCK)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  sleep 2
+  a=$(ticks "$pid"); t0=$(date +%s%N)
+  sleep "$IDLE_SECONDS"
+  b=$(ticks "$pid"); t1=$(date +%s%N)
+  kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  [ -n "$a" ] && [ -n "$b" ] || return 0
+  awk -v a="$a" -v b="$b" -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN {printf "%.2f", 100 * (b - a) / hz / (ns / 1e9)}'
+}
+askisi_idle() { idle_of "$ASKISI" play --content content --start CS_StartMenu --data "$tmp/data"; }
+love_idle() { idle_of love "$PEERS/love-ui" 16 100000000; }
+godot_idle() { idle_of godot3 --path "$PEERS/godot-ui" --audio-driver Dummy -- --n 16 --frames 100000000; }
+
 declare -A got
 for round in $(seq "$ROUNDS"); do
   echo "round $round of $ROUNDS" >&2
@@ -88,10 +112,13 @@ for round in $(seq "$ROUNDS"); do
     for e in askisi love godot; do got[$e,$n]+="$("${e}_frame" "$n") "; done
   done
   for e in askisi love godot; do got[$e,start]+="$("${e}_start") "; done
+  for e in askisi love godot; do got[$e,idle]+="$("${e}_idle") "; done
   got[askisi,first]+="$(cat "$tmp/askisi-first" 2>/dev/null) "
 done
 
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {if (NR) print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+# The lowest and highest of the rounds, "lo–hi".
+spread() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {if (NR) printf "%s–%s", lo, hi}'; }
 row() {  # label key unit
   local a l g best ratio
   a=$(median <<<"${got[askisi,$2]}"); l=$(median <<<"${got[love,$2]}"); g=$(median <<<"${got[godot,$2]}")
@@ -105,7 +132,10 @@ echo "| ms per frame (median of $ROUNDS) | askisi | LÖVE | Godot | askisi ÷ be
 echo "|---|---|---|---|---|"
 for n in "${sizes[@]}"; do row "$(sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$n") buttons" "$n" ""; done
 row "start to the menu's first frame" start " ms"
+row "idle, % of one core over ${IDLE_SECONDS} s" idle " %"
 first=$(median <<<"${got[askisi,first]}")
 echo
 echo "start: launch to exit after the first frame; askisi's own count from main() to its first frame: ${first:-?} ms"
+echo "idle spread over the rounds: askisi $(spread <<<"${got[askisi,idle]}") %, LÖVE $(spread <<<"${got[love,idle]}") %, Godot $(spread <<<"${got[godot,idle]}") %"
+echo "idle: askisi's start menu with vsync and pacing on (it draws only what changes); the peers' 16 buttons as they run (vsync off, a moving bar)"
 echo "askisi: $ASKISI; sound: ${SDL_AUDIODRIVER:-the default SDL audio driver}"

@@ -143,7 +143,7 @@ function(askisi_web_targets)
     "SHELL:--pre-js ${sounds_list}" "SHELL:--pre-js ${web_dir}/askisi-sounds.js"
     "SHELL:--pre-js ${web_dir}/askisi-xapi.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall','UTF8ToString','lengthBytesUTF8','stringToUTF8']"
-    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout','_malloc','_free']"
+    "-sEXPORTED_FUNCTIONS=['_main','_askisi_web_type','_askisi_web_key','_askisi_web_state','_askisi_web_rect','_askisi_web_layout','_askisi_share_link','_askisi_open_link','_askisi_qr_svg','_askisi_import_results','_malloc','_free']"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
   add_dependencies(askisi askisi-page-fonts askisi-page-sounds)
   set_property(TARGET askisi APPEND PROPERTY LINK_DEPENDS "${web_dir}/askisi-pre.js" "${ASKISI_WEB_HYPHEN_FILE}"

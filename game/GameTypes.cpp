@@ -3,13 +3,16 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/EngineTypes.h"
+#include "game/AccessibleGame.h"
 #include "game/ExerciseMaximum.h"
+#include "game/authoring/UserExerciseList.h"
 #include "game/dragdrop/DragDropTypes.h"
 #include "game/highscore/HighscoreTypes.h"
 #include "game/lrs/LrsQueueLabel.h"
 #include "game/matching/MatchingTypes.h"
 #include "game/records/RecordsTypes.h"
 #include "game/records/ResultsTable.h"
+#include "game/share/ResultsQrCode.h"
 
 void RegisterAllTypes() {
   static bool done = false;
@@ -22,5 +25,8 @@ void RegisterAllTypes() {
   RegisterRecordsTypes(r);
   RegisterHighscoreTypes(r);
   RegisterLrsTypes(r);
+  RegisterAuthoringTypes(r);
+  RegisterShareTypes(r);
   askisi::ResultsTable::SetMaximumFinder(&ExerciseMaximum);
+  InstallAccessibleGame();
 }

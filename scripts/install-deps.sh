@@ -24,6 +24,9 @@ packages=(
   libzip-dev libssl-dev libxml2-utils unzip
   # results sent to a learning record store: HTTP for the desktop game
   libcurl4-openssl-dev
+  # exercise links (zlib's deflate) and QR codes for sharing and for results (libqrencode; PNG
+  # files of them on the desktop with libpng)
+  zlib1g-dev libqrencode-dev libpng-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # Greek syllable breaks for long words in labels: the library and Debian's Greek patterns
   libhyphen-dev hyphen-el

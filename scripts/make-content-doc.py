@@ -6,15 +6,17 @@ plural, picture and spoken clip, from content/common/words/*.tsv.
     scripts/make-content-doc.py --check   exit 1, saying why, when docs/content.md is not what the
                                           tables make or a word's picture or clip is missing
 """
+import json
 import pathlib
 import sys
 
-from word_tables import read_table
+from word_tables import progress_screen, progress_titles, read_table
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / 'content'
 WORDS = CONTENT / 'common/words'
 DOC = ROOT / 'docs/content.md'
+PROGRESS = CONTENT / 'records/RC_Progress.scene.json'
 KIND_TITLES = {
     'picture-word': 'εικόνα και λέξη', 'text-text': 'λέξη και λέξη', 'picture-sound': 'εικόνα και ήχος',
     'picture-picture': 'εικόνα και εικόνα', 'choices': 'ερωτήσεις', 'sorting': 'ταξινόμηση',
@@ -76,6 +78,11 @@ def main():
     if '--check' in sys.argv[1:]:
         if (DOC.read_text(encoding='utf-8') if DOC.exists() else None) != text:
             problems.insert(0, f'{DOC.relative_to(ROOT)} is out of date: run scripts/make-content-doc.py')
+        screen = progress_screen(json.loads(PROGRESS.read_text(encoding='utf-8')))
+        wanted = progress_titles(read_table(WORDS / 'exercises.tsv'))
+        if screen is None or screen.get('titles') != wanted:
+            problems.append(f'{PROGRESS.relative_to(ROOT)}: the progress screen\'s titles are not those of '
+                            'exercises.tsv: run scripts/make-exercises.py --menu-only')
         if problems:
             sys.exit('\n'.join(problems))
         print(f'{DOC.relative_to(ROOT)} is current')

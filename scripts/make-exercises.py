@@ -15,7 +15,7 @@ import pathlib
 import subprocess
 import sys
 
-from word_tables import read_table
+from word_tables import progress_screen, progress_titles, read_table
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -194,25 +194,27 @@ def topic_tile(topic, index):
     path = f'Canvas/Buttons/{name}'
     return scene_button(name, path, [198, 94], index, [
             # The picture is what a child who cannot read yet goes by, so it keeps its shape; the title
-            # takes the whole width below it so that no word of it is broken across lines.
+            # takes the whole width below it so that no word of it is broken across lines. On an upright
+            # phone the speaker and the picture share the top row and the title has the row below to
+            # itself, the tile's whole width, so that it is drawn whole at a readable size.
             {'name': 'Picture', 'rect': {'anchors': [0.5, 1, 0.5, 1], 'pivot': [0.5, 1], 'position': [20, -4],
                                          'size': [52, 50]},
              'components': [{'type': 'PortraitRect', 'anchors': [1, 1, 1, 1], 'pivot': [1, 1],
-                             'position': [-12, -4], 'size': [36, 36]},
+                             'position': [-10, -4], 'size': [60, 60]},
                             {'type': 'Image', 'picture': f"common/pictures/topics/{topic['folder']}.png",
                              'preserveAspect': True, 'raycastTarget': False}]},
             {'name': 'Text', 'rect': {'anchors': [0, 0, 1, 0], 'pivot': [0.5, 0], 'position': [0, 4],
                                       'size': [-20, 36]},
-             'components': [{'type': 'PortraitRect', 'anchors': [0, 0, 1, 1], 'pivot': [0.5, 0.5],
-                             'position': [32, -20], 'size': [-108, -44]},
-                            {'type': 'TextLabel', 'bestFit': True, 'text': topic['title'], 'fontSize': 22,
+             'components': [{'type': 'PortraitRect', 'anchors': [0, 0, 1, 0], 'pivot': [0.5, 0],
+                             'position': [0, 2], 'size': [-4, 32]},
+                            {'type': 'TextLabel', 'bestFit': True, 'text': topic['title'], 'fontSize': 20,
                              'color': '#FFFFFF', 'alignment': 'Center', 'bold': True}]},
             # At least 44 screen pixels both ways on every screen, a phone held upright too, where a
             # canvas unit is drawn smaller.
             {'name': 'Speak', 'rect': {'anchors': [0, 1, 0, 1], 'pivot': [0, 1], 'position': [10, -4],
                                        'size': [50, 50]},
-             'components': [{'type': 'PortraitRect', 'anchors': [0, 0.5, 0, 0.5], 'pivot': [0, 0.5],
-                             'position': [4, 0], 'size': [76, 76]},
+             'components': [{'type': 'PortraitRect', 'anchors': [0, 1, 0, 1], 'pivot': [0, 1],
+                             'position': [4, -2], 'size': [74, 74]},
                             {'type': 'Image', 'picture': 'common/pictures/ui/speak.png'},
                             {'type': 'Button', 'onClick': [{'target': f'{path}/Speak', 'call': 'Zorbel.SpeakText.Speak'}]},
                             {'type': 'Zorbel.SpeakText', 'label': f'{path}/Text'}]},
@@ -234,6 +236,21 @@ def write_menu_tiles():
             component['selectedButton'] = f"Canvas/Buttons/{scene_name(topics[0]['folder'])}"
     MENU.write_text(formatted(menu) + '\n', encoding='utf-8')
     print(f'make-exercises: {len(topics)} topic tiles on {MENU.relative_to(ROOT)}')
+
+
+PROGRESS = CONTENT / 'records/RC_Progress.scene.json'
+
+
+def write_progress_titles(exercises):
+    """The progress screen names every exercise of exercises.tsv by its title; the rest of the screen is
+    left as it is in the file."""
+    scene = json.loads(PROGRESS.read_text(encoding='utf-8'))
+    screen = progress_screen(scene)
+    if screen is None:
+        sys.exit(f'make-exercises: {PROGRESS.relative_to(ROOT)} has no ProgressScreen')
+    screen['titles'] = progress_titles(exercises)
+    PROGRESS.write_text(json.dumps(scene, ensure_ascii=False, indent=2) + '\n', encoding='utf-8')
+    print(f"make-exercises: {len(screen['titles'])} exercise titles on {PROGRESS.relative_to(ROOT)}")
 
 
 def main():
@@ -266,6 +283,7 @@ def main():
             print(f"make-exercises: {exercise['name']} ({exercise['kind']}, {len(rows)} rows)")
     write_topic_screens(exercises)
     write_menu_tiles()
+    write_progress_titles(exercises)
 
 
 if __name__ == '__main__':

@@ -14,9 +14,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # for a folder that is already built.
 seal() {
   local dir=$1
-  local files=(index.html askisi-scorm.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
+  local files=(index.html askisi-scorm.js askisi-a11y.js askisi-page.js askisi-page.css askisi.js askisi.wasm askisi.data askisi.webmanifest)
   local f
+  # The studio page, its picture library and the game page's opening of exercise links and files.
+  for f in studio.html askisi-studio.js askisi-studio.css askisi-exercises.js askisi-pictures.json; do
+    [ -f "$dir/$f" ] && files+=("$f")
+  done
   for f in "$dir"/icons/*.png; do files+=("icons/$(basename "$f")"); done
+  for f in askisi-qr-reader.js jsQR.js; do [ -f "$dir/$f" ] && files+=("$f"); done
   # The sounds the page fetches on first use (scripts/web-sounds.py): the worker keeps them too.
   while IFS= read -r -d '' f; do files+=("$f"); done < <(cd "$dir" && find content -type f ! -name "*.br" ! -name "*.gz" -print0 | sort -z)
   (cd "$dir" && python3 - "$root/web/sw.js.in" "${files[@]}") <<'PY'
@@ -143,6 +148,13 @@ if [ ! -f "$icons/icon-512.png" ] || [ "$root/scripts/web-icons.py" -nt "$icons/
   [ "$root/scripts/make-pictures.py" -nt "$icons/icon-512.png" ]; then
   python3 "$root/scripts/web-icons.py" "$icons"
 fi
+
+# The teacher's reader of results codes decodes them with jsQR, which npm installs in tests/web
+# (never kept in git): copied beside the page; without it the reader says it cannot read codes.
+jsqr=$root/tests/web/node_modules/jsqr/dist/jsQR.js
+if [ -f "$jsqr" ] && ! cmp -s "$jsqr" "$build/jsQR.js"; then cp "$jsqr" "$build/jsQR.js"; fi
+
+python3 "$root/scripts/studio-pictures.py" "$root/content" "$build/askisi-pictures.json"
 
 seal "$build"
 compress "$build"

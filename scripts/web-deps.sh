@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries the web build links (SDL2, SDL2_image, FreeType, SDL2_ttf, SDL2_mixer, SQLite,
-# libhyphen)
+# libhyphen, zlib, libqrencode)
 # as static WebAssembly libraries from Debian's own source packages, with Debian's emscripten.
 #
 #   scripts/web-deps.sh [BUILD_DIR]     default build-web; the libraries land in BUILD_DIR/deps/prefix
@@ -29,7 +29,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # no threads. A change here changes every stamp, so the libraries are rebuilt to match.
 opt_flags=${ASKISI_WEB_DEPS_CFLAGS:--O2}
 flags_id="emcc-$(emcc -dumpversion 2>/dev/null || echo unknown) $opt_flags"
-sources=(libsdl2 freetype libsdl2-image libsdl2-ttf libsdl2-mixer sqlite3 hyphen)
+sources=(libsdl2 freetype libsdl2-image libsdl2-ttf libsdl2-mixer sqlite3 hyphen zlib qrencode)
 
 # The cache folder for these sources and flags: the newest source version apt knows of each (what
 # `apt-get source` fetches), else the version installed for the desktop build.
@@ -90,6 +90,30 @@ fetch() {
   echo "$dir"
 }
 
+# fetch_upstream PACKAGE: as fetch, for a package whose Debian part carries no patches to the library:
+# when the mirror has the upstream tarball but not the Debian part, the tarball apt-get source left
+# is unpacked as it is.
+fetch_upstream() {
+  local pkg=$1 dir tarball
+  dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" 2>/dev/null | sort | tail -1)
+  if [ -z "$dir" ]; then
+    mkdir -p "$src"
+    log "apt-get source $pkg"
+    if ! (cd "$src" && apt-get source -qq "$pkg" >"$src/$pkg.log" 2>&1); then
+      tarball=$(find "$src" -maxdepth 1 -name "${pkg}_*.orig.tar.*" | sort | tail -1)
+      if [ -z "$tarball" ]; then
+        cat "$src/$pkg.log" >&2
+        fail "apt-get source $pkg failed; is there a deb-src entry? (run scripts/web-sources.sh as root)"
+      fi
+      log "$pkg: Debian's part was not fetched; unpacking $(basename "$tarball")"
+      tar -xf "$tarball" -C "$src"
+    fi
+    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
+    [ -n "$dir" ] || fail "apt-get source $pkg left no $pkg-* folder in $src"
+  fi
+  echo "$dir"
+}
+
 # stamp_ok NAME ID: true when NAME was built with exactly ID (its source folder and the flags). The
 # prefix's own path is left out of a stamp, so the same libraries reached by another path (a work
 # tree linking this folder) are not built again.
@@ -138,8 +162,42 @@ sdl_dir=$(fetch libsdl2)
 cmake_lib sdl2 "$sdl_dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
   -DSDL_THREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 
+# zlib (the exercise links are deflated, their checksum catching a changed letter; FreeType's gzip
+# support uses it too, instead of a copy of its own whose symbols would clash): its CMake build wants
+# Windows resource files that Debian's source leaves out, so its C files are compiled here.
+zlib_dir=$(fetch zlib)
+zlib_id="$(basename "$zlib_dir") $flags_id"
+if ! stamp_ok zlib "$zlib_id"; then
+  log "building zlib from $(basename "$zlib_dir")"
+  rm -rf "$work/zlib"
+  mkdir -p "$work/zlib" "$prefix/lib/pkgconfig" "$prefix/include"
+  zlib_objs=()
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    # shellcheck disable=SC2086
+    emcc $opt_flags -DNDEBUG -DHAVE_UNISTD_H -c "$zlib_dir/$c.c" -o "$work/zlib/$c.o" >>"$work/zlib.log" 2>&1 ||
+      fail "emcc could not compile zlib's $c.c (log: $work/zlib.log)"
+    zlib_objs+=("$work/zlib/$c.o")
+  done
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "${zlib_objs[@]}"
+  cp "$zlib_dir/zlib.h" "$zlib_dir/zconf.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: zlib
+Description: zlib for WebAssembly, built from Debian's $(basename "$zlib_dir")
+Version: $(basename "$zlib_dir" | sed -E 's/^zlib-([0-9.]*[0-9]).*/\1/')
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
+  stamp_write zlib "$zlib_id"
+fi
+
 freetype_dir=$(fetch freetype)
-cmake_lib freetype "$freetype_dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+cmake_lib freetype "$freetype_dir" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 sdl_cmake=(-DSDL2_DIR="$prefix/lib/cmake/SDL2")
@@ -213,6 +271,11 @@ if ! stamp_ok hyphen "$hyphen_id"; then
   stamp_write hyphen "$hyphen_id"
 fi
 
+# libqrencode (the share and results codes): the library alone, no tools, no PNG, no threads.
+qrencode_dir=$(fetch_upstream qrencode)
+cmake_lib qrencode "$qrencode_dir" -DWITH_TOOLS=OFF -DWITH_TESTS=OFF -DWITHOUT_PNG=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
+
 # nlohmann/json is headers only: Debian's package is copied into the prefix with its CMake files (which
 # find the headers relative to themselves), so the wasm build never looks into the host's /usr/include.
 json_id="$(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null || echo none)"
@@ -244,10 +307,11 @@ Cflags: -I\${includedir}/SDL2
 PC
 }
 write_pc SDL2_image "$image_dir" -lSDL2_image
-write_pc SDL2_ttf "$ttf_dir" "-lSDL2_ttf -lfreetype"
+write_pc SDL2_ttf "$ttf_dir" "-lSDL2_ttf -lfreetype -lz"
 write_pc SDL2_mixer "$mixer_dir" -lSDL2_mixer
 
-for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libsqlite3.a libhyphen.a; do
+for lib in libSDL2.a libSDL2_image.a libSDL2_ttf.a libSDL2_mixer.a libfreetype.a libsqlite3.a libhyphen.a libz.a \
+  libqrencode.a; do
   [ -f "$prefix/lib/$lib" ] || fail "$prefix/lib/$lib is missing after the build"
 done
 log "libraries ready in $prefix ($((SECONDS - t_start)) s)"

@@ -19,3 +19,27 @@ def read_table(path):
             sys.exit(f'{path}:{n}: expected {len(header)} tab-separated cells, found {len(cells)}')
         rows.append(dict(zip(header, cells), line=n))
     return rows
+
+
+def progress_titles(exercises):
+    """The progress screen's titles (ProgressScreen.titles): each exercise of exercises.tsv by the
+    title its topic screen shows, so a teacher meets one name for it everywhere."""
+    return [{'scene': e['name'], 'title': e['title']} for e in exercises]
+
+
+def progress_screen(scene):
+    """The ProgressScreen component of a parsed scene file (RC_Progress), or None."""
+    def walk(o):
+        for c in o.get('components', []):
+            if c.get('type') == 'ProgressScreen':
+                return c
+        for child in o.get('children', []):
+            found = walk(child)
+            if found:
+                return found
+        return None
+    for root in scene.get('objects', []):
+        found = walk(root)
+        if found:
+            return found
+    return None

@@ -9,7 +9,10 @@
 #   stop_xvfb                       ends it (harmless when it is not running).
 #
 # -displayfd makes the server choose a free number and write it once it is ready, so parallel runs
-# never share a display and nothing starts before the server can be reached.
+# never share a display and nothing starts before the server can be reached. -noreset keeps what
+# clients set (a key bound with xmodmap) when the last of them disconnects: without it the server
+# starts afresh each time, and a script's xmodmap, run while no other client is connected, is undone
+# the moment it exits.
 start_xvfb() {
   local dir=$1 size=${2:-1280x720} attempt
   for attempt in 1 2 3; do
@@ -26,7 +29,7 @@ start_xvfb_once() {
   local dir=$1 size=$2
   XVFB_PID=
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$dir/display" ] && break

@@ -20,6 +20,11 @@
 //
 // The IndexedDB layout is the one earlier builds wrote (database "/data", store FILE_DATA, one entry
 // per path with its time, mode and bytes), so a learner's stored data carries over.
+// A browser that prefers reduced motion gets the game's: glides arrive at once, animations keep still.
+if (typeof matchMedia === 'function' && Module.arguments && Module.arguments[0] === 'play' &&
+    matchMedia('(prefers-reduced-motion: reduce)').matches)
+  Module.arguments.push('--reduced-motion');
+
 var askisiStorage = (Module.askisiStorage = {
   mount: '/data',
   usable: false, // the stored data was read and every change so far is in IndexedDB or on its way

@@ -309,6 +309,7 @@ SessionOptions OptionsOf(const CommandLine& cl) {
   o.seed = cl.seed;
   o.width = cl.width;
   o.height = cl.height;
+  o.reducedMotion = cl.reducedMotion;
   o.lrs = cl.lrs;
   o.lrsNetrc = cl.lrsNetrc;
   o.mastery = cl.mastery;

@@ -25,13 +25,13 @@ struct CommandForm {
 
 const std::vector<CommandForm>& Commands() {
   static const std::vector<CommandForm> forms = {
-      {"run", {"content", "start", "data", "seed", "size", "script", "lrs", "lrs-netrc", "mastery"}, {"content", "start", "script"}, 0},
+      {"run", {"content", "start", "data", "seed", "size", "script", "lrs", "lrs-netrc", "mastery"}, {"content", "start", "script"}, 0, {"reduced-motion"}},
       {"play",
        {"content", "start", "data", "seed", "size", "frames", "lrs", "lrs-netrc", "mastery"},
        {"content", "start"},
        0,
-       {"no-vsync", "timings"}},
-      {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0},
+       {"no-vsync", "timings", "reduced-motion"}},
+      {"shot", {"content", "start", "data", "seed", "size", "script", "out"}, {"content", "start", "out"}, 0, {"reduced-motion"}},
       {"check", {}, {}, 1},
       {"describe", {"format"}, {}, 1},
       {"schema", {"out"}, {}, 0},
@@ -124,6 +124,7 @@ bool CommandLine::*FindFlag(const std::string& name) {
       {"menu", &CommandLine::menu},
       {"no-vsync", &CommandLine::noVsync},
       {"timings", &CommandLine::timings},
+      {"reduced-motion", &CommandLine::reducedMotion},
   };
   for (auto& [n, field] : flags)
     if (name == n) return field;
@@ -217,13 +218,14 @@ std::string UsageText() {
 
 usage:
   askisi play  --content DIR --start SCENE [--data DIR] [--size WxH] [--frames N] [--no-vsync]
-               [--timings] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
+               [--timings] [--reduced-motion] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       play in a window from the start scene
   askisi run   --content DIR --start SCENE --script FILE [--data DIR] [--seed N] [--size WxH]
-               [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
+               [--reduced-motion] [--lrs URL [--lrs-netrc FILE] [--mastery PERCENT]]
       run a scenario script headless (no window, no sound); exit 0 when every expect holds,
       1 when one fails, 2 on an error in the script or the content
   askisi shot  --content DIR --start SCENE --out FILE.png [--script FILE] [--data DIR] [--size WxH]
+               [--reduced-motion]
       run the optional script headless, then render the screen to a PNG
   askisi check [DIR]
       check every scene file under DIR (default: content) and list the problems
@@ -256,6 +258,10 @@ options:
   --no-vsync      play: draw frames as fast as they come (no vsync, no pause between frames)
   --timings       play: at the end, print the frame times (min, median, p99, mean) and the time
                   from the start of the program to the first frame on screen
+  --reduced-motion
+                  play, run, shot: less motion: glides arrive at once, animations keep still
+                  (their colour shown, then gone); the web page asks for it when the browser
+                  prefers reduced motion
   --lrs URL       run, play: send every result to the learning record store at this xAPI endpoint
                   (default: the setting lrsEndpoint); see docs/lms.md
   --lrs-netrc FILE

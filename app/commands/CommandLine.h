@@ -22,13 +22,16 @@ struct CommandLine {
   // netrc file with its credential (else "lrsNetrc", else ~/.netrc), the share that passes
   std::string lrs, lrsNetrc;
   int mastery = 80;
-  bool menu = false;        // new: also add a button to the start menu
+  bool menu = false;  // new: also add a button to the start menu
   std::optional<uint64_t> seed;
 
   // play: for timings
   int frames = 0;        // stop after this many frames (0: when the window closes)
   bool noVsync = false;  // no vsync and no pause between frames
   bool timings = false;  // print the frame times at the end
+  // play, run, shot: glides arrive at once and animations keep still (the page passes it when
+  // the browser prefers reduced motion)
+  bool reducedMotion = false;
 
   int width = 1280, height = 720;
   std::vector<std::string> positional;  // check: the content folder; describe: a type; new: KIND NAME

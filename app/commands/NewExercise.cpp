@@ -10,7 +10,7 @@
 #include "engine/reflect/Value.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "engine/storage/TextFile.h"
-#include "game/matching/PairKind.h"
+#include "game/authoring/ExerciseData.h"
 
 namespace askisi {
 namespace fs = std::filesystem;
@@ -52,71 +52,6 @@ char SeparatorOf(const std::string& text) {
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
-using Column = Zorbel::PairColumn;
-
-// One kind of exercise: the shipped scene it copies, the controller field its pairs go to, and
-// the columns of a row. The matching kinds are the game's pair kinds (game/matching/PairKinds.cpp);
-// the drag-and-drop screens are rebuilt here.
-struct Kind {
-  const char* name;
-  const char* folder;
-  const char* shippedScene;  // the shipped exercise of this kind, on the kind's shared screen
-  const char* field;
-  const char* help;  // what a row gives
-  std::vector<Column> columns;
-  const char* moreColumns;  // what may follow the columns ("" when nothing may)
-  Json (*item)(const std::vector<std::string>& cells, size_t index);  // null: the screen is rebuilt
-  // The label that says what to do, and what it says unless the teacher gives an instruction:
-  // neutral for any list of pairs (a shipped exercise may say more, as opposites do).
-  const char* instructionObject;
-  const char* instruction;
-};
-
-const std::vector<Kind>& Kinds() {
-  static const std::vector<Kind> kinds = [] {
-    std::vector<Kind> all;
-    for (const Zorbel::PairKind& k : Zorbel::PairKinds())
-      all.push_back({k.newName, "matching", k.shippedScene, k.field, k.newHelp, k.columns, k.moreColumns,
-                     k.item, "Canvas/Instruction", k.instruction});
-    all.push_back({"sorting",
-                   "dragdrop",
-                   "DD_Sorting",
-                   "",
-                   "a piece (its picture and word) and the group it is sorted into",
-                   {{"picture", true}, {"word", true}, {"group", true}},
-                   "",
-                   nullptr,
-                   "Canvas/Title",
-                   "Σύρε κάθε εικόνα στη σωστή ομάδα"});
-    all.push_back({"words-under-pictures",
-                   "dragdrop",
-                   "DD_WordsUnderPictures",
-                   "",
-                   "a picture and the word under it (a word without a picture fits none)",
-                   {{"picture", false}, {"word", true}},
-                   "",
-                   nullptr,
-                   "Canvas/Title",
-                   "Σύρε κάθε λέξη στην εικόνα της"});
-    return all;
-  }();
-  return kinds;
-}
-
-const Kind* FindKind(const std::string& name) {
-  for (auto& k : Kinds())
-    if (name == k.name) return &k;
-  return nullptr;
-}
-
-std::string ColumnList(const Kind& k) {
-  std::string out;
-  for (auto& c : k.columns)
-    out += (out.empty() ? "" : ", ") + std::string(c.name) + (c.required ? "" : " (may be empty)");
-  if (*k.moreColumns) out += std::string(", ") + k.moreColumns;
-  return out;
 }
 
 // The end of the JSON value that starts at `at` (an array or object), strings skipped.
@@ -174,7 +109,8 @@ const Ordered* ParentOf(const Ordered& j, const std::string& name) {
 // Whether a menu button's level is one a child plays from: an exercise (a scene of `exercises`) or a
 // topic screen (TP_), which lists exercises.
 bool LeadsToExercises(const std::string& level, const std::vector<std::string>& exercises) {
-  return level.rfind("TP_", 0) == 0 || std::find(exercises.begin(), exercises.end(), level) != exercises.end();
+  return level.rfind("TP_", 0) == 0 ||
+         std::find(exercises.begin(), exercises.end(), level) != exercises.end();
 }
 
 // The name of the last button of the group that holds `templateScene`'s button which loads an
@@ -271,7 +207,8 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
     if (size_t pictureAt = button.find("\"name\": \"Picture\""); pictureAt != std::string::npos) {
       const size_t pictureOpen = button.rfind('{', pictureAt);
       const size_t pictureEnd = ValueEnd(button, pictureOpen);
-      const size_t comma = pictureEnd == std::string::npos ? pictureEnd : button.find_first_not_of(" \n", pictureEnd);
+      const size_t comma =
+          pictureEnd == std::string::npos ? pictureEnd : button.find_first_not_of(" \n", pictureEnd);
       if (comma != std::string::npos && button[comma] == ',') {
         const size_t next = button.find_first_not_of(" \n", comma + 1);
         button.erase(pictureOpen, next - pictureOpen);
@@ -396,255 +333,35 @@ std::string EntryLike(const std::string& model, const std::string& scene, const 
   return out;
 }
 
-// The rows of a pair list as one kind reads them: every required column filled, cells trimmed,
-// short rows padded with empty cells. The one reader of rows for every kind.
-struct Pair {
-  int line = 0;
-  std::vector<std::string> cells;
-};
-
 // Checks every row of the table for the kind's required columns and keeps it as a Pair. Empty on
 // success, else why not (the file, the row's line, the pair's number and the column).
-std::string ReadPairs(const Kind& kind, const PairTable& table, const std::string& pairsFile,
-                      std::vector<Pair>& rows) {
+std::string ReadPairs(const ExerciseKind& kind, const PairTable& table, const std::string& pairsFile,
+                      std::vector<ExerciseRow>& rows) {
   size_t required = 0;
   for (auto& c : kind.columns)
     if (c.required) ++required;
   if (table.header.size() < required)
     return pairsFile + ":1: the header row has " + std::to_string(table.header.size()) + " column(s); a " +
-           kind.name + " list needs " + std::to_string(required) + ": " + ColumnList(kind);
+           kind.name + " list needs " + std::to_string(required) + ": " + ExerciseColumnList(kind);
   if (table.rows.empty()) return pairsFile + ": only a header row; add one row per pair under it";
   for (size_t i = 0; i < table.rows.size(); ++i) {
     const auto& row = table.rows[i];
-    Pair p{row.line, row.cells};
+    ExerciseRow p{row.line, row.cells};
     if (p.cells.size() < kind.columns.size()) p.cells.resize(kind.columns.size());
     for (size_t c = 0; c < kind.columns.size(); ++c)
       if (kind.columns[c].required && p.cells[c].empty())
         return pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) + " has no " +
-               kind.columns[c].name + " (column " + std::to_string(c + 1) + " of: " + ColumnList(kind) + ")";
+               kind.columns[c].name + " (column " + std::to_string(c + 1) +
+               " of: " + ExerciseColumnList(kind) + ")";
+    // Drag-and-drop pieces and panels are named after their words, and object paths split at '/'.
+    for (size_t c = 0; c < kind.columns.size(); ++c)
+      if (!kind.Matching() && !kind.Picture(c) && !UsableAsObjectName(p.cells[c]))
+        return pairsFile + ":" + std::to_string(row.line) + ": pair " + std::to_string(i + 1) + ": the " +
+               kind.columns[c].name + " '" + p.cells[c] +
+               "' names a piece or a group on the screen, so it cannot hold '/', '[' or ']'";
     rows.push_back(std::move(p));
   }
   return "";
-}
-
-Ordered* ChildIn(Ordered& list, const std::string& name) {
-  if (!list.is_array()) return nullptr;
-  for (auto& c : list)
-    if (c.value("name", "") == name) return &c;
-  return nullptr;
-}
-
-Ordered* Child(Ordered& o, const std::string& name) {
-  return o.contains("children") ? ChildIn(o["children"], name) : nullptr;
-}
-
-Ordered* ComponentOf(Ordered& o, const std::string& type) {
-  if (!o.contains("components")) return nullptr;
-  for (auto& c : o["components"])
-    if (c.value("type", "") == type) return &c;
-  return nullptr;
-}
-
-// What an exercise changes of its shared screen: the template entry's overrides of `path`.
-Ordered* OverrideOf(Ordered& doc, const std::string& path) {
-  if (!doc.contains("objects") || !doc["objects"].is_array()) return nullptr;
-  for (auto& o : doc["objects"])
-    if (o.contains("template") && o.contains("overrides") && o["overrides"].contains(path))
-      return &o["overrides"][path];
-  return nullptr;
-}
-
-Ordered* OverriddenComponent(Ordered& doc, const std::string& path, const std::string& type) {
-  Ordered* o = OverrideOf(doc, path);
-  if (!o || !o->contains("components") || !(*o)["components"].contains(type)) return nullptr;
-  return &(*o)["components"][type];
-}
-
-// The sorting screen from its shipped scene: its two group panels named after the rows' groups,
-// its pieces (as many as the rows, at most as many as the screen has places) showing the rows'
-// pictures and words, each allowed only on its group's panel. Empty on success, else why not.
-std::string BuildSorting(Ordered& doc, const std::string& templateFile, const std::vector<Pair>& rows,
-                         const std::string& pairsFile) {
-  Ordered* manager = OverriddenComponent(doc, "DDM", "DragDropManager");
-  Ordered* canvas = OverrideOf(doc, "Canvas");
-  Ordered* added = canvas && canvas->contains("addChildren") ? &(*canvas)["addChildren"] : nullptr;
-  Ordered* pieces = added ? ChildIn(*added, "Pieces") : nullptr;
-  if (!manager || !pieces || !manager->contains("AllPanels"))
-    return templateFile + ": no DragDropManager of DDM, or no Canvas/Pieces among what it adds to the screen";
-  std::vector<std::string> groups;
-  for (auto& row : rows)
-    if (std::find(groups.begin(), groups.end(), row.cells[2]) == groups.end()) groups.push_back(row.cells[2]);
-  const auto& panels = (*manager)["AllPanels"];
-  if (groups.size() != panels.size())
-    return pairsFile + ": " + std::to_string(groups.size()) +
-           " group(s) in the third column; this screen has " + std::to_string(panels.size());
-  const size_t places = (*pieces)["children"].size();
-  if (rows.size() > places)
-    return pairsFile + ": " + std::to_string(rows.size()) + " rows; this screen has places for " +
-           std::to_string(places) + " pieces";
-  for (size_t k = 0; k < panels.size(); ++k) {
-    std::string path = panels[k].get<std::string>();
-    Ordered* panel = ChildIn(*added, path.substr(path.rfind('/') + 1));
-    Ordered* settings = panel ? ComponentOf(*panel, "PanelSettings") : nullptr;
-    Ordered* label = panel ? Child(*panel, "Label") : nullptr;
-    if (!settings) return templateFile + ": the panel " + path + " has no PanelSettings";
-    (*settings)["Id"] = groups[k];
-    if (label && ComponentOf(*label, "TextLabel")) (*ComponentOf(*label, "TextLabel"))["text"] = groups[k];
-  }
-  Ordered kept = Ordered::array(), all = Ordered::array();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto& row = rows[i];
-    for (auto& k : kept)
-      if (k["name"] == row.cells[1])
-        return pairsFile + ":" + std::to_string(row.line) + ": the word '" + row.cells[1] +
-               "' is there twice";
-    Ordered piece = (*pieces)["children"][i];
-    piece["name"] = row.cells[1];
-    if (Ordered* image = ComponentOf(piece, "Image")) (*image)["picture"] = row.cells[0];
-    if (Ordered* settings = ComponentOf(piece, "ObjectSettings")) {
-      (*settings)["Id"] = row.cells[1];
-      (*settings)["AllowedPanels"] = Ordered::array({row.cells[2]});
-    }
-    if (Ordered* word = Child(piece, "Word"))
-      if (Ordered* text = ComponentOf(*word, "TextLabel")) (*text)["text"] = row.cells[1];
-    kept.push_back(piece);
-    all.push_back("Canvas/Pieces/" + row.cells[1]);
-  }
-  (*pieces)["children"] = kept;
-  (*manager)["AllObjects"] = all;
-  return "";
-}
-
-// The words-under-pictures screen from its shipped scene, in the same shape: as many picture rows
-// as it has pictures (the first one's word is the example, already in place) and as many rows
-// without a picture as it has words that fit no picture. Empty on success, else why not.
-std::string BuildWordsUnderPictures(Ordered& doc, const std::string& templateFile,
-                                    const std::vector<Pair>& rows, const std::string& pairsFile) {
-  Ordered* manager = OverriddenComponent(doc, "DDM", "DragDropManager");
-  Ordered* canvas = OverrideOf(doc, "Canvas");
-  Ordered* added = canvas && canvas->contains("addChildren") ? &(*canvas)["addChildren"] : nullptr;
-  Ordered* words = added ? ChildIn(*added, "Words") : nullptr;
-  if (!manager || !words)
-    return templateFile + ": no DragDropManager of DDM, or no Canvas/Words among what it adds to the screen";
-  std::vector<std::string> oldPictures;
-  for (auto& c : *added) {
-    std::string n = c.value("name", "");
-    if (n.rfind("Picture_", 0) == 0) oldPictures.push_back(n.substr(8));
-  }
-  std::vector<Ordered*> pieces;
-  size_t extraPieces = 0;
-  std::string extraPanel;
-  for (auto& w : (*words)["children"])
-    if (Ordered* settings = ComponentOf(w, "ObjectSettings")) {
-      pieces.push_back(&w);
-      std::string allowed;
-      if (settings->contains("AllowedPanels") && !(*settings)["AllowedPanels"].empty())
-        allowed = (*settings)["AllowedPanels"][0].get<std::string>();
-      if (std::find(oldPictures.begin(), oldPictures.end(), allowed) == oldPictures.end()) {
-        ++extraPieces;
-        extraPanel = allowed;
-      }
-    }
-  std::vector<std::string> pictureWords, pictureFiles, extras;
-  for (auto& row : rows) {
-    if (row.cells[0].empty()) {
-      extras.push_back(row.cells[1]);
-    } else {
-      pictureFiles.push_back(row.cells[0]);
-      pictureWords.push_back(row.cells[1]);
-    }
-  }
-  if (oldPictures.empty() || pictureWords.size() != oldPictures.size() || extras.size() != extraPieces)
-    return pairsFile + ": " + std::to_string(pictureWords.size()) + " row(s) with a picture and " +
-           std::to_string(extras.size()) + " without; this screen has " + std::to_string(oldPictures.size()) +
-           " pictures (the first row is the example) and " + std::to_string(extraPieces) +
-           " word(s) that fit no picture (rows with an empty picture column)";
-  std::map<std::string, std::string> paths;  // old object path -> new
-  for (size_t i = 0; i < oldPictures.size(); ++i) {
-    Ordered* picture = ChildIn(*added, "Picture_" + oldPictures[i]);
-    Ordered* slot = ChildIn(*added, "Slot_" + oldPictures[i]);
-    if (!picture || !slot) return templateFile + ": no Slot_" + oldPictures[i] + " under Canvas";
-    (*picture)["name"] = "Picture_" + pictureWords[i];
-    if (Ordered* image = ComponentOf(*picture, "Image")) (*image)["picture"] = pictureFiles[i];
-    paths["Canvas/Slot_" + oldPictures[i]] = "Canvas/Slot_" + pictureWords[i];
-    (*slot)["name"] = "Slot_" + pictureWords[i];
-    if (Ordered* panel = ComponentOf(*slot, "PanelSettings")) (*panel)["Id"] = pictureWords[i];
-  }
-  if (Ordered* example = Child(*words, "Example"))
-    if (Ordered* text = Child(*example, "Text"))
-      if (Ordered* label = ComponentOf(*text, "TextLabel")) (*label)["text"] = pictureWords[0];
-  std::vector<std::string> movable(pictureWords.begin() + 1, pictureWords.end());
-  movable.insert(movable.end(), extras.begin(), extras.end());
-  std::sort(movable.begin(), movable.end());
-  for (size_t i = 1; i < movable.size(); ++i)
-    if (movable[i] == movable[i - 1]) return pairsFile + ": the word '" + movable[i] + "' is there twice";
-  for (size_t j = 0; j < pieces.size() && j < movable.size(); ++j) {
-    Ordered& piece = *pieces[j];
-    const std::string& w = movable[j];
-    paths["Canvas/Words/" + piece["name"].get<std::string>()] = "Canvas/Words/" + w;
-    piece["name"] = w;
-    Ordered& settings = *ComponentOf(piece, "ObjectSettings");
-    settings["Id"] = w;
-    bool fits = std::find(pictureWords.begin() + 1, pictureWords.end(), w) != pictureWords.end();
-    settings["AllowedPanels"] = Ordered::array({fits ? w : extraPanel});
-    if (Ordered* text = Child(piece, "Text"))
-      if (Ordered* label = ComponentOf(*text, "TextLabel")) (*label)["text"] = w;
-  }
-  for (const char* list : {"AllPanels", "AllObjects"})
-    for (auto& p : (*manager)[list])
-      if (auto it = paths.find(p.get<std::string>()); it != paths.end()) p = it->second;
-  return "";
-}
-
-// Characters on screen, not bytes: UTF-8 continuation bytes do not count.
-size_t Width(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string OneLine(const Ordered& j) {
-  if (j.is_object()) {
-    std::string out = "{";
-    for (auto it = j.begin(); it != j.end(); ++it)
-      out +=
-          (it == j.begin() ? "" : ", ") + Ordered(it.key()).dump(-1, ' ', false) + ": " + OneLine(it.value());
-    return out + "}";
-  }
-  if (j.is_array()) {
-    std::string out = "[";
-    for (size_t i = 0; i < j.size(); ++i)
-      out += (i ? ", " : "") + OneLine(j[i]);
-    return out + "]";
-  }
-  return j.dump(-1, ' ', false);
-}
-
-// JSON as a person would lay it out: a value that fits in the line stays on it (a pair, a rect, a
-// component's few fields), a longer one opens one line per member, `step` spaces deeper.
-void Fit(const Ordered& j, int depth, size_t column, int step, std::string& out) {
-  constexpr size_t kLine = 100;
-  std::string flat = OneLine(j);
-  if ((!j.is_object() && !j.is_array()) || j.empty() || column + Width(flat) <= kLine) {
-    out += flat;
-    return;
-  }
-  const std::string pad(static_cast<size_t>((depth + 1) * step), ' ');
-  out += j.is_object() ? "{\n" : "[\n";
-  size_t i = 0;
-  for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-    out += pad;
-    size_t at = pad.size();
-    if (j.is_object()) {
-      std::string key = Ordered(it.key()).dump(-1, ' ', false) + ": ";
-      out += key;
-      at += Width(key);
-    }
-    Fit(it.value(), depth + 1, at, step, out);
-    out += i + 1 < j.size() ? ",\n" : "\n";
-  }
-  out += std::string(static_cast<size_t>(depth * step), ' ') + (j.is_object() ? "}" : "]");
 }
 
 }  // namespace
@@ -726,9 +443,9 @@ PairTable ReadPairTable(const std::string& input) {
 
 std::string NewExerciseKinds(const std::string& indent) {
   std::string out;
-  for (auto& k : Kinds())
-    out += indent + k.name + " (like " + k.shippedScene + "): " + ColumnList(k) + "\n" + indent + "    " +
-           k.help + "\n";
+  for (auto& k : ExerciseKinds())
+    out += indent + k.name + " (like " + k.shippedScene + "): " + ExerciseColumnList(k) + "\n" + indent +
+           "    " + k.help + "\n";
   return out;
 }
 
@@ -767,9 +484,9 @@ static std::string ProgressTextWithTitle(const std::string& file, const std::str
     size_t first = text.find_first_not_of(" \t\r\n", open + 1);
     bool lines = text.find('\n', open) < first;
     std::string key = IndentAt(text, first);
-    std::string table = lines
-                            ? ",\n" + key + "\"titles\": [\n" + key + step + OneLine(entry) + "\n" + key + "]"
-                            : ", \"titles\": [" + OneLine(entry) + "]";
+    std::string table =
+        lines ? ",\n" + key + "\"titles\": [\n" + key + step + OneLineJson(entry) + "\n" + key + "]"
+              : ", \"titles\": [" + OneLineJson(entry) + "]";
     text.insert(last + 1, table);
     (*screen)["titles"] = Ordered::array({entry});
   } else {
@@ -787,7 +504,7 @@ static std::string ProgressTextWithTitle(const std::string& file, const std::str
     } else if (items.empty()) {
       std::string key = IndentAt(text, list);
       size_t close = text.find(']', list);
-      text.replace(list, close + 1 - list, "[\n" + key + step + OneLine(entry) + "\n" + key + "]");
+      text.replace(list, close + 1 - list, "[\n" + key + step + OneLineJson(entry) + "\n" + key + "]");
       titles.push_back(entry);
     } else {
       // After the last entry, laid out like the first and as far from it as the first two are.
@@ -811,7 +528,7 @@ static std::string ProgressTextWithTitle(const std::string& file, const std::str
 
 std::vector<std::string> NewExerciseKindNames() {
   std::vector<std::string> names;
-  for (auto& k : Kinds())
+  for (auto& k : ExerciseKinds())
     names.push_back(k.name);
   return names;
 }
@@ -849,8 +566,8 @@ std::string LabelOf(const NewExerciseOptions& o) {
 }
 
 // The kind, the name and the texts given on the command line, before anything is read or written.
-std::string CheckOptions(const NewExerciseOptions& o, const Kind*& kind) {
-  kind = FindKind(o.kind);
+std::string CheckOptions(const NewExerciseOptions& o, const ExerciseKind*& kind) {
+  kind = FindExerciseKind(o.kind);
   if (!kind) return "unknown kind '" + o.kind + "'; the kinds and their columns:\n" + NewExerciseKinds();
   if (!ValidSceneName(o.name))
     return "the name '" + o.name +
@@ -862,7 +579,8 @@ std::string CheckOptions(const NewExerciseOptions& o, const Kind*& kind) {
 }
 
 // The pair list read and checked for the kind: every cell UTF-8, every required column filled.
-std::string ReadPairList(const NewExerciseOptions& o, const Kind& kind, std::vector<Pair>& rows) {
+std::string ReadPairList(const NewExerciseOptions& o, const ExerciseKind& kind,
+                         std::vector<ExerciseRow>& rows) {
   std::string pairText;
   try {
     pairText = ReadAllText(o.pairsFile, kMaxPairFileBytes);
@@ -884,7 +602,7 @@ std::vector<std::string> ExerciseScenes(const ContentFolder& folder, const fs::p
   for (const std::string& name : folder.SceneNames()) {
     const fs::path rel = folder.SceneFile(name).lexically_relative(content);
     const std::string top = rel.empty() ? "" : rel.begin()->string();
-    for (const Kind& k : Kinds())
+    for (const ExerciseKind& k : ExerciseKinds())
       if (top == k.folder) {
         out.push_back(name);
         break;
@@ -907,56 +625,23 @@ std::string CheckNameFree(const ContentFolder& folder, const std::string& name, 
 }
 
 // The shipped exercise of the kind with the new name, pairs and instruction, as the file's text.
-std::string SceneText(const NewExerciseOptions& o, const Kind& kind, const std::vector<Pair>& rows,
-                      const fs::path& shipped, std::string& text) {
-  // The shipped exercise of the kind is a short file on the shared screen: the new one is that
-  // file with its own name and pairs.
-  Ordered doc;
-  try {
-    doc = Ordered::parse(ReadAllText(shipped.string(), 16 << 20));
-  } catch (const TextFileError& e) {
-    return "cannot read the shipped scene " + shipped.string() + ": " + e.reason();
-  } catch (const Ordered::parse_error& e) {
-    return shipped.string() + " is not valid JSON (" + e.what() + ")";
-  }
-  if (!doc.is_object() || !doc.contains("objects")) return shipped.string() + ": no \"objects\" list";
-  std::string why;
-  if (kind.item) {
-    Ordered* controller = OverriddenComponent(doc, "GameController", "Zorbel.ZRBGameController");
-    if (!controller || !controller->contains(kind.field))
-      return shipped.string() + ": its screen's GameController has no \"" + kind.field + "\" list to replace";
-    Ordered items = Ordered::array();
-    for (size_t i = 0; i < rows.size(); ++i)
-      items.push_back(Ordered::parse(kind.item(rows[i].cells, i).dump()));
-    (*controller)[kind.field] = items;
-  } else if (std::string(kind.name) == "sorting") {
-    why = BuildSorting(doc, shipped.string(), rows, o.pairsFile);
-  } else {
-    why = BuildWordsUnderPictures(doc, shipped.string(), rows, o.pairsFile);
-  }
-  if (!why.empty()) return why;
-  {
-    Ordered* label = OverriddenComponent(doc, kind.instructionObject, "TextLabel");
-    if (!label)
-      return shipped.string() + ": no TextLabel of " + kind.instructionObject + " to give the instruction";
-    (*label)["text"] = o.instruction.empty() ? kind.instruction : o.instruction;
-  }
-  // "$schema" and "scene" first, as in every scene file.
-  Ordered out = Ordered::object();
-  out["$schema"] = doc.value("$schema", "../askisi.schema.json");
-  out["scene"] = o.name;
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "$schema" && it.key() != "scene") out[it.key()] = it.value();
-  text.clear();
-  Fit(out, 0, 0, std::string(kind.folder) == "matching" ? 1 : 2, text);
-  text += "\n";
+std::string SceneText(const NewExerciseOptions& o, const ExerciseKind& kind,
+                      const std::vector<ExerciseRow>& rows, std::string& text) {
+  ExerciseData data;
+  data.kind = kind.name;
+  data.instruction = o.instruction;
+  data.rows = rows;
+  RowProblem problem;
+  const std::optional<OrderedJson> scene = MakeExerciseScene(data, o.name, fs::path(o.content), problem);
+  if (!scene) return EnglishRowProblem(problem, o.pairsFile);
+  text = SceneFileText(*scene, kind);
   return "";
 }
 
 // The menu button and the progress screen's title staged beside their files, with what to tell the
 // teacher. Empty on success, else why not.
-std::string StageMenuAndTitle(const NewExerciseOptions& o, const Kind& kind, const ContentFolder& folder,
-                              UserFiles& files, NewExerciseResult& r) {
+std::string StageMenuAndTitle(const NewExerciseOptions& o, const ExerciseKind& kind,
+                              const ContentFolder& folder, UserFiles& files, NewExerciseResult& r) {
   const std::string progress = (fs::path(o.content) / "records" / "RC_Progress.scene.json").string();
   if (!o.menu) {
     r.notes.push_back("the progress screen shows it as " + o.name + "; for a title, add {\"scene\": \"" +
@@ -992,8 +677,8 @@ std::string StageMenuAndTitle(const NewExerciseOptions& o, const Kind& kind, con
 
 NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   NewExerciseResult r;
-  const Kind* kind = nullptr;
-  std::vector<Pair> rows;
+  const ExerciseKind* kind = nullptr;
+  std::vector<ExerciseRow> rows;
   if (r.error = CheckOptions(o, kind); !r.error.empty()) return r;
   if (r.error = ReadPairList(o, *kind, rows); !r.error.empty()) return r;
   const fs::path dir = fs::path(o.content) / kind->folder;
@@ -1001,9 +686,7 @@ NewExerciseResult MakeNewExercise(const NewExerciseOptions& o) {
   const ContentFolder folder(o.content);
   if (r.error = CheckNameFree(folder, o.name, target); !r.error.empty()) return r;
   std::string scene;
-  if (r.error = SceneText(o, *kind, rows, dir / (std::string(kind->shippedScene) + ".scene.json"), scene);
-      !r.error.empty())
-    return r;
+  if (r.error = SceneText(o, *kind, rows, scene); !r.error.empty()) return r;
   // Every file is written beside its place first, then all are moved into place, the new scene
   // first: a full disk or a refused file leaves the content folder as it was, and a retry starts
   // from there.

@@ -664,8 +664,8 @@ std::string FileList(const std::vector<std::pair<std::string, std::string>>& ent
 }
 
 // The page's own files, beside the game, that every package carries.
-const char* const kPageFiles[] = {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi.wasm",
-                                  "askisi.webmanifest"};
+const char* const kPageFiles[] = {"askisi-page.js", "askisi-page.css", "askisi-scorm.js",
+                                  "askisi-a11y.js", "askisi.wasm",     "askisi.webmanifest"};
 
 }  // namespace
 

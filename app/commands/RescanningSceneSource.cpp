@@ -4,17 +4,30 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/ContentCheck.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "game/authoring/UserExercises.h"
 
 namespace askisi {
 
 bool RescanningSceneSource::Has(const std::string& name) const {
   if (folder_.Has(name)) return true;
+  if (IsUserExerciseScene(name)) return HasUserExercise(name);
   folder_.Rescan();
   return folder_.Has(name);
 }
 
+// The learner's own exercises are made from their data in the data folder at each load.
+SceneLoadResult RescanningSceneSource::Load(const std::string& name, std::string& error) {
+  if (folder_.Has(name) || !IsUserExerciseScene(name)) return folder_.Load(name);
+  SceneLoadResult r;
+  if (std::optional<OrderedJson> scene = UserExerciseScene(name, folder_.Root(), error))
+    r = LoadSceneText(scene->dump(), "exercises/" + name);
+  else
+    r.errors.push_back({"exercises/" + name, "", error});
+  return r;
+}
+
 std::unique_ptr<Scene> RescanningSceneSource::Build(const std::string& name, std::string& error) {
-  SceneLoadResult r = folder_.Load(name);
+  SceneLoadResult r = Load(name, error);
   if (!r.scene) {
     error = JoinProblems(r.errors);
     return nullptr;

@@ -13,6 +13,7 @@
 namespace askisi {
 
 class ContentFolder;
+struct SceneLoadResult;
 
 class RescanningSceneSource : public SceneSource {
  public:
@@ -31,6 +32,7 @@ class RescanningSceneSource : public SceneSource {
   SceneFileWatcher& Watcher() { return watcher_; }
 
  private:
+  SceneLoadResult Load(const std::string& name, std::string& error);
   ContentFolder& folder_;
   SceneFileWatcher watcher_;
 };

@@ -10,6 +10,7 @@
 #include "engine/scenefile/ContentInstall.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Animator.h"
 #include "game/GameTypes.h"
 #include "game/lrs/LrsService.h"
 
@@ -29,6 +30,7 @@ RunnerSession::~RunnerSession() {
 
 bool RunnerSession::Open(const SessionOptions& options, std::string& error) {
   options_ = options;
+  Motion::SetReduced(options.reducedMotion);
   // A run reads only its own log (expect-log, dump, the failure report).
   Log::Clear();
   Log::SetEcho(false);

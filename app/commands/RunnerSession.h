@@ -22,6 +22,7 @@ struct SessionOptions {
   int width = 1280, height = 720;
   std::string lrs, lrsNetrc;  // the learning record store (see CommandLine)
   int mastery = 80;
+  bool reducedMotion = false;  // askisi::Motion for the whole session
 };
 
 class RunnerSession {

@@ -7,6 +7,7 @@
 
 #include "app/commands/Describe.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scenefile/ObjectKeys.h"
 #include "engine/scenefile/RectKeys.h"
 
 namespace askisi {
@@ -150,6 +151,38 @@ Json RectSchema() {
           {"additionalProperties", false}};
 }
 
+// An object's keys as the loader's table has them.
+Json ObjectSchema() {
+  Json props = Json::object();
+  Json required = Json::array();
+  for (const ObjectKey& key : ObjectKeys()) {
+    props[std::string(key.name)] = Json::parse(key.schema);
+    if (key.required) required.push_back(std::string(key.name));
+  }
+  return {{"type", "object"}, {"required", required}, {"properties", props}, {"additionalProperties", false}};
+}
+
+// What an override changes in a template's object: the object keys it takes as they are, and the
+// components by type name and the additions, which are the override's own.
+Json OverrideSchema() {
+  Json props = Json::object();
+  for (const ObjectKey& key : ObjectKeys())
+    if (!key.overrideSchema.empty()) props[std::string(key.name)] = Json::parse(key.overrideSchema);
+  props["components"] = {{"type", "object"},
+                         {"description", "fields of the object's components, by type name"},
+                         {"additionalProperties", {{"type", "object"}}}};
+  props["addComponents"] = {{"type", "array"},
+                            {"description", "components added after the object's own"},
+                            {"items", {{"$ref", "#/definitions/component"}}}};
+  props["addChildren"] = {{"type", "array"},
+                          {"description", "child objects added after the object's own"},
+                          {"items", {{"$ref", "#/definitions/entry"}}}};
+  return {{"type", "object"},
+          {"description", "what changes in the template's object of that path"},
+          {"properties", props},
+          {"additionalProperties", false}};
+}
+
 Json ComponentSchema(const TypeDesc& t, const Json& calls) {
   Json props = Json::object();
   props["type"] = Json::object();
@@ -192,18 +225,7 @@ Json SceneFileSchema() {
       {"properties", {{"type", {{"enum", typeNames}, {"description", "the component type"}}}}},
       {"allOf", cases}};
   defs["rect"] = RectSchema();
-  defs["object"] = {{"type", "object"},
-                    {"required", {"name"}},
-                    {"properties",
-                     {{"name", {{"type", "string"}}},
-                      {"tag", {{"type", "string"}}},
-                      {"active", {{"type", "boolean"}, {"default", true}}},
-                      {"rect", {{"$ref", "#/definitions/rect"}}},
-                      {"position", NumberList(2, 3)},
-                      {"scale", NumberList(2, 3)},
-                      {"components", {{"type", "array"}, {"items", {{"$ref", "#/definitions/component"}}}}},
-                      {"children", {{"type", "array"}, {"items", {{"$ref", "#/definitions/entry"}}}}}}},
-                    {"additionalProperties", false}};
+  defs["object"] = ObjectSchema();
   // A list entry is an object, or a template entry that places another scene file's objects.
   defs["entry"] = {{"if", {{"type", "object"}, {"required", {"template"}}}},
                    {"then", {{"$ref", "#/definitions/template"}}},
@@ -217,26 +239,7 @@ Json SceneFileSchema() {
          {{"type", "string"}, {"minLength", 1}, {"description", "a scene file in the content folder"}}},
         {"overrides", {{"type", "object"}, {"additionalProperties", {{"$ref", "#/definitions/override"}}}}}}},
       {"additionalProperties", false}};
-  defs["override"] = {{"type", "object"},
-                      {"description", "what changes in the template's object of that path"},
-                      {"properties",
-                       {{"name", {{"type", "string"}}},
-                        {"tag", {{"type", "string"}}},
-                        {"active", {{"type", "boolean"}}},
-                        {"rect", {{"$ref", "#/definitions/rect"}}},
-                        {"components",
-                         {{"type", "object"},
-                          {"description", "fields of the object's components, by type name"},
-                          {"additionalProperties", {{"type", "object"}}}}},
-                        {"addComponents",
-                         {{"type", "array"},
-                          {"description", "components added after the object's own"},
-                          {"items", {{"$ref", "#/definitions/component"}}}}},
-                        {"addChildren",
-                         {{"type", "array"},
-                          {"description", "child objects added after the object's own"},
-                          {"items", {{"$ref", "#/definitions/entry"}}}}}}},
-                      {"additionalProperties", false}};
+  defs["override"] = OverrideSchema();
   return {{"$schema", "http://json-schema.org/draft-07/schema#"},
           {"title", "askisi scene file"},
           {"description", "A scene: its name and its root objects. Made by `askisi schema`."},

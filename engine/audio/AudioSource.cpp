@@ -54,6 +54,12 @@ void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }
 
+double AudioSource::QuietFor() const {
+  // A loop goes on by itself. One still without a voice starts at the first frame after the
+  // device opens, and a player that sleeps runs frames while its device is opening.
+  return playing && !loop ? 0 : kQuiet;
+}
+
 void AudioSource::OnUpdate() {
   if (!playing) return;
   AudioOutput* out = AudioOutput::Current();

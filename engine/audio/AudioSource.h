@@ -27,6 +27,8 @@ class AudioSource : public Component {
   void OnEnable() override;
   // Follows the volume field and notices when a clip that does not loop has ended.
   void OnUpdate() override;
+  // A clip that does not loop is watched every frame for its end, which nothing shows.
+  double QuietFor() const override;
   void OnDisable() override;
   void OnDestroy() override;
   static void Describe(TypeDescriber<AudioSource>& d);

@@ -30,9 +30,13 @@ struct Clock {
     return true;
   }
 
-  void Advance(float realDelta) {
+  // `slept`: the part of realDelta the player spent waiting on purpose (nothing was due before
+  // it ended); that part is not a hitch and is counted whole, the rest is capped.
+  void Advance(float realDelta, float slept = 0) {
     if (!(realDelta > 0)) realDelta = 0;  // also catches NaN
-    if (realDelta > maximumDelta) realDelta = maximumDelta;
+    if (!(slept > 0)) slept = 0;
+    slept = slept < realDelta ? slept : realDelta;
+    if (realDelta - slept > maximumDelta) realDelta = slept + maximumDelta;
     unscaledDeltaTime = realDelta;
     deltaTime = realDelta * EffectiveTimeScale();
     time += deltaTime;

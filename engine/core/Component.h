@@ -2,6 +2,7 @@
 // engine calls its lifecycle steps (create, enable, start, frame step, disable, destroy).
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -82,6 +83,16 @@ class Component : public Object {
   virtual void OnUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+  // For how many real seconds from now this component's frame steps would change nothing when no
+  // input comes and nobody calls it: 0 while it moves by itself (a countdown, a sound that ends
+  // unseen), the time to its next change when it waits for one (a caret's blink, a poll), kQuiet
+  // when only input, a call or another component can change it. A player with nothing to show
+  // sleeps as long as every component allows. Drawing is compared by the player, so a change
+  // that is seen every frame needs no answer here; what changes unseen, or after a still while,
+  // does.
+  static constexpr double kQuiet = std::numeric_limits<double>::infinity();
+  virtual double QuietFor() const { return kQuiet; }
 
   bool Created() const { return created_; }
   bool Started() const { return started_; }

@@ -408,9 +408,30 @@ void Engine::RunLayout() {
     s->LayoutPhase(*this);
 }
 
-void Engine::Step(float realDelta) {
+double Engine::QuietFor() const {
+  if (loadRequested_ || !pendingDestroy_.empty() || !pendingDestroyComponents_.empty() || !retired_.empty())
+    return 0;
+  for (const Component* c : pendingStart_)
+    if (c && c->enabledState_ && !c->started_ && !c->destroyed_) return 0;
+  double quiet = Component::kQuiet;
+  const double due = routines_.NextDue(clock.time);
+  if (due <= clock.time) return 0;
+  // Scaled waits end in real time at the clock's own pace; a paused clock ends none of them.
+  if (due < Component::kQuiet && clock.timeScale > 0)
+    quiet = (due - clock.time) / std::min<double>(clock.timeScale, Clock::kMaxTimeScale);
+  for (const auto& s : systems_)
+    quiet = std::min(quiet, s->QuietFor(*this));
+  for (const Component* c : updateList_) {
+    if (quiet <= 0) break;
+    if (c->destroyed_ || !c->enabledState_ || !c->started_) continue;
+    quiet = std::min(quiet, c->QuietFor());
+  }
+  return quiet > 0 ? quiet : 0;
+}
+
+void Engine::Step(float realDelta, float slept) {
   // 0. time
-  clock.Advance(realDelta);
+  clock.Advance(realDelta, slept);
   input.BeginFrame(clock.unscaledDeltaTime);
   uint64_t starts = startsRun_;
   RunPendingStarts();

@@ -25,6 +25,9 @@ class FrameSystem {
   virtual void InputPhase(Engine&) {}
   // Before drawing, and before input is hit-tested: layout.
   virtual void LayoutPhase(Engine&) {}
+  // As Component::QuietFor: how long the system's phases would change nothing without input (a
+  // key held for repeats moves the selection by itself).
+  virtual double QuietFor(const Engine&) const { return Component::kQuiet; }
 };
 
 // Builds scenes by name; the scene-file loader provides one.
@@ -131,7 +134,14 @@ class Engine {
   }
 
   // --- the frame loop
-  void Step(float realDelta);
+  // One frame; `slept` is the part of realDelta the player waited on purpose (see QuietFor).
+  void Step(float realDelta, float slept = 0);
+  // For how many real seconds from now no frame step would change anything unless input comes:
+  // 0 when a step is due at once (starts, destructions or a load waiting, a routine waiting for
+  // the next frame, a component or system moving by itself), the time to the first routine or
+  // delayed call due, or Component::kQuiet. The player sleeps that long when it has nothing new
+  // to show; what a step changes is what the player compares, not what this answers.
+  double QuietFor() const;
   // Starts every created, active component that has not started, in creation order.
   void RunPendingStarts();
   // Layout without a frame (the runner's click and the renderer need laid-out rectangles).

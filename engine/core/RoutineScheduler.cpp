@@ -86,6 +86,19 @@ void RoutineScheduler::RunDueCalls(double now) {
                calls_.end());
 }
 
+double RoutineScheduler::NextDue(double now) const {
+  double due = Component::kQuiet;
+  for (const auto& s : routines_) {
+    if (s->finished || s->cancelled || !s->suspended) continue;
+    if (s->owner && s->ownerLife.expired()) return now;  // dropped at the next resume
+    if (s->wakeFrame > 0) return now;
+    due = std::min(due, s->wakeTime);
+  }
+  for (const auto& c : calls_)
+    if (!c.cancelled) due = std::min(due, c.life.expired() ? now : c.dueTime);
+  return due;
+}
+
 bool RoutineScheduler::HasDelayedCall(const Component* target, const std::string& op) const {
   for (auto& c : calls_)
     if (!c.cancelled && c.target == target && !c.life.expired() && (op.empty() || c.operation == op))

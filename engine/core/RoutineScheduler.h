@@ -47,6 +47,9 @@ class RoutineScheduler {
   bool HasDelayedCall(const Component* target, const std::string& op) const;
   void CancelDelayedCalls(const Component* target, const std::string& op);
   size_t RoutineCount() const { return routines_.size(); }
+  // The scaled time of the earliest wait that ends (a routine's or a delayed call's), `now` for a
+  // routine waiting for the next frame, infinity when nothing waits.
+  double NextDue(double now) const;
 
  private:
   void Stop(const Component* owner, bool keepSurvivors);

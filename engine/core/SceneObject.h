@@ -105,7 +105,9 @@ class SceneObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   Placement* placement_ = nullptr;
   Scene* scene_ = nullptr;
-  uint64_t id_ = 0;
+  // Unique for the process's life: never given twice, so an id outlives no object it named.
+  static inline uint64_t nextId_ = 0;
+  uint64_t id_ = ++nextId_;
   static inline uint64_t treeVersion_ = 0;
 };
 

@@ -6,12 +6,14 @@
 // The sections, in order:
 //   building            Builder: the tables of one build, problems and their places, Run (the
 //                       document build)
-//   keys                ObjectKeys() and BuildObject; the rect's keys are RectKeys() (RectKeys.h)
+//   keys                kObjectKeys (ObjectKeys.h: one row per object key, in stage order) and
+//                       BuildObject; the rect's keys are RectKeys() (RectKeys.h)
 //   templates           PlaceTemplate and its steps: CheckTemplateEntry, ReadTemplate,
 //                       ApplyOverrides (FindTemplateObject, ListIndex), the roots built in place
 //   object keys         ApplyName ... ApplyRect, which both builds call
 //   components          BuildComponent, ApplyFields (the second pass), object paths
-//   the streamed build  Builder::Stream (the parser's events) and RunStream
+//   the streamed build  Builder::Stream (the parser's events: an object's keys by their rows'
+//                       stages, the rect by RectKeys()) and RunStream
 //   entry points        LoadSceneText (the streamed build, else the document build), LoadSceneFile
 #include "engine/scenefile/SceneLoader.h"
 
@@ -29,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/ObjectKeys.h"
 #include "engine/scenefile/RectKeys.h"
 #include "engine/scenefile/SceneParse.h"
 #include "engine/storage/TextFile.h"
@@ -70,6 +73,19 @@ struct ChildKeyHash {
 
 class ListIndex;
 struct TemplateTarget;
+class Builder;
+
+}  // namespace
+
+// The object being built, as the rows of ObjectKeys() see it.
+struct ObjectKeyBuild {
+  Builder& builder;
+  SceneObject* obj;
+  int record;
+  bool hasRect;  // its position is given inside the rect
+};
+
+namespace {
 
 class Builder : public ValueContext {
  public:
@@ -133,15 +149,20 @@ class Builder : public ValueContext {
     bool placement = false;                              // the class is a placement
   };
 
-  // The object being built, as the key rows see it.
-  struct ObjectBuild {
-    SceneObject* obj;
-    int record;
-    bool hasRect;  // its position is given inside the rect
-  };
-  struct ObjectKey;
-  static const std::vector<ObjectKey>& ObjectKeys();
+  using ObjectBuild = ObjectKeyBuild;
 
+ public:
+  // The object keys' values, which the rows of ObjectKeys() apply on both builds.
+  void ApplyName(Json& v, ObjectBuild& o);
+  void ApplyTag(Json& v, ObjectBuild& o);
+  void ApplyActive(Json& v, ObjectBuild& o);
+  void ApplyRect(Json& rect, ObjectBuild& o);
+  void ApplyPosition(Json& v, ObjectBuild& o);
+  void ApplyScale(Json& v, ObjectBuild& o);
+  void ApplyComponents(Json& comps, ObjectBuild& o);
+  void ApplyChildren(Json& kids, ObjectBuild& o);
+
+ private:
   void BuildObject(Json& j, SceneObject* parent, int parentRecord, int place);
   int AddPlace(JsonPlace::Kind kind, size_t index, int up, size_t source = 0) {
     places_.push_back({kind, static_cast<uint32_t>(index), up, static_cast<uint32_t>(source)});
@@ -155,14 +176,6 @@ class Builder : public ValueContext {
   }
   const TypeLookup& LookupType(const std::string& name);
   const FieldPlan& PlanOf(const TypeDesc* type);
-  void ApplyName(Json& v, ObjectBuild& o);
-  void ApplyTag(Json& v, ObjectBuild& o);
-  void ApplyActive(Json& v, ObjectBuild& o);
-  void ApplyPosition(Json& v, ObjectBuild& o);
-  void ApplyScale(Json& v, ObjectBuild& o);
-  void ApplyRect(Json& rect, ObjectBuild& o);
-  void ApplyComponents(Json& comps, ObjectBuild& o);
-  void ApplyChildren(Json& kids, ObjectBuild& o);
   void BuildComponent(const Json& j, SceneObject* obj, int record, size_t index);
   // The index of named children, made the first time a path is resolved or written.
   void IndexChildren();
@@ -340,24 +353,62 @@ void Builder::Run(Json& doc) {
 // --- the keys of an object and of its rect: one row each, applied in the order of the table; the
 // "expected ..." lists of unknown keys are made from the same tables.
 
-struct Builder::ObjectKey {
-  std::string_view name;
-  void (Builder::*apply)(Json& value, ObjectBuild& o);
-};
-
-const std::vector<Builder::ObjectKey>& Builder::ObjectKeys() {
-  static const std::vector<ObjectKey> keys = {
-      {"name", &Builder::ApplyName},
-      {"tag", &Builder::ApplyTag},
-      {"active", &Builder::ApplyActive},
-      {"rect", &Builder::ApplyRect},
-      {"position", &Builder::ApplyPosition},
-      {"scale", &Builder::ApplyScale},
-      {"components", &Builder::ApplyComponents},
-      {"children", &Builder::ApplyChildren},
-  };
-  return keys;
+template <void (Builder::*apply)(Json&, ObjectKeyBuild&)>
+void ApplyRow(ObjectKeyBuild& o, Json& value) {
+  (o.builder.*apply)(value, o);
 }
+
+// A new key is a row here (with its Apply function): both builds, the messages and the schema
+// follow. Its stage says where it goes: the rows are in stage order.
+constexpr ObjectKey kObjectKeys[] = {
+    {"name", ObjectKeyStage::Early, true, R"({"type": "string"})", R"({"type": "string"})",
+     ApplyRow<&Builder::ApplyName>},
+    {"tag", ObjectKeyStage::Early, false, R"({"type": "string"})", R"({"type": "string"})",
+     ApplyRow<&Builder::ApplyTag>},
+    {"active", ObjectKeyStage::Early, false, R"({"type": "boolean", "default": true})",
+     R"({"type": "boolean"})", ApplyRow<&Builder::ApplyActive>},
+    {"rect", ObjectKeyStage::Rect, false, R"({"$ref": "#/definitions/rect"})",
+     R"({"$ref": "#/definitions/rect"})", ApplyRow<&Builder::ApplyRect>},
+    {"position", ObjectKeyStage::Late, false,
+     R"({"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 3})", "",
+     ApplyRow<&Builder::ApplyPosition>},
+    {"scale", ObjectKeyStage::Late, false,
+     R"({"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 3})", "",
+     ApplyRow<&Builder::ApplyScale>},
+    {"components", ObjectKeyStage::Components, false,
+     R"({"type": "array", "items": {"$ref": "#/definitions/component"}})", "",
+     ApplyRow<&Builder::ApplyComponents>},
+    {"children", ObjectKeyStage::Children, false,
+     R"({"type": "array", "items": {"$ref": "#/definitions/entry"}})", "", ApplyRow<&Builder::ApplyChildren>},
+};
+constexpr size_t kObjectKeyCount = std::size(kObjectKeys);
+static_assert(kObjectKeyCount <= kMaxObjectKeys);
+
+// The row of the first key of a stage, or the count.
+constexpr size_t RowOfStage(ObjectKeyStage stage) {
+  for (size_t r = 0; r < kObjectKeyCount; ++r)
+    if (kObjectKeys[r].stage == stage) return r;
+  return kObjectKeyCount;
+}
+
+constexpr bool OneRowEach(ObjectKeyStage stage) {
+  size_t n = 0;
+  for (const ObjectKey& k : kObjectKeys)
+    n += k.stage == stage;
+  return n == 1;
+}
+
+constexpr bool InStageOrder() {
+  for (size_t r = 1; r < kObjectKeyCount; ++r)
+    if (kObjectKeys[r].stage < kObjectKeys[r - 1].stage) return false;
+  return true;
+}
+static_assert(InStageOrder(),
+              "an object key's row is out of its stage's place: both builds apply the rows in order");
+static_assert(OneRowEach(ObjectKeyStage::Rect) && OneRowEach(ObjectKeyStage::Components) &&
+                  OneRowEach(ObjectKeyStage::Children),
+              "the streamed build reads one rect, one list of components and one of children");
+constexpr size_t kRectRow = RowOfStage(ObjectKeyStage::Rect);
 
 // The names of a table's rows, for "expected ..." lists and hints.
 template <class Rows>
@@ -394,13 +445,11 @@ void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int pl
   const int record = static_cast<int>(objects_.size());
 
   // One pass over the object's keys finds each row's value; the rows then apply in table order.
-  const std::vector<ObjectKey>& rows = ObjectKeys();
-  constexpr size_t kMaxRows = 16;
-  Json* given[kMaxRows] = {};
+  const std::span<const ObjectKey> rows = kObjectKeys;
+  Json* given[kObjectKeyCount] = {};
   std::vector<std::string> unknown;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    const ObjectKey* row = FindKey(rows, it.key());
-    if (row && static_cast<size_t>(row - rows.data()) < kMaxRows)
+    if (const ObjectKey* row = FindKey(rows, it.key()))
       given[row - rows.data()] = &it.value();
     else if (it.key() == "template")
       return PlaceTemplate(j, parent, parentRecord, place);  // an entry whose keys are its own
@@ -412,15 +461,16 @@ void Builder::BuildObject(Json& j, SceneObject* parent, int parentRecord, int pl
           "unknown key '" + key + "'" + DidYouMean(key, KeyList(rows)) + " (expected " + KeyNames(rows) + ")",
           PlacePointer(place) + "/" + key);
   if (!templateChain_.empty() && !CountPlaced(parentRecord, place)) return;
-  auto value = [&](const char* name) { return given[FindKey(rows, name) - rows.data()]; };
   // An object with a rect is made with one, so its plain placement is never made and replaced.
-  const Json* rect = value("rect");
+  const Json* rect = given[kRectRow];
   SceneObject* obj = scene_->Adopt(std::make_unique<SceneObject>("", rect && rect->is_object()), parent);
   objects_.push_back({obj, parentRecord, place, false, 0, ""});
-  ObjectBuild o{obj, record, rect != nullptr};
-  if (!value("name")) Error(record, "", "an object needs a \"name\"");
-  for (size_t r = 0; r < rows.size() && r < kMaxRows; ++r)
-    if (given[r]) (this->*rows[r].apply)(*given[r], o);
+  ObjectBuild o{*this, obj, record, rect != nullptr};
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].required && !given[r])
+      Error(record, "", "an object needs a \"" + std::string(rows[r].name) + "\"");
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (given[r]) rows[r].apply(o, *given[r]);
 }
 
 std::string Builder::PlaceText(int place) const {
@@ -1256,8 +1306,8 @@ class Builder::Stream {
       case Frame::Root:
         return top.key == kSchema && Capture(scratch_, Target::Nothing, open);
       case Frame::Object:
-        if (top.key == kRect) return rect_.Open();
-        return top.key != kComponents && top.key != kChildren && Capture(RowValue(top), Target::Row, open);
+        if (Stage(top) == ObjectKeyStage::Rect) return rect_.Open();
+        return !IsList(Stage(top)) && Capture(RowValue(top), Target::Row, open);
     }
     return false;
   }
@@ -1269,9 +1319,8 @@ class Builder::Stream {
     if (top.kind == Frame::Root) {
       key = k == "scene" ? kScene : k == "objects" ? kObjects : k == "$schema" ? kSchema : -1;
     } else if (top.kind == Frame::Object) {
-      const auto& rows = ObjectKeys();
-      const ObjectKey* row = FindKey(rows, k);
-      if (row) key = static_cast<int>(row - rows.data());
+      const std::span<const ObjectKey> rows = kObjectKeys;
+      if (const ObjectKey* row = FindKey(rows, k)) key = static_cast<int>(row - rows.data());
     }
     if (key < 0 || (top.seen & (1u << key))) return false;  // unknown, a template entry or repeated
     top.seen |= 1u << key;
@@ -1284,12 +1333,15 @@ class Builder::Stream {
     Frame top = std::move(frames_.back());
     frames_.pop_back();
     if (top.kind == Frame::Root) return (top.seen & (1u << kScene)) && (top.seen & (1u << kObjects));
-    if (top.kind != Frame::Object || !(top.seen & (1u << kName))) return false;
+    if (top.kind != Frame::Object) return false;
+    for (size_t r = 0; r < kObjectKeyCount; ++r)
+      if (kObjectKeys[r].required && !(top.seen & (1u << r))) return false;
     Make(top, false);
-    // Position and scale after the rect, as the rows' order has it.
-    ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
-    if (top.seen & (1u << kPosition)) b_.ApplyPosition(top.position, o);
-    if (top.seen & (1u << kScale)) b_.ApplyScale(top.scale, o);
+    // The late rows after the rect, as the rows' order has it.
+    ObjectBuild o = Built(top);
+    for (size_t r = 0; r < kObjectKeyCount; ++r)
+      if (kObjectKeys[r].stage == ObjectKeyStage::Late && (top.seen & (1u << r)))
+        kObjectKeys[r].apply(o, top.values[r]);
     return b_.pending_.empty();
   }
   bool start_array(std::size_t n) {
@@ -1301,9 +1353,9 @@ class Builder::Stream {
     if (top.kind == Frame::Root && top.key == kObjects) return Push(Frame::Objects, -1);
     if (top.kind == Frame::Root && top.key == kSchema) return Capture(scratch_, Target::Nothing, open);
     if (top.kind != Frame::Object) return false;
-    if (top.key == kComponents || top.key == kChildren) {
+    if (IsList(Stage(top))) {
       const int record = Make(top, false);
-      return Push(top.key == kComponents ? Frame::Components : Frame::Objects, record);
+      return Push(Stage(top) == ObjectKeyStage::Components ? Frame::Components : Frame::Objects, record);
     }
     return Capture(RowValue(top), Target::Row, open);
   }
@@ -1316,10 +1368,8 @@ class Builder::Stream {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
  private:
-  // The keys of the top level, and the rows of an object by their place in ObjectKeys().
+  // The keys of the top level; an object's keys are its rows' places in kObjectKeys.
   static constexpr int kScene = 0, kObjects = 1, kSchema = 2;
-  static constexpr int kName = 0, kTag = 1, kActive = 2, kRect = 3, kPosition = 4, kScale = 5,
-                       kComponents = 6, kChildren = 7;
   struct Frame {
     enum Kind : uint8_t { Root, Objects, Object, Components } kind = Root;
     int record = -1;    // Object: its record, once made; Objects, Components: the record they belong to
@@ -1328,9 +1378,17 @@ class Builder::Stream {
     size_t count = 0;   // Objects, Components: the items so far
     uint32_t seen = 0;  // Root, Object: the keys given
     int key = -1;       // Root, Object: the key whose value comes next
-    Json position, scale;
-    Json early[3];  // Object: name, tag and active given before the object is made
+    // Object: the values of early rows given before the object is made, and of late rows.
+    Json values[kObjectKeyCount];
   };
+  static_assert(kObjectKeyCount <= 32, "an object's keys are bits of Frame::seen");
+  static ObjectKeyStage Stage(const Frame& object) { return kObjectKeys[object.key].stage; }
+  static bool IsList(ObjectKeyStage stage) {
+    return stage == ObjectKeyStage::Components || stage == ObjectKeyStage::Children;
+  }
+  ObjectBuild Built(const Frame& object) {
+    return {b_, b_.objects_[object.record].obj, object.record, (object.seen & (1u << kRectRow)) != 0};
+  }
   enum class Target : uint8_t { Nothing, Row, Component };
 
   // A rect read straight into numbers, the commonest object of a UI scene: each key's numbers
@@ -1413,16 +1471,16 @@ class Builder::Stream {
     SceneObject* obj = b_.scene_->Adopt(std::make_unique<SceneObject>("", uiRect),
                                         object.parent < 0 ? nullptr : b_.objects_[object.parent].obj);
     b_.objects_.push_back({obj, object.parent, object.place, false, 0, ""});
-    ObjectBuild o{obj, object.record, uiRect};
-    if (object.seen & (1u << kName)) b_.ApplyName(object.early[kName], o);
-    if (object.seen & (1u << kTag)) b_.ApplyTag(object.early[kTag], o);
-    if (object.seen & (1u << kActive)) b_.ApplyActive(object.early[kActive], o);
+    ObjectBuild o{b_, obj, object.record, uiRect};
+    for (size_t r = 0; r < kObjectKeyCount; ++r)
+      if (kObjectKeys[r].stage == ObjectKeyStage::Early && (object.seen & (1u << r)))
+        kObjectKeys[r].apply(o, object.values[r]);
     return object.record;
   }
   Json& RowValue(Frame& object) {
-    if (object.key == kPosition) return object.position;
-    if (object.key == kScale) return object.scale;
-    return scratch_;
+    const ObjectKeyStage stage = Stage(object);
+    return stage == ObjectKeyStage::Early || stage == ObjectKeyStage::Late ? object.values[object.key]
+                                                                           : scratch_;
   }
   template <class F>
   bool Scalar(F&& event) {
@@ -1431,7 +1489,7 @@ class Builder::Stream {
     Frame& top = frames_.back();
     if (top.kind == Frame::Root && top.key == kScene) return Capture(scratch_, Target::Row, event);
     if (top.kind == Frame::Root && top.key == kSchema) return Capture(scratch_, Target::Nothing, event);
-    if (top.kind == Frame::Object && top.key >= 0 && top.key != kComponents && top.key != kChildren)
+    if (top.kind == Frame::Object && top.key >= 0 && !IsList(Stage(top)))
       return Capture(RowValue(top), Target::Row, event);
     return false;
   }
@@ -1464,28 +1522,12 @@ class Builder::Stream {
       b_.scene_->name = into_->get<std::string>();
       return true;
     }
-    if (top.key == kPosition || top.key == kScale) return true;  // applied at the object's end
-    if (top.key == kRect) Make(top, into_->is_object());
-    if (top.record < 0) {
-      // A name, tag or active flag of an object not made yet: kept for when it is.
-      top.early[top.key] = std::move(*into_);
-      return true;
-    }
-    ObjectBuild o{b_.objects_[top.record].obj, top.record, (top.seen & (1u << kRect)) != 0};
-    switch (top.key) {
-      case kName:
-        b_.ApplyName(*into_, o);
-        break;
-      case kTag:
-        b_.ApplyTag(*into_, o);
-        break;
-      case kActive:
-        b_.ApplyActive(*into_, o);
-        break;
-      default:
-        b_.ApplyRect(*into_, o);
-        break;
-    }
+    const ObjectKeyStage stage = Stage(top);
+    if (stage == ObjectKeyStage::Late) return true;  // applied at the object's end
+    if (stage == ObjectKeyStage::Rect) Make(top, into_->is_object());
+    if (top.record < 0) return true;  // an early value, kept in the frame until the object is made
+    ObjectBuild o = Built(top);
+    kObjectKeys[top.key].apply(o, *into_);
     return b_.pending_.empty();
   }
 
@@ -1585,6 +1627,10 @@ Builder::Tables Builder::TakeTables() {
 }
 
 }  // namespace
+
+std::span<const ObjectKey> ObjectKeys() {
+  return kObjectKeys;
+}
 
 SceneLoadResult LoadSceneText(const std::string& text, const std::string& fileLabel) {
   return LoadSceneText(text, fileLabel, SceneBuild::Either);

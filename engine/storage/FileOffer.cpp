@@ -1,11 +1,13 @@
-// The folder offer writes through a temporary file, so a reader (a spreadsheet opening the last
-// export) never sees half a file, and a failed write leaves the older file as it was.
+// The folder offer writes as every file for a user is written (WriteUserFile): beside, flushed and
+// renamed, so a reader (a spreadsheet opening the last export) never sees half a file, a failed
+// write or a power cut leaves the older file as it was, and nothing is written through a link or
+// over the learner's database.
 #include "engine/storage/FileOffer.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "engine/storage/DataDirectory.h"
+#include "engine/storage/TextFile.h"
 
 namespace askisi {
 namespace {
@@ -45,20 +47,10 @@ OfferedFile FolderFileOffer::Offer(const std::string& fileName, std::string_view
   if (!std::filesystem::is_directory(folder, ec))
     return Failed("cannot make the folder '" + folder.string() + "'");
   const std::filesystem::path target = folder / fileName;
-  const std::filesystem::path temporary = folder / ("." + fileName + ".part");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      return Failed("cannot write '" + target.string() + "'");
-    }
-  }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return Failed("cannot write '" + target.string() + "'");
+  try {
+    WriteUserFile(target.string(), std::string(bytes));
+  } catch (const std::exception& e) {
+    return Failed(e.what());
   }
   OfferedFile f;
   f.ok = true;

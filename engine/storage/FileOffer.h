@@ -35,8 +35,9 @@ class FolderFileOffer : public FileOffer {
  public:
   // An empty folder means the data directory at the time of each offer.
   explicit FolderFileOffer(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
-  // Writes the file whole (a temporary beside it, then renamed over any older one), making the
-  // folder when missing. A name with a folder part, "." or ".." is refused.
+  // Writes the file whole through WriteUserFile (flushed beside, then renamed over any older one;
+  // never through a link, over what is no regular file or over a database), making the folder when
+  // missing. A name with a folder part, "." or ".." is refused.
   OfferedFile Offer(const std::string& fileName, std::string_view bytes,
                     const std::string& mimeType) override;
   const std::filesystem::path& Folder() const { return folder_; }

@@ -7,6 +7,19 @@
 #include "engine/reflect/TypeRegistry.h"
 
 namespace askisi {
+
+namespace {
+bool reducedMotion = false;
+}  // namespace
+
+bool Motion::Reduced() {
+  return reducedMotion;
+}
+
+void Motion::SetReduced(bool reduced) {
+  reducedMotion = reduced;
+}
+
 namespace {
 float FrameDelta() {
   Engine* e = Engine::CurrentOrNull();

@@ -10,6 +10,14 @@
 
 namespace askisi {
 
+// Less motion, for a learner who asked the system for it (the page's prefers-reduced-motion, the
+// player's --reduced-motion): glides arrive at once, and an animator's look keeps still (no
+// pulse, grow or shake), its colour shown whole for the look's time and then gone at once.
+namespace Motion {
+bool Reduced();
+void SetReduced(bool reduced);
+}  // namespace Motion
+
 class Animator : public Component {
  public:
   std::vector<std::string> states;  // the states this animator defines

@@ -23,6 +23,10 @@ constexpr float kDarkAtMost = 0.08f;
 constexpr float kCrossover = 0.179f;
 // How much of a background's saturation the high-contrast palette keeps.
 constexpr float kCalmSaturation = 0.55f;
+// A control that stays light (a card showing a picture, a word piece) stays at or below this
+// luminance: its rim, drawn in a darker shade of the face (about 0.55 of its luminance), then
+// stands out from a light screen at 3:1, and black text on it still reads at 9:1.
+constexpr float kLightControlAtMost = 0.44f;
 
 float Channel(float c) {
   float v = std::clamp(c, 0.0f, 1.0f);
@@ -119,6 +123,27 @@ bool IsButtonFace(const Image& image) {
   for (const Selectable* s : image.Owner().GetComponents<Selectable>())
     if (s->transition == SelectableTransition::ColorTint && s->TintedGraphic() == &image) return true;
   return false;
+}
+
+// A button face that shows a picture (a fruit, a colour) and no text: the picture, not white
+// text, is what the learner reads on it. Interface icons (a speaker, a sound sign) are white
+// glyphs that read on a dark face, so they do not count.
+bool ShowsOnlyAPicture(const Image& face) {
+  const SceneObject& card = face.Owner();
+  bool picture = false, text = false;
+  auto visit = [&](auto& self, const SceneObject& o) -> void {
+    if (&o != &card && !o.ActiveSelf()) return;
+    if (const TextLabel* label = o.GetComponent<TextLabel>(); label && label->enabled && !label->text.empty())
+      text = true;
+    if (const Image* image = o.GetComponent<Image>();
+        image && image != &face && image->enabled && image->picture &&
+        image->picture->path.find("pictures/ui/") == std::string::npos)
+      picture = true;
+    for (const SceneObject* child : o.Children())
+      self(self, *child);
+  };
+  visit(visit, card);
+  return picture && !text;
 }
 
 Vec2 CentreOf(const SceneObject& o) {
@@ -247,13 +272,29 @@ void ApplyTo(TextLabel& label, const AppearanceSettings& s, Color background) {
   look.applied = std::move(target);
 }
 
+Color CalmControlFace(Color c) {
+  Hsl x = ToHsl(c);
+  x.s *= kCalmSaturation;
+  const float own = Luminance(c);
+  if (own < kCrossover) return ToLuminance(x, c.a, false, kDarkAtMost);
+  if (own > kLightControlAtMost) return ToLuminance(x, c.a, false, kLightControlAtMost);
+  return ToLuminance(x, c.a, true, kLightAtLeast);
+}
+
 namespace {
 // Shows an authored colour as the palette does and remembers both, so that the next pass knows the
 // colour for its own. A button's face goes dark: its state tints only darken it, and white text
-// only gains by that.
+// only gains by that. A card that shows only a picture keeps its own side, so that the picture
+// keeps the light ground it was drawn for; a light control keeps an edge that shows.
+Color HighContrastColour(const Image& image, Color authored) {
+  if (IsButtonFace(image) && !ShowsOnlyAPicture(image)) return CalmBackground(authored, true);
+  if (image.Owner().GetComponent<Selectable>()) return CalmControlFace(authored);
+  return CalmBackground(authored);
+}
+
 void Show(Image& image, Color authored, bool highContrast) {
   Image::Look& look = image.look;
-  image.color = highContrast ? CalmBackground(authored, IsButtonFace(image)) : authored;
+  image.color = highContrast ? HighContrastColour(image, authored) : authored;
   look.captured = true;
   look.highContrast = highContrast;
   look.authored = authored;

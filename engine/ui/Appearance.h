@@ -51,6 +51,11 @@ float Contrast(Color a, Color b);
 // alpha are kept, so a scene keeps its look, only calmer. With `dark` the colour always takes the
 // dark side (the face of a button with text, which its pressed and disabled looks only darken).
 Color CalmBackground(Color c, bool dark = false);
+// The high-contrast face of a control that is not a dark button face (a card that shows a picture
+// and no text, a word piece): a light colour stays light, calmer, and no lighter than a luminance
+// of 0.44, so that the control's darker rim still reads at 3:1 on a light screen; a dark one goes
+// as dark as CalmBackground takes it.
+Color CalmControlFace(Color c);
 // Black or white (alpha 1), whichever reads better on `background`.
 Color TextColourOn(Color background);
 // The high-contrast colour of a rich text's colour tag on `background`: the tag's own colour where

@@ -80,8 +80,14 @@ void Selectable::OnDestroy() {}
 Graphic* Selectable::TintedGraphic() const {
   if (Graphic* g = targetGraphic.get()) return g;
   if (!OwnerPtr()) return nullptr;
-  if (Image* image = Owner().GetComponent<Image>()) return image;
-  return Owner().GetComponent<Graphic>();
+  const uint64_t tree = SceneObject::TreeVersion();
+  if (ownGraphicTree_ != tree) {
+    Graphic* found = Owner().GetComponent<Image>();
+    if (!found) found = Owner().GetComponent<Graphic>();
+    ownGraphic_ = found;
+    ownGraphicTree_ = tree;
+  }
+  return ownGraphic_.get();
 }
 
 Color Selectable::StateColor(SelectionState s) const {

@@ -68,6 +68,10 @@ class Selectable : public Component, public InstanceList<Selectable> {
 
  private:
   Color shown_{1, 1, 1, 1}, from_{1, 1, 1, 1};
+  // The object's own graphic as last found, and the tree's version then: components come and go
+  // only with a change of the tree's shape, so the search is made again only after one.
+  mutable Ref<Graphic> ownGraphic_;
+  mutable uint64_t ownGraphicTree_ = ~uint64_t{0};
   float fade_ = 1;  // 0..1 from `from_` to the state's colour
   int64_t lastFrame_ = -2;
 };

@@ -1,6 +1,9 @@
 // TextInputField: editing a one-line text character by character (UTF-8 aware).
 #include "engine/ui/TextInputField.h"
 
+#include <cmath>
+
+#include "engine/core/Engine.h"
 #include "engine/core/TextForms.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +67,22 @@ void TextInputField::SetText(const std::string& t) {
   text = t;
   Refresh();
   onValueChanged.Invoke();
+}
+
+namespace {
+constexpr double kBlinkPeriod = 1.0, kBlinkOn = 0.6;
+}
+
+bool TextInputField::CaretShown(double unscaledTime) {
+  return std::fmod(unscaledTime, kBlinkPeriod) < kBlinkOn;
+}
+
+double TextInputField::QuietFor() const {
+  if (!focused) return kQuiet;
+  const double now = Engine::Current().clock.unscaledTime;
+  const double into = std::fmod(now, kBlinkPeriod);
+  // Just past the edge, so the frame then drawn is on the new side of it.
+  return (into < kBlinkOn ? kBlinkOn - into : kBlinkPeriod - into) + 1e-3;
 }
 
 void TextInputField::Refresh() {

@@ -34,6 +34,11 @@ class TextInputField : public Selectable {
   void SetText(const std::string& t);
 
   void OnUpdate() override;
+  // While focused, until the caret next blinks.
+  double QuietFor() const override;
+  // Whether a focused field's caret shows at that many real seconds of play: the usual blink, on
+  // a little longer than off.
+  static bool CaretShown(double unscaledTime);
   // Hiding a field drops its focus without onEndEdit.
   void OnDisable() override;
   void OnSubmit() override { ActivateInputField(); }

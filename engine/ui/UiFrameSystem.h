@@ -25,6 +25,10 @@ class UiFrameSystem : public FrameSystem {
 
   void LayoutPhase(Engine& engine) override;
   void InputPhase(Engine& engine) override;
+  // A held arrow or stick repeats by itself.
+  double QuietFor(const Engine&) const override {
+    return heldDirection_.x != 0 || heldDirection_.y != 0 ? 0 : Component::kQuiet;
+  }
 
   // Off: every frame walks the whole tree and runs every layout step (the reference the kept,
   // incremental layout is compared with).

@@ -5,6 +5,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/AccessibleTree.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Appearance.h"
 #include "engine/ui/BarChart.h"
@@ -51,6 +52,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<MessageOverlay>("MessageOverlay");
   r.Add<PreferenceChoice>("PreferenceChoice");
   r.Add<BarChart>("BarChart");
+  r.Add<AccessibleName>("AccessibleName");
 }
 
 void InstallUi(Engine& engine) {

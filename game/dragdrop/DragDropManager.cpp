@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Animator.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
 
@@ -202,8 +204,10 @@ askisi::TimedRoutine DragDropManager::SmoothMove(std::string state, askisi::Ref<
     rect = Target.get();
     if (!rect) co_return;
     Vec3 p = rect->WorldPosition();
-    // A speed of 0 (or below) would never get there and lock the object for good: it arrives at once.
-    bool arrived = !(Speed > 0) || (Approximately(p.x, TargetPos.x) && Approximately(p.y, TargetPos.y));
+    // A speed of 0 (or below) would never get there and lock the object for good: it arrives at
+    // once, as every glide does for a learner who asked for less motion.
+    bool arrived = !(Speed > 0) || askisi::Motion::Reduced() ||
+                   (Approximately(p.x, TargetPos.x) && Approximately(p.y, TargetPos.y));
     if (arrived) {
       rect->SetWorldPosition(TargetPos);
       if (settings) {
@@ -218,6 +222,18 @@ askisi::TimedRoutine DragDropManager::SmoothMove(std::string state, askisi::Ref<
     rect->SetWorldPosition(p + (TargetPos - p) * e);
     co_await askisi::NextFrame{};
   }
+}
+
+bool DragDropManager::ScreenToWorld(Vec3 screen, Vec3& world) const {
+  askisi::Canvas* canvas = FirstCanvas.get();
+  if (!canvas || canvas->renderMode == askisi::RenderMode::overlay) {
+    world = screen;
+    return true;
+  }
+  askisi::Camera* camera = askisi::Camera::Main();
+  if (!camera) return false;
+  world = camera->ScreenToWorldPoint({screen.x, screen.y, canvas->planeDistance});
+  return true;
 }
 
 bool DragDropManager::Approximately(float valueA, float valueB) {

@@ -71,6 +71,10 @@ class DragDropManager : public askisi::Component {
   void SmoothMoveStarter(std::string state, askisi::Ref<askisi::UiRect> Target, askisi::Vec3 TargetPos,
                          float Speed);
 
+  // A point of the screen (pixels) on the plane of FirstCanvas: itself on an overlay canvas,
+  // through the main camera otherwise. False when there is no camera to ask.
+  bool ScreenToWorld(askisi::Vec3 screen, askisi::Vec3& world) const;
+
   static void Describe(askisi::TypeDescriber<DragDropManager>& d);
 
  private:

@@ -9,6 +9,7 @@
 #include "game/dragdrop/ObjectEvents.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
+#include "game/dragdrop/TapDragDrop.h"
 
 void RegisterDragDropTypes(askisi::TypeRegistry& r) {
   r.Add<DragDropManager>("DragDropManager");
@@ -19,4 +20,6 @@ void RegisterDragDropTypes(askisi::TypeRegistry& r) {
   r.Add<DropTally>("DropTally");
   r.Add<KeyboardPiece>("KeyboardPiece");
   r.Add<KeyboardDragDrop>("KeyboardDragDrop");
+  r.Add<TapCatcher>("TapCatcher");
+  r.Add<TapDragDrop>("TapDragDrop");
 }

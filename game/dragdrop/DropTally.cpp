@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
+#include "engine/ui/AccessibleAnnouncer.h"
+#include "engine/ui/AccessibleTree.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/records/ResultsTable.h"
@@ -47,6 +49,7 @@ void DropTally::OnUpdate() {
           Fill(Fill(Fill(doneText, "{placed}", std::to_string(placed)), "{total}", std::to_string(total)),
                "{wrong}", std::to_string(wrongDrops));
     if (donePanel) donePanel->SetActive(true);
+    if (donePanel) askisi::Announce(askisi::ShownWords(*donePanel.get()));
   } else if (!all && done) {
     done = false;
     if (donePanel) donePanel->SetActive(false);
@@ -58,6 +61,8 @@ void DropTally::Wrong() {
   if (ObjectSettings* piece = ObjectSettings::Failing(); piece && !piece->FailedOverPanel) return;
   if (!done && recordResults) answers_.Refused();
   if (!done) ++wrongDrops;
+  if (ObjectSettings* p = ObjectSettings::Failing(); p && !done)
+    askisi::Announce(askisi::WithNames("Λάθος", &p->Owner(), nullptr));
 }
 
 void DropTally::Again() {

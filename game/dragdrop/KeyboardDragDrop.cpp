@@ -62,25 +62,38 @@ void KeyboardDragDrop::OnDestroy() {
   if (held_) EndHold();
 }
 
+PiecePlace PiecePlace::Of(askisi::UiRect& rect) {
+  return {askisi::Ref<askisi::Placement>(rect.Parent()), rect.WorldPosition(), rect.localScale,
+          rect.GetSiblingIndex()};
+}
+
 void KeyboardDragDrop::PickUp(ObjectSettings* piece) {
   if (!piece || held_ || !piece->CanPickUp()) return;
   askisi::UiRect* rect = piece->Owner().GetUiRect();
   if (!rect) return;
-  fromParent_ = askisi::Ref<askisi::Placement>(rect->Parent());
-  fromPos_ = rect->WorldPosition();
-  fromScale_ = rect->localScale;
-  fromSibling_ = rect->GetSiblingIndex();
+  PiecePlace before = PiecePlace::Of(*rect);
   piece->KeyPickUp();
-  held_ = askisi::Ref<ObjectSettings>(piece);
-  heldId = piece->Id;
+  Hold(*piece, before);
+}
+
+bool KeyboardDragDrop::TakeOverPointerHold(ObjectSettings* piece, const PiecePlace& before) {
+  if (!piece || held_ || !piece->Owner().GetUiRect() || !piece->PointerHoldToKeys()) return false;
+  Hold(*piece, before);
+  return true;
+}
+
+void KeyboardDragDrop::Hold(ObjectSettings& piece, const PiecePlace& before) {
+  from_ = before;
+  held_ = askisi::Ref<ObjectSettings>(&piece);
+  heldId = piece.Id;
   targetPanel = -1;
   heldSince_ = askisi::Engine::Current().clock.frameCount;
-  ShowHalo(*rect);
+  ShowHalo(*piece.Owner().GetUiRect());
   // The arrows and Submit belong to the piece in hand until it is let go.
   if (askisi::EventSystem* es = askisi::EventSystem::Current()) {
     navigationWas_ = es->sendNavigationEvents;
     es->sendNavigationEvents = false;
-    es->SetSelected(&piece->Owner());
+    es->SetSelected(&piece.Owner());
   }
 }
 
@@ -97,10 +110,7 @@ std::vector<int> KeyboardDragDrop::Targets() const {
   return out;
 }
 
-namespace {
-// The rectangle a piece takes on screen: its own and those of what it carries (its word under
-// it), as they are now.
-askisi::Rect2 Footprint(askisi::UiRect& rect) {
+askisi::Rect2 PieceFootprint(askisi::UiRect& rect) {
   askisi::Rect2 out = rect.WorldRect();
   for (askisi::SceneObject* child : rect.Owner().Children()) {
     askisi::UiRect* own = child ? child->GetUiRect() : nullptr;
@@ -112,7 +122,6 @@ askisi::Rect2 Footprint(askisi::UiRect& rect) {
   }
   return out;
 }
-}  // namespace
 
 // Where the piece goes over a panel: the panel's centre; on a panel that keeps pieces where they
 // are dropped and holds many, the first free cell of a grid of cells as large as a piece with its
@@ -130,7 +139,7 @@ Vec3 KeyboardDragDrop::DropPoint(int i) const {
   if (!spread || !rect) return centre;
   // The piece is held at its drag scale; it is let go at its own.
   float shrink = rect->localScale.x != 0 ? std::fabs(piece->FirstScale.x / rect->localScale.x) : 1;
-  askisi::Rect2 foot = Footprint(*rect);
+  askisi::Rect2 foot = PieceFootprint(*rect);
   Vec3 at = rect->WorldPosition();
   // From the footprint's centre to the piece's own position, at the piece's own scale.
   Vec2 offset{(at.x - (foot.x + foot.width / 2)) * shrink, (at.y - (foot.y + foot.height / 2)) * shrink};
@@ -197,6 +206,19 @@ void KeyboardDragDrop::MoveHeld(Vec2 dir) {
   FollowHalo();
 }
 
+void KeyboardDragDrop::DropOn(int panel) {
+  ObjectSettings* piece = Held();
+  DragDropManager* ddm = Manager();
+  if (!piece || !ddm || panel < 0 || static_cast<size_t>(panel) >= ddm->AllPanels.size()) return;
+  PanelSettings* target = ddm->AllPanels[static_cast<size_t>(panel)].get();
+  if (!target || !target->Owner().GetUiRect()) return;
+  targetPanel = panel;
+  Vec3 p = DropPoint(panel);
+  askisi::UiRect* rect = piece->Owner().GetUiRect();
+  rect->SetWorldPosition({p.x, p.y, rect->WorldPosition().z});
+  Drop();
+}
+
 void KeyboardDragDrop::Drop() {
   ObjectSettings* piece = Held();
   if (!piece) return;
@@ -212,10 +234,10 @@ void KeyboardDragDrop::PutBack() {
   if (!piece) return;
   askisi::UiRect* rect = piece->Owner().GetUiRect();
   EndHold();
-  rect->SetParent(fromParent_.get(), true);
-  rect->SetSiblingIndex(fromSibling_);
-  rect->SetWorldPosition(fromPos_);
-  rect->localScale = fromScale_;
+  rect->SetParent(from_.parent.get(), true);
+  rect->SetSiblingIndex(from_.sibling);
+  rect->SetWorldPosition(from_.position);
+  rect->localScale = from_.scale;
 }
 
 // The halo goes under the piece, on the piece's (drag) canvas, and takes no pointer hits.

@@ -21,6 +21,15 @@ class DragDropManager;
 class ObjectSettings;
 class KeyboardDragDrop;
 
+// Where a piece lay before it was taken: PutBack returns it there as it was.
+struct PiecePlace {
+  askisi::Ref<askisi::Placement> parent;
+  askisi::Vec3 position{0, 0, 0};
+  askisi::Vec3 scale{1, 1, 1};
+  int sibling = 0;
+  static PiecePlace Of(askisi::UiRect& rect);
+};
+
 // The selectable a KeyboardDragDrop puts on each of its manager's pieces; Submit on it takes hold.
 class KeyboardPiece : public askisi::Selectable {
  public:
@@ -29,6 +38,9 @@ class KeyboardPiece : public askisi::Selectable {
   void OnSubmit() override;
   static void Describe(askisi::TypeDescriber<KeyboardPiece>& d);
 };
+
+// The rectangle a piece takes on screen: its own and those of what it carries (its word under it).
+askisi::Rect2 PieceFootprint(askisi::UiRect& rect);
 
 class KeyboardDragDrop : public askisi::Component {
  public:
@@ -60,6 +72,14 @@ class KeyboardDragDrop : public askisi::Component {
 
   // Takes hold of a piece of the manager (the selected piece's Submit calls this).
   void PickUp(ObjectSettings* piece);
+  // Takes over a piece the pointer holds (pressed and let go without a drag), so that it is held
+  // as by PickUp; `before` is where it lay when the press began. False when it is not taken.
+  bool TakeOverPointerHold(ObjectSettings* piece, const PiecePlace& before);
+  // Carries the piece in hand to panel `panel` (the manager's index) and lets go of it there, as the
+  // arrows taking it there and Submit would; nothing without a piece in hand or such a panel.
+  void DropOn(int panel);
+  // The piece in hand, or none.
+  ObjectSettings* Held() const;
   // Moves the piece in hand to the next panel in a direction (x, y: -1, 0 or 1) that would take it.
   void MoveHeld(askisi::Vec2 direction);
   // Lets go of the piece in hand over its panel (as a pointer let go there); over no panel, PutBack.
@@ -73,7 +93,7 @@ class KeyboardDragDrop : public askisi::Component {
 
  private:
   DragDropManager* Manager() const;
-  ObjectSettings* Held() const;
+  void Hold(ObjectSettings& piece, const PiecePlace& before);
   askisi::Vec3 DropPoint(int panel) const;
   void EndHold();
   void ShowHalo(askisi::UiRect& piece);
@@ -83,10 +103,7 @@ class KeyboardDragDrop : public askisi::Component {
   void Release();
 
   askisi::Ref<ObjectSettings> held_;
-  askisi::Ref<askisi::Placement> fromParent_;
-  askisi::Vec3 fromPos_{0, 0, 0};
-  askisi::Vec3 fromScale_{1, 1, 1};
-  int fromSibling_ = 0;
+  PiecePlace from_;
   askisi::Ref<askisi::SceneObject> halo_;
   bool navigationWas_ = true;
   int64_t heldSince_ = -1;

@@ -6,7 +6,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/KeyboardDragDrop.h"
 #include "game/dragdrop/ObjectSettings.h"
+#include "game/dragdrop/TapDragDrop.h"
 
 void ObjectEvents::OnCreate() {
   OS = GetComponent<ObjectSettings>();
@@ -21,12 +23,22 @@ bool ObjectEvents::Counts(const askisi::PointerEventData& eventData) const {
   return eventData.button == askisi::PointerButton::Left;
 }
 
-void ObjectEvents::OnPointerDown(const askisi::PointerEventData& eventData) {
-  if (Counts(eventData)) OS->PointerDown("User", "");
+TapDragDrop* ObjectEvents::Taps() const {
+  KeyboardPiece* key = GetComponent<KeyboardPiece>();
+  return key && key->keys ? key->keys->GetComponent<TapDragDrop>() : nullptr;
 }
 
+void ObjectEvents::OnPointerDown(const askisi::PointerEventData& eventData) {
+  if (!Counts(eventData)) return;
+  if (TapDragDrop* taps = Taps()) taps->Pressed(*OS, eventData);
+  OS->PointerDown("User", "");
+}
+
+// A tap is not let go where it was pressed: it takes the piece up, to be put down by the next.
 void ObjectEvents::OnPointerUp(const askisi::PointerEventData& eventData) {
-  if (Counts(eventData)) OS->PointerUp("User");
+  if (!Counts(eventData)) return;
+  if (TapDragDrop* taps = Taps(); taps && taps->Released(*OS, eventData)) return;
+  OS->PointerUp("User");
 }
 
 void ObjectEvents::Describe(askisi::TypeDescriber<ObjectEvents>& d) {

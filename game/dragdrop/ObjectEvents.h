@@ -1,5 +1,6 @@
 // ObjectEvents: turns a pointer press and release on a draggable object into PointerDown("User", "")
-// and PointerUp("User"), for the left mouse button (PC) or the first finger (Mobile) only.
+// and PointerUp("User"), for the left mouse button (PC) or the first finger (Mobile) only; with
+// a TapDragDrop in the scene, a tap takes the piece up instead of letting it go.
 #pragma once
 #include "engine/core/Object.h"
 #include "engine/reflect/FieldTraits.h"
@@ -7,6 +8,7 @@
 
 class ObjectSettings;
 class DragDropManager;
+class TapDragDrop;
 
 class ObjectEvents : public askisi::PointerEvents {
  public:
@@ -20,6 +22,8 @@ class ObjectEvents : public askisi::PointerEvents {
 
  private:
   bool Counts(const askisi::PointerEventData& eventData) const;
+  // The tap carrying of the piece's keyboard dragging, when the scene has it.
+  TapDragDrop* Taps() const;
 
   askisi::Ref<ObjectSettings> OS;
   askisi::Ref<DragDropManager> DDM;

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/storage/PreferenceStore.h"
-#include "engine/ui/Canvas.h"
 #include "game/dragdrop/AIManager.h"
 #include "game/dragdrop/DragDropManager.h"
 #include "game/dragdrop/PanelSettings.h"
@@ -36,6 +34,13 @@ void ObjectSettings::KeyPickUp() {
   if (!DDM || !thisRT || !UserControl) return;
   // "Keys": neither the pointer nor a scripted move carries it.
   if (PickUpTestPasses()) BeginDragging("Keys", "");
+}
+
+bool ObjectSettings::PointerHoldToKeys() {
+  if (!PDown || !thisRT) return false;
+  PDown = false;
+  thisRT->SetWorldPosition(CurrentPos);
+  return true;
 }
 
 bool ObjectSettings::CanPickUp() const {
@@ -122,15 +127,7 @@ bool ObjectSettings::SetMousePos() {
     askisi::Vec2 t = input.Touches().front().position;
     screen = {t.x, t.y, 0};
   }
-  askisi::Canvas* canvas = DDM->FirstCanvas.get();
-  if (!canvas || canvas->renderMode == askisi::RenderMode::overlay) {
-    MousePos = screen;
-    return true;
-  }
-  askisi::Camera* camera = askisi::Camera::Main();
-  if (!camera) return false;
-  MousePos = camera->ScreenToWorldPoint({screen.x, screen.y, canvas->planeDistance});
-  return true;
+  return DDM->ScreenToWorld(screen, MousePos);
 }
 
 void ObjectSettings::DragObject() {

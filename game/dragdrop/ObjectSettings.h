@@ -65,6 +65,10 @@ class ObjectSettings : public askisi::Component {
   // Takes hold of the object for keys or a pad: as a pointer press, but the object stays where it
   // is until it is moved; PointerUp("User") then drops it where it was moved to.
   void KeyPickUp();
+  // Turns the pointer's hold into a hold for keys: the object no longer follows the pointer and
+  // goes back to where the press found it, still taken (as KeyPickUp leaves it). False when the
+  // pointer does not hold it.
+  bool PointerHoldToKeys();
   // Whether the user may take hold of the object now (user control, not gliding, pick-up test).
   bool CanPickUp() const;
   // Whether a drop of this object on panel i would be taken: the panel filter (when useFilter)

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Button.h"
 #include "game/highscore/UI_Blocker.h"
 #include "game/highscore/UI_InputWindow.h"
@@ -103,6 +104,7 @@ void UI_Testing::AddEntry(int32_t score, const std::string& name) {
   UI_Blocker::Hide_Static();
   if (!highscoreTable) throw std::runtime_error("UI_Testing.highscoreTable is not set");
   highscoreTable->AddHighscoreEntry(score, name);
+  askisi::Announce("Αποθηκεύτηκε: " + name + ", " + std::to_string(score));
   // The exercise's score is recorded once.
   if (!scoreKey.empty()) askisi::PreferenceStore::Current().DeleteKey(scoreKey);
 }

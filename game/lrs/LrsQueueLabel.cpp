@@ -25,6 +25,12 @@ void LrsQueueLabel::OnUpdate() {
   Refresh();
 }
 
+double LrsQueueLabel::QuietFor() const {
+  if (lastRead_ < 0) return 0;
+  const double next = lastRead_ + 0.5 - askisi::Engine::Current().clock.unscaledTime;
+  return next > 0 ? next : 0;
+}
+
 void LrsQueueLabel::Refresh() {
   lastRead_ = askisi::Engine::Current().clock.unscaledTime;
   askisi::LrsService* service = askisi::LrsService::Current();

@@ -22,6 +22,8 @@ class LrsQueueLabel : public askisi::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  // The queue is read again twice a second.
+  double QuietFor() const override;
   // Reads the count again now and writes the label.
   void Refresh();
 

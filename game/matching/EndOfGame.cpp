@@ -9,6 +9,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
+#include "engine/ui/AccessibleTree.h"
 #include "engine/ui/TextLabel.h"
 #include "game/matching/PairKind.h"
 #include "game/matching/StarRow.h"
@@ -61,6 +63,7 @@ void ZRBGameController::EndGame(askisi::Placement& canvas, bool won) {
   canvas.Owner().SetActive(true);
   ShowEndScores(canvas);
   ShowFeedback(canvas, won);
+  askisi::Announce(askisi::ShownWords(canvas.Owner()));
   RecordResult(won);
 }
 

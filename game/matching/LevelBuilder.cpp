@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/TextForms.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@ using askisi::SceneObject;
 
 void WriteLevelLabel(ZRBGameController& c) {
   if (c.levelText) c.levelText->text = c.levelNamePrefix + " " + askisi::FormatInt(c.currentLevel);
+  if (c.levelText) askisi::Announce(c.levelText->text);
 }
 
 // The number of pairs a level holds: pairsCount, but never less than one.

@@ -7,6 +7,7 @@
 
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -39,6 +40,8 @@ void ZRBGameController::ApplyClockSetting() {
 
 void ZRBGameController::CountDown(float delta) {
   if (clockRuns && timeLeft > 0) timeLeft = timeLeft - delta;
+  if (clockRuns && timeLeft <= 10 && timeLeft > 0 && timeLeft + delta > 10)
+    askisi::Announce("Δέκα δευτερόλεπτα ακόμη");
 }
 
 void ZRBGameController::UpdateTime() {

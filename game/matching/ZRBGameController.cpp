@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TextForms.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/AccessibleAnnouncer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Appearance.h"
 #include "engine/ui/Button.h"
@@ -180,6 +181,8 @@ void ZRBGameController::RightPair(askisi::Placement& first, askisi::Placement& p
   }
   score = score + 1;
   TellPairJudged(*this, &first, picked, true);
+  askisi::Announce(askisi::WithNames("Σωστό!", &first.Owner(), &picked.Owner()) +
+                   ". Βαθμοί: " + askisi::FormatInt(static_cast<int32_t>(score)));
   UpdateScore();
   for (askisi::Placement* p : {&first, &picked}) {
     if (auto* button = p->GetComponent<askisi::Button>()) {
@@ -204,6 +207,7 @@ void ZRBGameController::WrongPair(askisi::Placement* first, askisi::Placement& p
   }
   PlayClip(soundWrong);
   TellPairJudged(*this, first, picked, false);
+  askisi::Announce(askisi::WithNames("Λάθος", first ? &first->Owner() : nullptr, &picked.Owner()));
   NoteMiss(first);
   if (!first || !flashRightPartner) return;
   for (auto& p : pairsArray)
@@ -228,7 +232,10 @@ askisi::TimedRoutine ZRBGameController::FlashPartner(askisi::Ref<askisi::Placeme
   askisi::Ref<askisi::Image> keep(image);
   const askisi::Color own = askisi::Appearance::AuthoredColor(*image);
   const int32_t times = std::max<int32_t>(1, flashTimes);
-  const float step = std::max(0.0f, flashSeconds) / static_cast<float>(2 * times);
+  // Never more than three flashes in a second, however it is set: a faster flicker can set off
+  // a seizure. Set faster, the flashes take longer than flashSeconds.
+  const float step =
+      std::max(kShortestFlashStep, std::max(0.0f, flashSeconds) / static_cast<float>(2 * times));
   for (int32_t i = 0; i < times; ++i) {
     if (!keep) co_return;
     askisi::Appearance::SetAuthoredColor(*keep, flashColor);
@@ -325,6 +332,11 @@ askisi::TimedRoutine ZRBGameController::AnnounceLevel() {
 
 // ---------------------------------------------------------------- frame step and pause
 
+double ZRBGameController::QuietFor() const {
+  const bool counting = clockRuns && timeLeft > 0 && !isGameOver && Engine::Current().clock.timeScale > 0;
+  return counting || scoreCount < score ? 0 : kQuiet;
+}
+
 void ZRBGameController::OnUpdate() {
   Engine& engine = Engine::Current();
   const askisi::Input& input = engine.input;
@@ -342,6 +354,7 @@ void ZRBGameController::OnUpdate() {
     return;
   }
 
+  KeepSelectionOnTheCards(input);
   if (cursor) {
     SceneObject& c = cursor->Owner();
     if (input.GetAxis("Horizontal") != 0 || input.GetAxis("Vertical") != 0) c.SetActive(true);
@@ -363,6 +376,36 @@ void ZRBGameController::OnUpdate() {
       Unpause();
     else
       Pause(true);
+  }
+}
+
+void ZRBGameController::KeepSelectionOnTheCards(const askisi::Input& input) {
+  if (!eventSystem) return;
+  SceneObject* now = eventSystem->Selected();
+  SceneObject* before = selectedBefore_.get();
+  selectedBefore_ = now;
+  if (!before || !now || now == before || !firstOfPair || !FirstGroupWaits() || !firstGroup || !secondGroup)
+    return;
+  const SceneObject* sounds = &secondGroup->Owner();
+  const SceneObject* pictures = &firstGroup->Owner();
+  if (before->Parent() != sounds || now->Parent() == sounds || now->Parent() == pictures) return;
+  // The move's direction as the navigation read it: a sideways one only.
+  float h = input.GetAxisRaw("Horizontal"), v = input.GetAxisRaw("Vertical");
+  if (std::fabs(h) < 0.5f || std::fabs(h) < std::fabs(v)) return;
+  const askisi::UiRect* from = before->GetUiRect();
+  if (!from) return;
+  const askisi::Rect2 f = from->WorldRect();
+  const float fromX = f.x + f.width / 2;
+  for (SceneObject* card : pictures->Children()) {
+    const askisi::UiRect* r = card->GetUiRect();
+    const auto* flag = card->GetComponent<ZRBButton>();
+    if (!card->ActiveInHierarchy() || !r || !flag || !flag->isActive) continue;
+    const askisi::Rect2 w = r->WorldRect();
+    if ((w.x + w.width / 2 - fromX) * h > 0.5f) {
+      eventSystem->SetSelected(before);
+      selectedBefore_ = before;
+      return;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include "game/records/ResultsTable.h"
 
 namespace askisi {
+class Input;
 class EventSystem;
 class TextLabel;
 class Image;
@@ -116,7 +117,9 @@ class ZRBGameController : public askisi::Component {
   // level 2) on a line above the level's name. None: the level's name alone.
   std::vector<std::string> levelPraise;
   // After a wrong pair the right partner of the first pick flashes: its colour turns to
-  // `flashColor` and back `flashTimes` times over `flashSeconds` of game time.
+  // `flashColor` and back `flashTimes` times over `flashSeconds` of game time, each colour held
+  // for kShortestFlashStep at least.
+  static constexpr float kShortestFlashStep = 0.2f;
   bool flashRightPartner = false;
   askisi::Color flashColor{0.9f, 0.32f, 0, 1};
   float flashSeconds = 1.2f;
@@ -161,6 +164,8 @@ class ZRBGameController : public askisi::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  // While the clock counts down or the shown score climbs to the score.
+  double QuietFor() const override;
 
   // The rating of a game: none without a single right pair; three stars for a won game with at most
   // `threeStarMistakes` wrong pairs and at least `threeStarTimeShare` of the clock left; two for another won
@@ -228,7 +233,11 @@ class ZRBGameController : public askisi::Component {
 
   void PlayClip(const askisi::SoundClipRef& clip);
   void FitCursor(const askisi::SceneObject& selected);
+  // While the pictures wait for a sound, a sideways key from a sound card toward them keeps the
+  // card selected: the move would otherwise pass over the pictures to a button beyond them.
+  void KeepSelectionOnTheCards(const askisi::Input& input);
   askisi::ExerciseStart start_;
+  askisi::Ref<askisi::SceneObject> selectedBefore_;  // the selection at the end of the last frame step
 };
 
 }  // namespace Zorbel

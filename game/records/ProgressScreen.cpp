@@ -17,6 +17,7 @@
 #include "engine/storage/FileOffer.h"
 #include "engine/ui/BarChart.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 
 using askisi::ResultRow;
 using askisi::ResultsTable;
@@ -195,19 +196,26 @@ void ProgressScreen::FillList() {
   // Pinned to the top, as high as every row: the scroll view scrolls through all of them.
   listContent->anchorMin.y = listContent->anchorMax.y = 1;
   listContent->pivot.y = 1;
-  listContent->sizeDelta.y = std::max(rowHeight, 1.0f) * static_cast<float>(rowsShown);
+  portraitShown_ = askisi::LayoutGroup::ScreenIsPortrait();
+  listContent->sizeDelta.y = RowHeight() * static_cast<float>(rowsShown);
   if (listView) listView->Apply();
   BindRows(FirstInSight());
 }
 
 int32_t ProgressScreen::FirstInSight() const {
   if (!listView || !listContent) return 0;
-  return static_cast<int32_t>(std::max(0.0f, listContent->anchoredPosition.y) / std::max(rowHeight, 1.0f));
+  return static_cast<int32_t>(std::max(0.0f, listContent->anchoredPosition.y) / RowHeight());
+}
+
+float ProgressScreen::RowHeight() const {
+  const float h =
+      portraitRowHeight > 0 && askisi::LayoutGroup::ScreenIsPortrait() ? portraitRowHeight : rowHeight;
+  return std::max(h, 1.0f);
 }
 
 void ProgressScreen::BindRows(int32_t first) {
   const int32_t n = ListedCount();
-  const float height = std::max(rowHeight, 1.0f);
+  const float height = RowHeight();
   // Copies for the rows in sight (one more for a row cut at both edges), or for all without a view.
   const int32_t wanted = RowsInSight();
   first = std::clamp(first, 0, std::max(0, n - wanted));
@@ -244,6 +252,7 @@ void ProgressScreen::BindRows(int32_t first) {
 
 void ProgressScreen::OnUpdate() {
   // A scroll past a row or a chart, or a view grown or shrunk with the window, binds the copies again.
+  if (listContent && rowTemplate && askisi::LayoutGroup::ScreenIsPortrait() != portraitShown_) FillList();
   if (listView && listContent && rowTemplate) {
     const int32_t first = FirstInSight();
     if (first != firstRow || RowsInSight() != boundRows_) BindRows(first);
@@ -259,7 +268,7 @@ int32_t ProgressScreen::RowsInSight() const {
   if (!listView) return n;
   const askisi::UiRect* view = listView->Owner().GetUiRect();
   const float viewHeight = view ? view->Size().y : 0;
-  return std::min(n, static_cast<int32_t>(std::ceil(viewHeight / std::max(rowHeight, 1.0f))) + 1);
+  return std::min(n, static_cast<int32_t>(std::ceil(viewHeight / RowHeight())) + 1);
 }
 
 uint32_t ProgressScreen::ChartLearner(int32_t k) const {
@@ -396,6 +405,9 @@ void ProgressScreen::Describe(askisi::TypeDescriber<ProgressScreen>& d) {
       .Field("rowHeight", &ProgressScreen::rowHeight)
       .Help("the height of a row; rows are placed this far apart")
       .Range(1, 1000)
+      .Field("portraitRowHeight", &ProgressScreen::portraitRowHeight)
+      .Help("the height of a row on a screen taller than wide (0: rowHeight)")
+      .Range(0, 1000)
       .Field("listView", &ProgressScreen::listView)
       .Help("the scroll view of the list: only the rows in sight are made, so long lists stay quick")
       .Field("rowColors", &ProgressScreen::rowColors)

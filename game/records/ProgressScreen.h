@@ -39,6 +39,9 @@ class ProgressScreen : public askisi::Component {
   askisi::Ref<askisi::UiRect> listContent;
   askisi::Ref<askisi::SceneObject> rowTemplate;
   float rowHeight = 34;
+  // The height of a row on a screen taller than wide (0: rowHeight), where a row may lay its
+  // values out on two lines.
+  float portraitRowHeight = 0;
   // The scroll view showing listContent: with it only the rows in sight have copies, filled
   // again as the list scrolls, so a list of thousands costs what a screenful does.
   askisi::Ref<askisi::ScrollView> listView;
@@ -98,9 +101,12 @@ class ProgressScreen : public askisi::Component {
   std::string TitleOf(const std::string& scene) const;
   std::string NameOf(const std::string& learner) const;
   void FillList();
+  bool portraitShown_ = false;  // the screen's turn when the rows were last laid out
   // The copies shown for the list scrolled to `first`.
   void BindRows(int32_t first);
   int32_t FirstInSight() const;
+  // The row height for the screen as it is turned now.
+  float RowHeight() const;
   // How many copies the list needs: the rows the view can show (all of them without a view).
   int32_t RowsInSight() const;
   void FillCharts();

@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -345,6 +346,10 @@ class UnsavedRetry : public FrameSystem {
     next_ = engine.clock.unscaledTime + kRetrySeconds;
     ResultsTable::SaveUnsaved();
   }
+  double QuietFor(const Engine& engine) const override {
+    if (ResultsTable::Unsaved().empty()) return Component::kQuiet;
+    return std::max(0.0, next_ - engine.clock.unscaledTime);
+  }
 
  private:
   double next_ = 0;
@@ -384,6 +389,22 @@ void ResultsTable::Record(const ResultRow& row) {
   if (!WritesToDisk()) return;
   Unsaved().push_back(row);
   SaveUnsaved();
+}
+
+size_t ResultsTable::Import(const std::vector<ResultRow>& rows) {
+  using Key = std::tuple<std::string, std::string, std::string>;
+  std::set<Key> known;
+  for (const ResultRow& r : Current())
+    known.emplace(r.learner, r.exercise, r.started);
+  std::vector<ResultRow> fresh;
+  for (const ResultRow& r : rows)
+    if (known.emplace(r.learner, r.exercise, r.started).second) fresh.push_back(r);
+  Kept().insert(Kept().end(), fresh.begin(), fresh.end());
+  if (WritesToDisk() && !fresh.empty()) {
+    Unsaved().insert(Unsaved().end(), fresh.begin(), fresh.end());
+    SaveUnsaved();
+  }
+  return fresh.size();
 }
 
 std::vector<ResultRow> ResultsTable::Current() {

@@ -71,6 +71,10 @@ class ResultsTable {
   // in Unsaved(), logged once, and tried again every few seconds until it is written; no try
   // waits more than a moment, so the frame goes on.
   static void Record(const ResultRow& row);
+  // Adds rows made elsewhere (a learner's results code read by the teacher) as Record keeps rows,
+  // but only those whose learner, exercise and start time no row of Current() has, and none
+  // twice; they are not reported as this game's own answers. Returns how many were added.
+  static size_t Import(const std::vector<ResultRow>& rows);
   // The rows Record was given in this process, newest last.
   static std::vector<ResultRow>& Kept();
   // The rows Record could not write yet, oldest first.

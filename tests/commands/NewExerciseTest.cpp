@@ -216,6 +216,12 @@ class NewExercise : public ::testing::Test {
   static Json Manager(const Json& scene) { return Override(scene, "DDM")["components"]["DragDropManager"]; }
   // The objects the exercise adds to the screen's Canvas: its panels and pieces.
   static Json CanvasAdds(const Json& scene) { return Override(scene, "Canvas")["addChildren"]; }
+  // An object's component of one type, wherever it stands among the others.
+  static Json ComponentOf(const Json& object, const std::string& type) {
+    for (auto& c : object.value("components", Json::array()))
+      if (c.value("type", "") == type) return c;
+    return Json();
+  }
   // `askisi check` said "ok: N scenes" (N grows with the content), or listed only that a new text
   // has no voice clip yet (scripts/make-sounds.sh voice makes it).
   static bool CheckedOk(const std::string& out) {
@@ -296,6 +302,8 @@ TEST_F(NewExercise, BrokenPairListsWriteNothing) {
        "p,w,g\n1,a,A\n2,b,B\n3,c,A\n4,d,B\n5,e,A\n6,f,B\n7,g,A\n8,h,B\n9,i,A\n",
        "9 rows; this screen has places for 8 pieces"},
       {"one word twice", "sorting", "p,w,g\n1,a,A\n2,a,B\n", "pairs.csv:3: the word 'a' is there twice"},
+      {"a word that is an object path", "sorting", "p,w,g\n1,a,A\n2,Canvas/Pieces,B\n",
+       "pairs.csv:3: pair 2: the word 'Canvas/Pieces' names a piece or a group on the screen"},
       {"words under pictures: one picture too few", "words-under-pictures",
        "p,w\na.png,α\nb.png,β\nc.png,γ\n,δ\n",
        "3 row(s) with a picture and 1 without; this screen has 4 pictures"},
@@ -334,7 +342,7 @@ TEST_F(NewExercise, SortingGetsItsGroupsAndPieces) {
   EXPECT_EQ(pieces[1]["components"][0]["picture"], "common/pictures/colours/κόκκινο.png");
   EXPECT_EQ(pieces[1]["components"][1]["Id"], "κόκκινο");
   EXPECT_EQ(pieces[1]["components"][1]["AllowedPanels"], Json::parse(R"(["Χρώματα"])"));
-  EXPECT_EQ(pieces[1]["children"][0]["components"][0]["text"], "κόκκινο");
+  EXPECT_EQ(ComponentOf(pieces[1]["children"][0], "TextLabel")["text"], "κόκκινο");
 }
 
 TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
@@ -352,7 +360,7 @@ TEST_F(NewExercise, WordsUnderPicturesGetTheirPicturesSlotsAndWords) {
   for (auto& ch : CanvasAdds(scene))
     if (ch["name"] == "Words")
       for (auto& w : ch["children"]) {
-        if (w["name"] == "Example") example = w["children"][0]["components"][0]["text"];
+        if (w["name"] == "Example") example = ComponentOf(w["children"][0], "TextLabel")["text"];
         for (auto& c : w["components"])
           if (c["type"] == "ObjectSettings") allowed[c["Id"].get<std::string>()] = c["AllowedPanels"];
       }

@@ -99,7 +99,7 @@ struct WebBuild {
         dir.path() / "index.html",
         "<html><body><script src=\"askisi-scorm.js\"></script>\n<script src=\"askisi-page.js\"></script>");
     for (const char* f :
-         {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi.wasm", "askisi.webmanifest"})
+         {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi-a11y.js", "askisi.wasm", "askisi.webmanifest"})
       WriteFile(dir.path() / f, f);
   }
 

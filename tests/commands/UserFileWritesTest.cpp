@@ -1,4 +1,5 @@
-// The files askisi writes for a teacher (an export, a new scene, the changed menu): never over the
+// The files askisi writes for a teacher (an export, a new scene, the changed menu, the progress
+// screen's CSV saved into the download folder): never over the
 // learner's data or through a link, nothing half-written on a full disk, and each flushed before it
 // is moved into place and its folder after, as the system calls show.
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/NewExercise.h"
+#include "engine/storage/FileOffer.h"
 #include "game/records/ResultsTable.h"
 #include "tests/storage/SmallDisk.h"
 #include "tests/storage/TempDir.h"
@@ -59,6 +61,56 @@ fs::path DataWithRows(const askisi::testing::TempDir& dir) {
     ResultsTable::Add(ResultsTable::FileIn(data), row);
   }
   return data;
+}
+
+// The progress screen's CSV saved into a folder (the desktop's download folder): written as every
+// file for a user is, so a link at its name, a database or a folder of that name is refused and left
+// as it was, and a plain name beside them is written whole with nothing left over.
+TEST(UserFiles, TheDesktopOfferNeverWritesThroughALinkOrOverADatabase) {
+  askisi::testing::TempDir dir;
+  const fs::path out = dir.path() / "Λήψεις";
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(out / "folder.csv");
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "target.csv", std::ios::binary) << "the teacher's own file";
+  fs::create_symlink(elsewhere / "target.csv", out / "link.csv");
+  fs::create_symlink(elsewhere / "nowhere.csv", out / "dangling.csv");
+  ResultRow row;
+  row.learner = "Άννα";
+  row.exercise = "MP_TextText";
+  ResultsTable::Add(ResultsTable::FileIn(out), row);
+  const std::string db = ResultsTable::FileIn(out).filename().string();
+  std::ofstream(out / (db + "-wal"), std::ios::binary) << "log";
+  const struct {
+    std::string name;
+    const char* message;
+  } cases[] = {
+      {"link.csv", "it is a symbolic link"},
+      {"dangling.csv", "it is a symbolic link"},
+      {db, "it is a database"},
+      {db + "-wal", "belongs to the database"},
+      {"folder.csv", "it is not a regular file"},
+  };
+  askisi::FolderFileOffer offer(out);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Snapshot(dir.path());
+    const askisi::OfferedFile f = offer.Offer(c.name, "Μαθητής,Βαθμός\r\n", "text/csv");
+    EXPECT_FALSE(f.ok);
+    EXPECT_NE(f.error.find(c.message), std::string::npos) << f.error;
+    EXPECT_NE(f.error.find((out / c.name).string()), std::string::npos) << f.error;
+    EXPECT_TRUE(Snapshot(dir.path()) == before) << Names(Snapshot(dir.path()));
+  }
+  const auto before = Snapshot(out);
+  for (const char* text : {"πρώτη\r\n", "δεύτερη\r\n"}) {
+    const askisi::OfferedFile f = offer.Offer("results.csv", text, "text/csv");
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.path, out / "results.csv");
+    EXPECT_EQ(ReadText(f.path), text);
+  }
+  auto after = Snapshot(out);
+  after.erase("results.csv");
+  EXPECT_TRUE(after == before) << "beside the file: " << Names(after);
 }
 
 #ifdef ASKISI_EXE
@@ -212,6 +264,30 @@ TEST(UserFiles, EachFileIsFlushedBeforeItIsMovedInAndItsFolderAfter) {
                       ShellQuote(content.string()),
                   dir);
   ASSERT_EQ(t.skipped, "");
+  EXPECT_EQ(CheckFlushes(t, 2), "");
+}
+
+// The desktop offer, traced as the test above runs it: each CSV is flushed before its move into place
+// and its folder after (a tablet losing power after a save comes back with the file, not an empty one).
+TEST(UserFiles, TheDesktopOfferIsFlushedBeforeItIsMovedInAndItsFolderAfter) {
+  askisi::testing::TempDir dir;
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string log = dir / "strace.log";
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string cmd = "strace -f -y -qq -o " + ShellQuote(log) +
+                          " -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat " +
+                          ShellQuote(self) +
+                          " --gtest_filter=UserFiles.TheDesktopOfferNeverWritesThroughALinkOrOverADatabase"
+                          " >" +
+                          ShellQuote(dir / "out.txt") + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  Trace t;
+  std::istringstream in(ReadText(log));
+  for (std::string line; std::getline(in, line);)
+    t.lines.push_back(line);
+  if (t.lines.empty()) GTEST_SKIP() << "strace could not trace here: " << ReadText(dir / "out.txt");
+  EXPECT_EQ(status, 0) << ReadText(dir / "out.txt");
+  // The two saves of results.csv (the database the test makes is moved by nothing).
   EXPECT_EQ(CheckFlushes(t, 2), "");
 }
 #endif

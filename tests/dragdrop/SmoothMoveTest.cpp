@@ -1,4 +1,5 @@
 // The smooth move: its timing in scaled time, its end inside the start call, and a speed of 0.
+#include "engine/ui/Animator.h"
 #include "tests/dragdrop/DragDropScene.h"
 
 using namespace ddtest;
@@ -115,3 +116,40 @@ TEST_F(DragDropTest, SmoothMoveWithoutPositiveSpeedMovesAtOnce) {
 }
 
 }  // namespace
+
+// With less motion every glide of a piece arrives inside its start call: a refused drop's way
+// home, a displaced occupant's and a switched piece's, and a scripted move, which is then let go
+// on its panel as at the end of a glide.
+TEST_F(DragDropTest, WithLessMotionEveryGlideArrivesAtOnce) {
+  struct ReducedMotion {
+    ReducedMotion() { askisi::Motion::SetReduced(true); }
+    ~ReducedMotion() { askisi::Motion::SetReduced(false); }
+  } reduced;
+  DragDropScene& s = MakeScene();
+  s.Panel("P", 700, 300);
+  s.Panel("Q", 300, 200);
+  ObjectSettings* refused = s.Object("R", 100, 600);
+  refused->ReturnSmoothly = true;
+  refused->FilterPanels = true;
+  refused->AllowedPanels = {"Q"};
+  ObjectSettings* occupant = s.Object("B", 200, 400);
+  ObjectSettings* replacing = s.Object("A", 200, 600);
+  replacing->ReplaceSmoothly = true;
+  ObjectSettings* scripted = s.Object("S", 500, 600);
+  s.Start();
+  s.Frame();
+  s.DragOnto("R", "P");
+  EXPECT_FALSE(refused->OnReturning);
+  EXPECT_TRUE(Near(DragDropScene::Pos(refused), {100, 600, 0}));
+  s.DragOnto("B", "P");
+  ASSERT_EQ(s.Entry("P"), "B");
+  s.DragOnto("A", "P");
+  EXPECT_FALSE(occupant->OnReturning);
+  EXPECT_TRUE(Near(DragDropScene::Pos(occupant), {200, 400, 0})) << "home, where it started";
+  EXPECT_EQ(s.Entry("P"), "A");
+  s.ddm->Owner().GetComponent<AIManager>()->MovementSpeed = 0.5f;
+  scripted->PointerDown("AI", "Q");
+  EXPECT_FALSE(scripted->OnReturning);
+  EXPECT_EQ(s.Entry("Q"), "S");
+  EXPECT_TRUE(Near(DragDropScene::Pos(scripted), DragDropScene::Pos(s.PanelById("Q"))));
+}

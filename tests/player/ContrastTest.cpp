@@ -306,6 +306,43 @@ TEST_P(ShippedScene, EveryTextReachesSevenToOneInHighContrast) {
   EXPECT_GT(measured, 0) << "no text measured on the screen";
 }
 
+// Every button drawn on the card picture (cards, menu tiles, the screens' buttons) shows its
+// edge in high contrast: the picture's rim, a darker shade of the face, reaches 3:1 on what is
+// drawn behind the button, as the web guidelines ask of a control's boundary.
+TEST_P(ShippedScene, EveryCardEdgeStandsOutInHighContrast) {
+  TempDir dir;
+  Started s(GetParam(), dir.path() / "data");
+  ASSERT_TRUE(s.ok()) << s.error();
+  Engine& engine = s.engine();
+  PreferenceStore::Current().SetString(Appearance::kPaletteKey, "highContrast");
+  engine.Step(1.0f / 60);
+  engine.RunLayout();
+  // The rim of ui/button.png, in its white face's units.
+  const Color rim{196 / 255.f, 196 / 255.f, 200 / 255.f, 1};
+  std::vector<SceneObject*> order = DrawingOrder(engine);
+  int measured = 0;
+  for (SceneObject* o : order) {
+    auto* button = o->GetComponent<Selectable>();
+    auto* face = o->GetComponent<Image>();
+    if (!button || !face || !face->enabled || !face->picture || !o->GetUiRect() ||
+        !button->IsActiveAndEnabled() || !button->interactable || !ShownWith(o, o))
+      continue;
+    const std::string& p = face->picture->path;
+    if (p.size() < 13 || p.compare(p.size() - 13, 13, "ui/button.png") != 0) continue;
+    auto behind = Backgrounds(*o, order, engine);
+    if (behind.empty()) continue;
+    Color tint =
+        button->transition == SelectableTransition::ColorTint ? button->normalColor : Color{1, 1, 1, 1};
+    Color edge =
+        Over(Times(Times(Times(face->color, face->materialColor), tint), rim), behind.front().second);
+    ++measured;
+    double ratio = Contrast(edge, behind.front().second);
+    EXPECT_GE(ratio, 3.0) << o->Path() << ": its edge " << Hex(edge) << " on " << Hex(behind.front().second)
+                          << " is " << ratio << ":1";
+  }
+  if (measured == 0) GTEST_SKIP() << "no button on the card picture";
+}
+
 // A piece is put at the centre of a panel that takes it: it must not stick out of the panel.
 TEST_P(ShippedScene, EveryPieceFitsThePanelsItMayGoOn) {
   TempDir dir;

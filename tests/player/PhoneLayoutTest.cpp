@@ -34,15 +34,15 @@ namespace fs = std::filesystem;
 const std::string kSource = ASKISI_SOURCE_DIR;
 
 struct Screen {
-  const char* start;
-  const char* script;  // lines run before measuring ("" for none)
+  std::string start;
+  std::string script;  // lines run before measuring ("" for none)
 };
 
 struct Size {
   int width, height;
 };
 
-const Screen kScreens[] = {
+const Screen kNamedScreens[] = {
     {"CS_StartMenu", ""},
     {"RC_NameEntry", ""},
     {"RC_Quiz", ""},
@@ -56,7 +56,42 @@ const Screen kScreens[] = {
     {"DD_WordsUnderPictures", ""},
     {"HS_HighScores", ""},
     {"TP_Farm", ""},
+    {"RC_Progress", ""},
+    // With a finished quiz listed: a row's values and the chart under the table.
+    {"RC_Quiz", "seconds 0.3\n" +
+                    [] {
+                      std::string answers;
+                      for (int k = 0; k < 8; ++k)
+                        answers += "click Canvas/Answers/Right\nseconds 1.6\n";
+                      return answers;
+                    }() +
+                    "load RC_Progress\n"},
+    {"RC_Review", ""},
+    {"CS_Settings", ""},
 };
+
+// Every sorting and words-under-pictures board: the pieces' words lie side by side under their
+// pictures, and must not run into each other.
+std::vector<std::string> Boards() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSource + "/content/dragdrop")) {
+    std::string file = entry.path().filename().string();
+    if (file.rfind("DD_", 0) == 0) names.push_back(file.substr(0, file.find('.')));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The smallest text a child reads on a phone held upright, in screen (CSS) pixels.
+constexpr int kSmallestPhoneText = 12;
+
+std::vector<Screen> Screens() {
+  std::vector<Screen> all(std::begin(kNamedScreens), std::end(kNamedScreens));
+  for (const std::string& board : Boards())
+    if (std::none_of(all.begin(), all.end(), [&](const Screen& s) { return s.start == board; }))
+      all.push_back({board, ""});
+  return all;
+}
 
 TextCache& Texts() {
   static SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -87,6 +122,7 @@ struct DrawnText {
   std::string text;
   Box box;
   bool fits;
+  int pixels;  // the size it is drawn at
 };
 
 DrawnText Lay(TextLabel& label, UiRect& rect) {
@@ -113,7 +149,7 @@ DrawnText Lay(TextLabel& label, UiRect& rect) {
   float y = v == 0 ? area.y1 - ht : v == 1 ? (area.y0 + area.y1 - ht) / 2 : area.y0;
   // A line's height has room above and below the letters; a pixel or two past the box is no fault.
   bool fits = w <= area.Width() + 1 && ht <= area.Height() + 0.35f * r.pixelSize;
-  return {&label.Owner(), text, {x, y, x + w, y + ht}, fits};
+  return {&label.Owner(), text, {x, y, x + w, y + ht}, fits, r.pixelSize};
 }
 
 bool IsAncestor(const SceneObject* a, const SceneObject* of) {
@@ -145,14 +181,14 @@ class PhoneLayout : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
   const Size size = GetParam();
-  for (const Screen& screen : kScreens) {
-    SCOPED_TRACE(std::string(screen.start) + (*screen.script ? " (played)" : ""));
+  for (const Screen& screen : Screens()) {
+    SCOPED_TRACE(screen.start + (screen.script.empty() ? "" : " (played)"));
     TempDir dir;
     KeptDataDirectory kept;
     RunnerSession session;
-    ASSERT_NO_FATAL_FAILURE(Open(session, screen.start, size, dir));
+    ASSERT_NO_FATAL_FAILURE(Open(session, screen.start.c_str(), size, dir));
     Engine& engine = session.GetEngine();
-    ParsedScript parsed = ParseScript(std::string(screen.script) + "frame 2\n");
+    ParsedScript parsed = ParseScript(screen.script + "frame 2\n");
     ASSERT_TRUE(parsed.ok) << parsed.error.message;
     std::ostringstream quiet;
     ASSERT_EQ(ScriptRunner(engine, "layout", quiet, quiet).Run(parsed.commands), 0) << quiet.str();
@@ -166,20 +202,31 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
       if (!rect) return true;
       if (auto* s = obj->GetComponent<Selectable>(); s && s->IsActiveAndEnabled() && s->interactable)
         targets.push_back(obj);
-      if (auto* label = obj->GetComponent<TextLabel>();
-          label && label->IsActiveAndEnabled() && label->color.a > 0 && !RichText::Strip(label->text).empty())
+      if (auto* label = obj->GetComponent<TextLabel>(); label && label->IsActiveAndEnabled() &&
+                                                        label->enabled && label->color.a > 0 &&
+                                                        !RichText::Strip(label->text).empty())
         texts.push_back(Lay(*label, *rect));
       return true;
     });
     ASSERT_FALSE(targets.empty());
+    const Box screenBox{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
     for (SceneObject* t : targets) {
       Box b = BoxOf(*t->GetUiRect());
       EXPECT_GE(std::lround(b.Width()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
       EXPECT_GE(std::lround(b.Height()), 44) << t->name << " is " << b.Width() << " x " << b.Height();
+      // Whole on the screen: a button cut at its edge loses its label.
+      EXPECT_TRUE(b.x0 >= screenBox.x0 - 0.5f && b.x1 <= screenBox.x1 + 0.5f && b.y0 >= screenBox.y0 - 0.5f &&
+                  b.y1 <= screenBox.y1 + 0.5f)
+          << t->Path() << " reaches past the screen: " << b.x0 << ".." << b.x1 << " x " << b.y0 << ".."
+          << b.y1;
     }
     for (size_t i = 0; i < texts.size(); ++i) {
       const DrawnText& a = texts[i];
       EXPECT_TRUE(a.fits) << "«" << a.text << "» (" << a.owner->name << ") runs past its box";
+      if (size.width < size.height) {
+        EXPECT_GE(a.pixels, kSmallestPhoneText)
+            << "«" << a.text << "» (" << a.owner->Path() << ") is drawn at " << a.pixels << " px";
+      }
       for (size_t j = i + 1; j < texts.size(); ++j)
         EXPECT_FALSE(Overlap(a.box, texts[j].box))
             << "«" << a.text << "» runs into «" << texts[j].text << "»";

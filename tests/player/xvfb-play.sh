@@ -101,15 +101,23 @@ click_at() {
   xdotool mousemove --window "$wid" --sync "$1" "$2" click 1
 }
 
-# The Greek letters typed below get keys of their own before the game starts. Otherwise xdotool
-# binds a spare key to each letter as it types it, and a game still busy with the last letter reads
-# that key after it was bound to the next one (a busy machine typed 'Εέένη' for 'Ελένη').
+# The Greek letters typed below get keys of their own before the game starts, so that typing them
+# changes no key's meaning. A letter without a key of its own is typed by xdotool through a spare key
+# bound for that press and unbound right after it; a game that reads the press after that (a busy
+# machine) finds no letter on the key, or the next letter's (it typed 'Εέένη' for 'Ελένη', and lost
+# letters). The server keeps the binding only because it runs with -noreset (scripts/xvfb.sh):
+# xmodmap is the only client here, and a server that reset as it left would undo it.
 spare=($(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -n 7))
 [ ${#spare[@]} -eq 7 ] || fail "the X keymap has no 7 spare keys for the Greek letters"
 letters=("Greek_epsilon Greek_EPSILON" "Greek_lamda Greek_LAMDA" "Greek_epsilonaccent Greek_EPSILONaccent"
   "Greek_nu Greek_NU" "Greek_eta Greek_ETA" "Greek_xi Greek_XI" "Greek_psi Greek_PSI")
 for i in "${!letters[@]}"; do
   xmodmap -e "keycode ${spare[$i]} = ${letters[$i]}"
+done
+keymap=$(xmodmap -pke)
+for i in "${!letters[@]}"; do
+  line=$(grep "^keycode *${spare[$i]} =" <<<"$keymap" || true)
+  [[ "$line" == *"= ${letters[$i]}"* ]] || fail "the key ${spare[$i]} did not keep ${letters[$i]}: $line"
 done
 
 # Sound stays off in the player: no device is needed and nothing is heard.
@@ -155,22 +163,11 @@ wait_state scene RC_NameEntry
 # (within one frame: each must count), and save with the Save button.
 click_at 640 320
 wait_state typing 1
-# A letter at a time, each seen in the field before the next is sent. A letter X never turned into
-# text (seen now and then on a loaded machine: not there 20 s later) is sent once more after 3 s and
-# said so; one that came late after all shows up twice, and the wait for the next one fails.
+# A letter at a time, each seen in the field before the next is sent.
 typed=
 for letter in Ε λ έ ν η ξ ψ; do
-  before=$typed
   typed+=$letter
   xdotool type --delay 80 "$letter"
-  for _ in $(seq 60); do
-    [ "$(state text)" = "$typed" ] && break
-    sleep 0.05
-  done
-  if [ "$(state text)" = "$before" ]; then
-    echo "note: the letter $letter did not arrive within 3 s; sending it once more"
-    xdotool type --delay 80 "$letter"
-  fi
   wait_state text "$typed"
 done
 xdotool key --delay 0 BackSpace BackSpace

@@ -1,7 +1,7 @@
 // The loader's two builds, the streamed one (plain files, as they are parsed) and the document one
 // (templates, problems), held to each other: every shipped scene and every scenario fixture that
-// the streamed build takes gives the same objects, warnings and asset errors both ways, and a rect
-// is read by the same table on both.
+// the streamed build takes gives the same objects, warnings and asset errors both ways, and an
+// object's keys and a rect's are read by the same tables on both.
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scenefile/ContentFolder.h"
+#include "engine/scenefile/ObjectKeys.h"
 #include "engine/scenefile/RectKeys.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/scenefile/StateDump.h"
@@ -86,6 +87,146 @@ TEST(SceneBuildsAgreeTest, EveryShippedSceneAndScenarioFixtureBuildsTheSameBothW
     AssetResolver::SetCurrent(previous);
   }
   PreferenceStore::SetCurrent(nullptr);
+}
+
+// A value of every object key, one that is refused and a part of the document build's message
+// for it. A key without a row here fails the test below: a new key is held to it as it is written.
+struct KeySample {
+  const char* key;
+  const char* value;
+  const char* wrong;
+  const char* message;
+};
+const KeySample kKeySamples[] = {
+    {"name", R"("A")", "5", "an object's \"name\" must be a text, got a number"},
+    {"tag", R"("Card")", "true", "\"tag\" must be a text, got true/false"},
+    {"active", "false", R"("no")", "\"active\" must be true or false, got a text"},
+    {"rect", R"({"anchors": [0, 0, 1, 1], "position": [3, 4], "size": [10, 20]})", "[1, 2]",
+     "rect: expected {\"anchors\""},
+    {"position", "[5, 6, 7]", R"("left")", "\"position\""},
+    {"scale", "[2, 3]", "{}", "\"scale\""},
+    {"components", R"([{"type": "SceneTest.Target", "hits": 4}])", "{}",
+     "\"components\" must be a list, got an object"},
+    {"children", R"([{"name": "Kid", "tag": "Inner", "children": [{"name": "Grandkid"}]}])", "3",
+     "\"children\" must be a list of objects, got a number"},
+};
+
+const KeySample& SampleOf(std::string_view key) {
+  for (const KeySample& s : kKeySamples)
+    if (key == s.key) return s;
+  ADD_FAILURE() << "no sample for the object key \"" << key << "\": add one to kKeySamples";
+  static const KeySample none{"", "null", "null", ""};
+  return none;
+}
+
+// An object of the given keys, in that order, each with its sample unless `wrong` names it.
+std::string ObjectOf(const std::vector<std::string_view>& keys, std::string_view wrong = "") {
+  std::string out = "{";
+  for (std::string_view key : keys) {
+    const KeySample& s = SampleOf(key);
+    out += (out.size() > 1 ? ", \"" : "\"") + std::string(key) + "\": " + (key == wrong ? s.wrong : s.value);
+  }
+  return out + "}";
+}
+
+struct Built {
+  SceneLoadResult document, streamed, either;
+};
+
+Built BuildAllWays(const std::string& object) {
+  const std::string text = R"({"scene": "S", "objects": [)" + object + "]}";
+  return {LoadSceneText(text, "t.scene.json", SceneBuild::DocumentOnly),
+          LoadSceneText(text, "t.scene.json", SceneBuild::StreamedOnly),
+          LoadSceneText(text, "t.scene.json", SceneBuild::Either)};
+}
+
+// The orders an object's keys are tried in: the table's, reversed, and each key first and last.
+std::vector<std::vector<std::string_view>> OrdersOf(const std::vector<std::string_view>& keys) {
+  std::vector<std::vector<std::string_view>> orders = {keys, {keys.rbegin(), keys.rend()}};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::vector<std::string_view> first = keys, last = keys;
+    first.erase(first.begin() + i);
+    last.erase(last.begin() + i);
+    first.insert(first.begin(), keys[i]);
+    last.push_back(keys[i]);
+    orders.push_back(first);
+    orders.push_back(last);
+  }
+  return orders;
+}
+
+// Every object key, in every order the orders above give: the streamed build takes the object and
+// builds what the document build does; a key given a value of the wrong kind is refused by both,
+// with its message, wherever it stands; and a key that depends on another (a position beside a
+// rect) is refused whichever comes first.
+TEST(SceneBuildsAgreeTest, EveryObjectKeyInAnyOrderReadsTheSameOnBothBuilds) {
+  scenetest::RegisterSceneTestTypes();
+  std::vector<std::string_view> all;
+  for (const ObjectKey& key : ObjectKeys())
+    all.push_back(key.name);
+  auto without = [&](std::string_view left) {
+    std::vector<std::string_view> keys;
+    for (std::string_view k : all)
+      if (k != left) keys.push_back(k);
+    return keys;
+  };
+
+  // With a rect (and so no position beside it), and without one.
+  for (const auto& keys : {without("position"), without("rect")}) {
+    Json expected;
+    for (const auto& order : OrdersOf(keys)) {
+      const std::string object = ObjectOf(order);
+      SCOPED_TRACE(object);
+      const Built b = BuildAllWays(object);
+      ASSERT_TRUE(b.document.scene) << JoinProblems(b.document.errors);
+      ASSERT_TRUE(b.streamed.scene) << "the streamed build did not take it: "
+                                    << JoinProblems(b.streamed.errors);
+      const Json dump = Dump(b.document);
+      if (expected.is_null()) expected = dump;
+      EXPECT_EQ(dump, expected) << "the document build depends on the file's order of keys";
+      EXPECT_EQ(Dump(b.streamed), dump);
+    }
+    // Each sample set something: the object differs from one built without that key.
+    for (std::string_view key : keys) {
+      if (ObjectKeys()[0].name == key) continue;  // the name is needed to build at all
+      std::vector<std::string_view> fewer;
+      for (std::string_view k : keys)
+        if (k != key) fewer.push_back(k);
+      const Built b = BuildAllWays(ObjectOf(fewer));
+      ASSERT_TRUE(b.document.scene) << key << ": " << JoinProblems(b.document.errors);
+      EXPECT_NE(Dump(b.document), expected) << "the sample of \"" << key << "\" set nothing";
+    }
+  }
+
+  auto refusedAlike = [](const Built& b, const std::string& message) {
+    EXPECT_FALSE(b.document.scene);
+    EXPECT_FALSE(b.streamed.scene) << "the streamed build took what the document build refuses";
+    EXPECT_FALSE(b.either.scene);
+    EXPECT_EQ(JoinProblems(b.either.errors), JoinProblems(b.document.errors));
+    EXPECT_NE(JoinProblems(b.document.errors).find(message), std::string::npos)
+        << JoinProblems(b.document.errors);
+  };
+  for (const auto& order : OrdersOf(all)) {
+    const std::string object = ObjectOf(order);
+    SCOPED_TRACE(object);
+    refusedAlike(BuildAllWays(object), "an object with a \"rect\" gives its position inside the rect");
+  }
+  for (const ObjectKey& key : ObjectKeys()) {
+    const std::vector<std::string_view> keys = without(key.name == "rect" ? "position" : "rect");
+    for (const auto& order : OrdersOf(keys)) {
+      if (order.front() != key.name && order.back() != key.name) continue;
+      const std::string object = ObjectOf(order, key.name);
+      SCOPED_TRACE(object);
+      refusedAlike(BuildAllWays(object), SampleOf(key.name).message);
+    }
+    if (key.required) {
+      std::vector<std::string_view> missing;
+      for (std::string_view k : without("position"))
+        if (k != key.name) missing.push_back(k);
+      SCOPED_TRACE(std::string(key.name) + " missing");
+      refusedAlike(BuildAllWays(ObjectOf(missing)), "an object needs a \"" + std::string(key.name) + "\"");
+    }
+  }
 }
 
 // A rect's values, copied out of the loaded object.

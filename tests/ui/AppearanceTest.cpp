@@ -327,6 +327,67 @@ TEST_F(AppearanceTest, AButtonFaceGoesDarkSoEveryLookOfItKeepsSevenToOne) {
   EXPECT_EQ(onPanel->color, Hex("#000000"));
 }
 
+// A card that shows only a picture (a fruit, a colour's paint) keeps a light face in high
+// contrast, calmer and no lighter than its rim needs to stand out from a light screen, as does a
+// light word piece that does not tint; the same card showing its word, or a white interface icon,
+// goes dark like any button face, and a dark colour (a matched card's green) stays dark.
+TEST_F(AppearanceTest, APictureCardStaysLightAndATextOrIconCardGoesDark) {
+  auto picture = [](const char* path) {
+    auto p = std::make_shared<askisi::Picture>();
+    p->path = path;
+    return askisi::PictureRef(p);
+  };
+  struct Case {
+    const char* what;
+    const char* face;
+    const char* shown;  // a picture's path, or "" for the card's word
+    bool light;
+    bool tints = true;
+  } const cases[] = {
+      {"light paint card", "#D6E4F0", "common/pictures/colours/μπλε.png", true},
+      {"orange picture card", "#E07B39", "common/pictures/fruit/μήλο.png", true},
+      {"matched picture card", "#1E7B34", "common/pictures/fruit/μήλο.png", false},
+      {"word card", "#D6E4F0", "", false},
+      {"sound card", "#E07B39", "common/pictures/ui/sound_on.png", false},
+      {"word piece", "#FFF3C4", "", true, false},
+  };
+  store.SetString(Appearance::kPaletteKey, "highContrast");
+  float x = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    askisi::Button* b = AddButton("Card", {x, 360}, {200, 100});
+    x += 220;
+    if (!c.tints) b->transition = askisi::SelectableTransition::None;
+    Image* face = b->Owner().GetComponent<Image>();
+    face->color = Hex(c.face);
+    TextLabel* word = Label(&b->Owner(), 30);
+    word->color = Hex("#222222");
+    auto* shown = Element("Image", {0, 0}, {80, 80}, &b->Owner());
+    Image* image = shown->AddComponent<Image>();
+    if (*c.shown) {
+      word->enabled = false;
+      image->picture = picture(c.shown);
+    } else {
+      image->enabled = false;
+    }
+    Frame();
+    float lum = Appearance::Luminance(face->color);
+    if (c.light) {
+      EXPECT_GE(lum, 0.40f) << Appearance::Luminance(Hex(c.face));
+      EXPECT_LE(lum, 0.44f + 1e-3f);
+      // The rim, a 196/255 shade of the face, at 3:1 on the calm cream of a screen.
+      Color screen = Appearance::CalmBackground(Hex("#F4F1E8"));
+      Color rim{face->color.r * 196 / 255, face->color.g * 196 / 255, face->color.b * 200 / 255, 1};
+      EXPECT_GE(Appearance::Contrast(rim, screen), 3.0f);
+      if (word->enabled) {
+        EXPECT_EQ(word->color, Hex("#000000"));
+      }
+    } else {
+      EXPECT_LE(lum, 0.08f + 1e-3f);
+    }
+  }
+}
+
 TEST_F(AppearanceTest, AHiddenOrSeeThroughImageIsNotWhatALabelSitsOn) {
   auto* panel = Element("Panel", {640, 360}, {600, 400});
   panel->AddComponent<Image>()->color = Hex("#1F242E");

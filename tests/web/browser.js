@@ -73,37 +73,6 @@ async function readData(page, name) {
 }
 
 
-// Plays the quiz on the page to its end, every answer right, each once the feedback of the one
-// before is gone; the game writes its results row at the end.
-async function playQuiz(page) {
-  const at = (what, want) =>
-    h.waitFor(page, what, (w) => {
-      const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
-      const find = (list, p) => {
-        for (const o of list || []) {
-          if (o.path === p) return o;
-          const f = find(o.children, p);
-          if (f) return f;
-        }
-        return null;
-      };
-      const quiz = find(dump.objects, 'Quiz');
-      if (!quiz || dump.scene !== 'RC_Quiz') return false;
-      const round = quiz.components.QuizRound;
-      if (w.finished) return round.finished;
-      if (w.answered !== undefined) return round.current > w.answered || round.finished;
-      return round.current === w.ready && !round.finished && !find(dump.objects, 'Canvas/RightPanel').active;
-    }, want);
-  const questions = h.objectAt(await h.state(page), 'Quiz').components.QuizRound.questions.length;
-  for (let question = 0; question < questions; question++) {
-    await at(`question ${question + 1} ready`, { ready: question });
-    const right = await h.centerOf(page, 'Canvas/Answers/Right');
-    await page.mouse.click(right.x, right.y);
-    await at(`question ${question + 1} answered`, { answered: question });
-  }
-  await at('the quiz at its end', { finished: true });
-}
-
 // The quiz's «Ξανά»: the quiz starts over, on the same page.
 async function quizAgain(page) {
   const again = await h.centerOf(page, 'Canvas/Again');
@@ -120,7 +89,7 @@ async function quizzes(page, times) {
   for (let i = 0; i < times; i++) {
     if (i > 0 || (await h.state(page)).objects.find((o) => o.path === 'Quiz').components.QuizRound.finished)
       await quizAgain(page);
-    await playQuiz(page);
+    await h.playQuiz(page);
     await h.waitStored(page);
   }
 }
@@ -393,7 +362,7 @@ const cases = {
     const browser = await h.launch(path.join(o.work, 'profile'));
     try {
       let page = await h.openGame(browser, `${server.url}?start=RC_Quiz`);
-      await playQuiz(page);
+      await h.playQuiz(page);
       assert.ok(h.objectAt(await h.state(page), 'Canvas/EndPanel').active, 'the end panel shows');
       await h.waitStored(page);
 
@@ -403,7 +372,7 @@ const cases = {
       let dump = await h.state(page);
       assert.equal(h.objectAt(dump, 'Canvas/Progress').components.ProgressScreen.rowsShown, 1, 'one result listed');
       const exercise = h.objectAt(dump, 'Canvas/Progress/List/View/Content/Row/Exercise');
-      assert.equal(exercise.components.TextLabel.text, 'Κουίζ');
+      assert.equal(exercise.components.TextLabel.text, 'Κουίζ με εικόνες');
 
       const downloads = path.join(o.work, 'downloads');
       fs.mkdirSync(downloads, { recursive: true });
@@ -440,7 +409,7 @@ const cases = {
         'Διάρκεια (δευτερόλεπτα)', 'Βαθμός', 'Λάθη', 'Επίπεδο', 'Ολοκληρώθηκε', 'Μέγιστος βαθμός', 'Ζώνη ώρας']);
       assert.equal(lines.length, 2, `one row:\n${text}`);
       const row = lines[1].split(',');
-      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ'], 'the code and, beside it, the title');
+      assert.deepEqual(row.slice(1, 3), ['RC_Quiz', 'Κουίζ με εικόνες'], 'the code and, beside it, the title');
       assert.match(row[3], /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
       assert.match(row[4], /^\d+$/, 'whole seconds');
       assert.deepEqual(row.slice(5, 10), ['8', '0', '1', 'ναι', '8']);
@@ -643,7 +612,7 @@ const cases = {
       await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 40 * 1024 });
       for (let i = 0; i < 3; i++) {
         await quizAgain(page);
-        await playQuiz(page);
+        await h.playQuiz(page);
       }
       await h.waitFor(page, 'a warning about the space on screen', () => {
         const n = document.getElementById('notice');

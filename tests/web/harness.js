@@ -297,6 +297,61 @@ async function killBrowser(browser) {
   await gone;
 }
 
+// The quiz on the page (RC_Quiz) played as a learner plays it. answer('Right' or 'Wrong') clicks that
+// answer once the question is shown with no feedback left, and waits until the game took it (a
+// right answer moves on, or ends the quiz; a wrong one is counted and the question stays); finish()
+// waits for the end.
+function quizPlayer(page) {
+  let question = 0;
+  let wrong = 0;
+  const at = (what, want) =>
+    waitFor(page, what, (w) => {
+      const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+      const find = (list, p) => {
+        for (const o of list || []) {
+          if (o.path === p) return o;
+          const f = find(o.children, p);
+          if (f) return f;
+        }
+        return null;
+      };
+      const quiz = find(dump.objects, 'Quiz');
+      if (!quiz || dump.scene !== 'RC_Quiz') return false;
+      const round = quiz.components.QuizRound;
+      if (w.finished) return round.finished;
+      if (w.wrong !== undefined) return round.wrongAnswers > w.wrong;
+      if (w.answered !== undefined) return round.current > w.answered || round.finished;
+      return round.current === w.ready && !round.finished && !round.waiting &&
+        !find(dump.objects, 'Canvas/RightPanel').active;
+    }, want);
+  return {
+    async questions() {
+      return objectAt(await state(page), 'Quiz').components.QuizRound.questions.length;
+    },
+    async answer(name) {
+      await at(`question ${question + 1} ready`, { ready: question });
+      const c = await centerOf(page, `Canvas/Answers/${name}`);
+      await page.mouse.click(c.x, c.y);
+      if (name === 'Right') {
+        await at(`question ${question + 1} answered`, { answered: question });
+        question++;
+      } else {
+        await at(`question ${question + 1}'s wrong answer counted`, { wrong: wrong++ });
+      }
+    },
+    finish: () => at('the quiz at its end', { finished: true }),
+  };
+}
+
+// Plays the quiz on the page to its end, every answer right; the game writes its results row at
+// the end.
+async function playQuiz(page) {
+  const quiz = quizPlayer(page);
+  const questions = await quiz.questions();
+  for (let q = 0; q < questions; q++) await quiz.answer('Right');
+  await quiz.finish();
+}
+
 // A test script's arguments: CASE --web BUILD_WEB_DIR --work SCRATCH_DIR and more --name VALUE
 // pairs; exits 2 with `usage` when CASE or one of `needed` is missing. The scratch folder is the
 // case's own (work/CASE), emptied.
@@ -308,7 +363,7 @@ function caseOptions(usage, needed = ['web', 'work']) {
     console.error(`usage: ${usage}`);
     process.exit(2);
   }
-  o.web = path.resolve(o.web);
+  if (o.web) o.web = path.resolve(o.web);
   o.work = path.resolve(o.work, o.name);
   fs.rmSync(o.work, { recursive: true, force: true });
   fs.mkdirSync(o.work, { recursive: true });
@@ -372,4 +427,6 @@ module.exports = {
   canvasShot,
   frames,
   killBrowser,
+  quizPlayer,
+  playQuiz,
 };

@@ -18,20 +18,6 @@ const AUTH = 'Basic ' + Buffer.from('teacher:s3cret').toString('base64');
 const REGISTRATION = '7a3c9f1e-2b4d-4e6f-8a1b-3c5d7e9f0a2b';
 const ACTIVITY = 'https://school.example/courses/12/askisi';
 
-function options() {
-  const args = process.argv.slice(2);
-  const o = { name: args[0] };
-  for (let i = 1; i < args.length; i += 2) o[args[i].replace(/^--/, '')] = args[i + 1];
-  if (!o.name || !o.work) {
-    console.error('usage: node xapi.js CASE --work SCRATCH_DIR [--web BUILD_WEB_DIR] [--askisi EXE]');
-    process.exit(2);
-  }
-  o.work = path.resolve(o.work, o.name);
-  fs.rmSync(o.work, { recursive: true, force: true });
-  fs.mkdirSync(o.work, { recursive: true });
-  return o;
-}
-
 function freePort() {
   return new Promise((resolve) => {
     const s = net.createServer();
@@ -241,47 +227,14 @@ const cases = {
       });
       const page = await h.openGame(browser, `${server.url}?${q}`);
       await h.waitForScene(page, 'RC_Quiz');
-      // An answer is given once the question is shown with no feedback left, and taken before
-      // the next (the question changes, or the quiz ends).
-      const at = (what, want) =>
-        h.waitFor(page, what, (w) => {
-          const dump = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
-          const find = (list, p) => {
-            for (const o of list || []) {
-              if (o.path === p) return o;
-              const f = find(o.children, p);
-              if (f) return f;
-            }
-            return null;
-          };
-          const round = find(dump.objects, 'Quiz').components.QuizRound;
-          if (w.finished) return round.finished;
-          // A wrong answer is counted and the question stays; a right one moves on.
-          if (w.wrong !== undefined) return round.wrongAnswers > w.wrong;
-          if (w.answered !== undefined) return round.current > w.answered || round.finished;
-          return round.current === w.ready && !round.finished && !round.waiting &&
-            !find(dump.objects, 'Canvas/RightPanel').active;
-        }, want);
-      let question = 0;
-      let wrong = 0;
-      const answer = async (name) => {
-        await at(`question ${question + 1} ready`, { ready: question });
-        const c = await h.centerOf(page, `Canvas/Answers/${name}`);
-        await page.mouse.click(c.x, c.y);
-        if (name === 'Right') {
-          await at(`question ${question + 1} answered`, { answered: question });
-          question++;
-        } else {
-          await at(`question ${question + 1}'s wrong answer counted`, { wrong: wrong++ });
-        }
-      };
-      for (const c of QUIZ_CLICKS.slice(0, 4)) await answer(c);
+      const quiz = h.quizPlayer(page);
+      for (const c of QUIZ_CLICKS.slice(0, 4)) await quiz.answer(c);
       const before = await waitForStatements(lrs, 5, 'the start and four answers');
       assert.equal(before.length, 5);
       lives.push(before);
       await stopLrs(lrs);
-      for (const c of QUIZ_CLICKS.slice(4)) await answer(c);
-      await at('the quiz at its end', { finished: true });
+      for (const c of QUIZ_CLICKS.slice(4)) await quiz.answer(c);
+      await quiz.finish();
       await h.waitFor(page, 'the game saying the store cannot be reached', () =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).log.some((e) => /are tried again/.test(e.text))
       );
@@ -304,18 +257,4 @@ const cases = {
   },
 };
 
-(async () => {
-  const o = options();
-  const run = cases[o.name];
-  if (!run) {
-    console.error(`unknown case '${o.name}'; the cases: ${Object.keys(cases).join(', ')}`);
-    process.exit(2);
-  }
-  try {
-    await run(o);
-    console.log(`ok: ${o.name}`);
-  } catch (e) {
-    console.error(`FAILED: ${o.name}: ${e.stack || e}`);
-    process.exit(1);
-  }
-})();
+h.runCase(cases, h.caseOptions('node xapi.js CASE --work SCRATCH_DIR [--web BUILD_WEB_DIR] [--askisi EXE]', ['work']));

@@ -11,9 +11,19 @@ namespace askisi {
 namespace {
 constexpr float kTwoPi = 6.2831853f;
 
-// 1 at the start, falling linearly to 0 after `duration` seconds.
+// 1 at the start, falling linearly to 0 after `duration` seconds; with less motion, 1 until then.
 float Fade(float t, float duration) {
+  if (Motion::Reduced()) return t < duration ? 1.0f : 0.0f;
   return std::clamp(1.0f - t / duration, 0.0f, 1.0f);
+}
+
+// With less motion a look keeps its colour and loses its movement.
+AnimationLook Still(AnimationLook look) {
+  if (Motion::Reduced()) {
+    look.scale = 1.0f;
+    look.offsetX = 0;
+  }
+  return look;
 }
 
 bool IsIdle(const std::string& s) {
@@ -45,7 +55,7 @@ AnimationLook AnimationLook::ForState(const std::string& state, float t) {
     look.tintAmount = 0.45f * Fade(t, 0.4f);
     look.scale = 1.0f + 0.06f * Fade(t, 0.4f);
   }
-  return look;
+  return Still(look);
 }
 
 AnimationLook AnimationLook::Of(const Animator& animator) {
@@ -57,12 +67,13 @@ AnimationLook AnimationLook::Of(const LegacyAnimation& animation) {
   AnimationLook look;
   if (!animation.playing || animation.length <= 0) return look;
   float u = std::clamp(animation.time / animation.length, 0.0f, 1.0f);
-  float envelope = std::sin(3.14159265f * u);  // in and out smoothly
+  // In and out smoothly; with less motion, the tint whole while it plays.
+  float envelope = Motion::Reduced() ? 1.0f : std::sin(3.14159265f * u);
   look.scale = 1.0f + 0.12f * envelope;
   look.offsetX = 5.0f * std::sin(kTwoPi * 7.0f * animation.time) * envelope;
   look.tint = {1.0f, 0.75f, 0.3f, 1};
   look.tintAmount = 0.3f * envelope;
-  return look;
+  return Still(look);
 }
 
 void AnimationLook::TintWithin(Color& outerTint, float& outerAmount) const {

@@ -43,6 +43,9 @@ class SdlAudioOutput : public AudioOutput {
   void Poll();
   // Waits for a background open to end (at once when none is under way).
   void FinishOpening();
+  // Whether Poll has work coming without anyone asking: an open under way, or sounds waiting for
+  // their files (a player that sleeps between frames still polls while this holds).
+  bool Awaiting() const { return opening_.load(std::memory_order_acquire) || !pending_.Empty(); }
   // Stops every sound now and hands the device's closing (which waits for SDL's audio threads)
   // to a thread of its own; nothing here waits for it. The next Open, OpenInBackground or
   // WaitForBackgroundClose waits for it first, so SDL is never set up and torn down at once.

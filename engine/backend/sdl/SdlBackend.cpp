@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include <SDL_image.h>
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #endif
 
+#include "engine/backend/sdl/FrameGate.h"
 #include "engine/backend/sdl/PlayerFileOffer.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
 #include "engine/backend/sdl/SdlEventMapper.h"
@@ -42,6 +46,7 @@ class PlayerLoop {
   PlayerLoop(Engine& engine, const PlayerOptions& options, SDL_Window* window, SDL_Renderer* renderer,
              bool pads)
       : engine_(engine), options_(options), window_(window), renderer_(renderer), pads_(pads) {
+    if (options_.maxFrames > 0) options_.drawOnlyChanges = false;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     paced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -86,8 +91,9 @@ class PlayerLoop {
   PlayerLoop(const PlayerLoop&) = delete;
   PlayerLoop& operator=(const PlayerLoop&) = delete;
 
-  // Input, one engine step and drawing; false once the player should end.
-  bool Frame() {
+  // Input, one engine step and drawing; false once the player should end. `slept`: seconds
+  // waited on purpose since the last frame (see Sleep).
+  bool Frame(float slept = 0) {
     Uint64 now = SDL_GetPerformanceCounter();
     float delta = frame_ == 0 ? 0.0f : static_cast<float>(now - last_) / static_cast<float>(frequency_);
     last_ = now;
@@ -98,10 +104,15 @@ class PlayerLoop {
     engine_.screenSize = {static_cast<float>(pw), static_cast<float>(ph)};
     events_.BeginFrame(engine_.input);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    bool input = false, windowAsked = false;
+    while (SDL_PollEvent(&e)) {
+      input = true;
+      windowAsked = windowAsked || e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+                    e.type == SDL_RENDER_DEVICE_RESET;
       if (!events_.Handle(e, engine_.input)) return false;
+    }
     audio_.Poll();
-    engine_.Step(delta);
+    engine_.Step(delta, slept);
     if (options_.afterStep) options_.afterStep(engine_);
     bool typing = AnyFieldFocused();
     if (screenKeyboard_ && typing != (SDL_IsTextInputActive() == SDL_TRUE))
@@ -109,11 +120,16 @@ class PlayerLoop {
     if (typing != typing_ && options_.onTyping) options_.onTyping(typing);
     typing_ = typing;
     draw_->showSelection = events_.NavigatingByKeys();
-    draw_->Draw(engine_);
+    bool present = true;
+    if (options_.drawOnlyChanges)
+      present = gate_.Draw(*draw_, engine_, windowAsked);
+    else
+      draw_->Draw(engine_);
     // Nothing changes the scene from here to the next step, so that step can use this layout.
     engine_.KeepLayout();
-    SDL_RenderPresent(renderer_);
-    if (!paced_ && options_.pace) {
+    if (present) SDL_RenderPresent(renderer_);
+    // An unpresented frame does not wait for vsync, so it is paced as if there were none.
+    if ((!paced_ || !present) && options_.pace) {
       // Without vsync, 60 frames a second is plenty and spares a phone's battery: what is left of
       // the frame's time is slept, to the whole millisecond SDL_Delay can wait, never beyond it.
       constexpr Uint64 kFrameTargetMicros = 1'000'000 / 60;
@@ -124,17 +140,49 @@ class PlayerLoop {
     ++frame_;
     if (options_.printTimings) {
       auto end = std::chrono::steady_clock::now();
-      if (frame_ == 1)
+      if (frame_ == 1) {
         firstFrameMs_ = Ms(end - options_.started);
-      else
+        firstFrameAt_ = end;
+        firstFrameCpuMs_ = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+      } else
         frameMs_.push_back(Ms(end - lastEnd_));
       lastEnd_ = end;
     }
     if (options_.afterFrame) options_.afterFrame(frame_);
+    sleep_ = options_.drawOnlyChanges ? gate_.Sleep(input, Quiet()) : 0;
     return !(options_.maxFrames > 0 && frame_ >= options_.maxFrames);
   }
 
+  // How long the loop may wait for input before the next frame (0: none): nothing on screen changed
+  // for a few frames and nothing is due.
+  double SleepBeforeNextFrame() const {
+    return sleep_;
+  }
+
+#if !defined(__EMSCRIPTEN__)
+  // Waits up to `seconds` for an event (not taken from the queue); returns the seconds waited.
+  // A sleep is cut to a second at most, so that a pad plugged in meanwhile is found.
+  float Sleep(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ms = std::min(seconds, 1.0) * 1000.0;
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(ms))));
+    const double waited =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency_);
+    // Only the time the engine said was free counts whole on its clock (Engine::Step).
+    return static_cast<float>(std::min(waited, seconds));
+  }
+#endif
+
  private:
+  // The engine's quiet time, cut short by what the backend and the app wait for.
+  double Quiet() const {
+    double quiet = engine_.QuietFor();
+    // The sound device opening, a sound or picture downloading: each comes with no event.
+    if (audio_.Awaiting() || draw_->LastFrameWaited()) quiet = std::min(quiet, 0.05);
+    if (options_.wakeEvery > 0) quiet = std::min(quiet, options_.wakeEvery);
+    return quiet;
+  }
+
   static double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
   }
@@ -149,8 +197,15 @@ class PlayerLoop {
     double sum = 0;
     for (double m : ms)
       sum += m;
-    std::printf("askisi frames=%d min_ms=%.3f median_ms=%.3f p99_ms=%.3f mean_ms=%.3f first_frame_ms=%.1f\n",
-                frame_, at(0), at(0.5), at(0.99), ms.empty() ? 0.0 : sum / ms.size(), firstFrameMs_);
+    // The process's CPU time (every thread) over the time since the first frame, in % of one core.
+    const double cpuMs = static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    const double wallMs = Ms(std::chrono::steady_clock::now() - firstFrameAt_);
+    const double cpuPercent = wallMs > 0 ? 100.0 * (cpuMs - firstFrameCpuMs_) / wallMs : 0.0;
+    std::printf(
+        "askisi frames=%d min_ms=%.3f median_ms=%.3f p99_ms=%.3f mean_ms=%.3f first_frame_ms=%.1f "
+        "presented=%d cpu_percent=%.2f\n",
+        frame_, at(0), at(0.5), at(0.99), ms.empty() ? 0.0 : sum / ms.size(), firstFrameMs_,
+        options_.drawOnlyChanges ? gate_.Presented() : frame_, cpuPercent);
     std::fflush(stdout);
   }
 
@@ -168,10 +223,62 @@ class PlayerLoop {
   Uint64 frequency_ = 1;
   Uint64 last_ = 0;
   int frame_ = 0;
-  std::chrono::steady_clock::time_point lastEnd_;
+  std::chrono::steady_clock::time_point lastEnd_, firstFrameAt_;
+  double firstFrameCpuMs_ = 0;
+  FrameGate gate_;
+  double sleep_ = 0;
   std::vector<double> frameMs_;
   double firstFrameMs_ = 0;
 };
+
+#if defined(__EMSCRIPTEN__)
+// A page's sleep: the animation-frame loop is paused (the browser then runs nothing of ours) and
+// resumed by the first event SDL queues (a tap, a key, a resize, a typed text) or by a timer at the
+// engine's next due time.
+struct WebSleep {
+  PlayerLoop* loop = nullptr;
+  bool asleep = false;
+  long timer = 0;
+  double since = 0;  // performance.now() at the start of the sleep
+  double planned = 0;
+
+  static void Frame(void* p) {
+    auto* self = static_cast<WebSleep*>(p);
+    float slept = self->slept_;
+    self->slept_ = 0;
+    self->loop->Frame(slept);
+    const double sleep = self->loop->SleepBeforeNextFrame();
+    if (sleep > 0) self->Start(sleep);
+  }
+  void Start(double seconds) {
+    asleep = true;
+    since = emscripten_get_now();
+    planned = seconds;
+    emscripten_pause_main_loop();
+    if (std::isfinite(seconds)) timer = emscripten_set_timeout(&WebSleep::OnTimer, seconds * 1000.0, this);
+  }
+  void Wake() {
+    if (!asleep) return;
+    asleep = false;
+    if (timer) emscripten_clear_timeout(timer);
+    timer = 0;
+    slept_ = static_cast<float>(std::min(planned, (emscripten_get_now() - since) / 1000.0));
+    emscripten_resume_main_loop();
+  }
+  static void OnTimer(void* p) {
+    auto* self = static_cast<WebSleep*>(p);
+    self->timer = 0;
+    self->Wake();
+  }
+  static int OnEvent(void* p, SDL_Event*) {
+    static_cast<WebSleep*>(p)->Wake();
+    return 0;
+  }
+
+ private:
+  float slept_ = 0;
+};
+#endif
 
 }  // namespace
 
@@ -285,10 +392,16 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
 #if defined(__EMSCRIPTEN__)
   // The browser owns the loop: one frame per requestAnimationFrame (vsync-paced by the browser).
   // Nothing is torn down, a page ends by being closed; the engine must outlive this call.
-  emscripten_set_main_loop_arg([](void* p) { static_cast<PlayerLoop*>(p)->Frame(); }, loop.release(), 0, 0);
+  static WebSleep sleeper;
+  sleeper.loop = loop.release();
+  SDL_AddEventWatch(&WebSleep::OnEvent, &sleeper);
+  emscripten_set_main_loop_arg(&WebSleep::Frame, &sleeper, 0, 0);
   return 0;
 #else
-  while (loop->Frame()) {
+  float slept = 0;
+  while (loop->Frame(slept)) {
+    const double sleep = loop->SleepBeforeNextFrame();
+    slept = sleep > 0 ? loop->Sleep(sleep) : 0;
   }
   return 0;
 #endif

@@ -34,8 +34,17 @@ struct PlayerOptions {
   std::vector<std::string> fontDirectories;  // searched before the default ones
   // Ends the player after this many frames (0: when the window closes); for tests and timings.
   int maxFrames = 0;
+  // A frame that looks like the one on screen is not presented, and once frames have stopped
+  // changing the player sleeps until input comes or the engine has something due (see
+  // Engine::QuietFor). Off, or with maxFrames (tests, frame timings): every frame is stepped, drawn
+  // and presented.
+  bool drawOnlyChanges = true;
+  // While asleep, a frame at least this often (seconds; 0: none) for work outside the engine that
+  // looks for changes itself (the app's file watcher).
+  double wakeEvery = 0;
   // At the end, prints one line to stdout: the number of frames, the frame times after the first
-  // (min, median, p99, mean, in ms) and the time from `started` to the first frame on screen.
+  // (min, median, p99, mean, in ms), the time from `started` to the first frame on screen, how
+  // many frames were presented and the process's CPU time while the player ran.
   bool printTimings = false;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Runs after each engine step, before drawing (the app uses it for file watching and the like).

@@ -117,8 +117,9 @@ SdlRenderer::~SdlRenderer() {
     Release(s);
 }
 
-void SdlRenderer::Draw(Engine& engine) {
+void SdlRenderer::Go(Engine& engine, bool lookOnly) {
   engine_ = &engine;
+  lookOnly_ = lookOnly;
   engine.RunLayout();
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(target_, &outW, &outH);
@@ -126,21 +127,31 @@ void SdlRenderer::Draw(Engine& engine) {
   sx_ = screen.x > 0 ? outW / screen.x : 1;
   sy_ = screen.y > 0 ? outH / screen.y : 1;
   screenHeight_ = screen.y;
-  SDL_RenderSetClipRect(target_, nullptr);
+  look_ = 0xcbf29ce484222325ULL;
+  waited_ = false;
+  Mark(static_cast<uint64_t>(outW) << 32 | static_cast<uint32_t>(outH));
+  Mark(Rgb(background));
   clips_.clear();
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
-  SDL_RenderClear(target_);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  if (!lookOnly_) {
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, Byte(background.r), Byte(background.g), Byte(background.b), 255);
+    SDL_RenderClear(target_);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  }
 
   camera_ = Camera::Main();
   EventSystem* events = showSelection ? EventSystem::Current() : nullptr;
   selected_ = events ? events->Selected() : nullptr;
   caretLabel_ = nullptr;
-  // The usual text-field blink: on a little longer than off.
-  caretOn_ = std::fmod(engine.clock.unscaledTime, 1.0) < 0.6;
+  caretOn_ = TextInputField::CaretShown(engine.clock.unscaledTime);
 
   roots_.clear();
+  if (SceneObject::TreeVersion() != drawnTree_) {
+    drawn_.clear();
+    drawnTree_ = SceneObject::TreeVersion();
+  }
+  drawnAt_ = 0;
   batch_.SetClip(nullptr);
   batches_ = 0;
   long long quads = batch_.Quads();
@@ -157,13 +168,15 @@ void SdlRenderer::Draw(Engine& engine) {
   for (Canvas* c : roots_) {
     mode_ = c->renderMode;
     selectedSeen_ = false;
-    DrawObject(c->Owner(), Transform{});
+    DrawObject(c->Owner(), Transform{}, nullptr);
     // On top of its own canvas, so a dialog on a later canvas still covers it.
     if (selectedSeen_) DrawOutline(selectedRect_);
   }
   FlushBatch();
-  lastBatches_ = batches_;
-  lastQuads_ = batch_.Quads() - quads;
+  if (!lookOnly_) {
+    lastBatches_ = batches_;
+    lastQuads_ = batch_.Quads() - quads;
+  }
   texts_.Sweep(frame_);
   if (atlas_ && frame_ % 60 == 0 && atlas_->Pages() > kAtlasPageBudget) {
     // Labels changing faster than they age out: keep only what the last frames drew.
@@ -180,12 +193,53 @@ void SdlRenderer::Draw(Engine& engine) {
       }
     }
   ++frame_;
+  lastLook_ = look_;
+  lastWaited_ = waited_;
   engine_ = nullptr;
 }
 
-SDL_FRect SdlRenderer::ScreenRect(const UiRect& rect, const Transform& t) const {
-  auto corners = rect.WorldCorners();
-  Vec3 a = corners[0], b = corners[2];
+void SdlRenderer::Mark(const SDL_FRect& r) {
+  uint32_t v[4];
+  static_assert(sizeof v == sizeof r);
+  std::memcpy(v, &r, sizeof v);
+  Mark(static_cast<uint64_t>(v[0]) << 32 | v[1]);
+  Mark(static_cast<uint64_t>(v[2]) << 32 | v[3]);
+}
+
+void SdlRenderer::Mark(const SDL_Rect& r) {
+  Mark(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 | static_cast<uint32_t>(r.y));
+  Mark(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
+}
+
+const SdlRenderer::Drawn& SdlRenderer::DrawnOf(const SceneObject& o) {
+  if (drawnAt_ < drawn_.size() && drawn_[drawnAt_].object == &o) return drawn_[drawnAt_++];
+  // New here (the tree changed shape, or an object was shown or hidden before this one).
+  Drawn d;
+  d.object = &o;
+  d.rect = o.GetUiRect();
+  // The first component of each kind (As remembers per component what it is: no cast per frame).
+  for (const auto& owned : o.Components()) {
+    const Component* c = owned.get();
+    if (!d.image && (d.image = c->As<Image>())) continue;
+    if (!d.label && (d.label = c->As<TextLabel>())) continue;
+    if (!d.scroll && (d.scroll = c->As<ScrollView>())) continue;
+    if (!d.animator && (d.animator = c->As<Animator>())) continue;
+    if (!d.legacy && (d.legacy = c->As<LegacyAnimation>())) continue;
+    if (!d.field && (d.field = c->As<TextInputField>())) continue;
+  }
+  if (drawnAt_ == drawn_.size())
+    drawn_.push_back(d);
+  else
+    drawn_[drawnAt_] = d;
+  return drawn_[drawnAt_++];
+}
+
+SDL_FRect SdlRenderer::ScreenRect(const UiRect&, const Transform& t) const {
+  // UiRect::WorldCorners' bottom-left and top-right, from the place.
+  const Rect2& r = here_.rect;
+  const Vec3 &w = here_.world, &s = here_.scale;
+  Vec3 a{w.x + r.x * s.x, w.y + r.y * s.y, w.z};
+  Vec3 b{w.x + (r.x + r.width) * s.x, w.y + (r.y + r.height) * s.y, w.z};
   if (mode_ != RenderMode::overlay && camera_) {
     a = camera_->WorldToScreenPoint(a);
     b = camera_->WorldToScreenPoint(b);
@@ -196,37 +250,42 @@ SDL_FRect SdlRenderer::ScreenRect(const UiRect& rect, const Transform& t) const 
   return {t.k * x0 + t.tx, t.k * y0 + t.ty, t.k * (x1 - x0), t.k * (y1 - y0)};
 }
 
-float SdlRenderer::UnitPixels(const UiRect& rect) const {
-  float s = std::fabs(rect.WorldScale().y);
+float SdlRenderer::UnitPixels(const UiRect&) const {
+  float s = std::fabs(here_.scale.y);
   if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
   return s * sy_;
 }
 
-float SdlRenderer::UnitPixelsX(const UiRect& rect) const {
-  float s = std::fabs(rect.WorldScale().x);
+float SdlRenderer::UnitPixelsX(const UiRect&) const {
+  float s = std::fabs(here_.scale.x);
   if (mode_ != RenderMode::overlay && camera_) s /= camera_->UnitsPerPixel();
   return s * sx_;
 }
 
-void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
+void SdlRenderer::DrawObject(SceneObject& o, const Transform& t, const Place* parent) {
   if (!o.ActiveSelf()) return;
-  const Image* image = nullptr;
-  const TextLabel* label = nullptr;
-  const ScrollView* scroll = nullptr;
-  const Animator* animator = nullptr;
-  const LegacyAnimation* legacy = nullptr;
-  const TextInputField* field = nullptr;
-  // The first component of each kind (As remembers per component what it is: no cast per frame).
-  for (const auto& owned : o.Components()) {
-    const Component* c = owned.get();
-    if (!image && (image = c->As<Image>())) continue;
-    if (!label && (label = c->As<TextLabel>())) continue;
-    if (!scroll && (scroll = c->As<ScrollView>())) continue;
-    if (!animator && (animator = c->As<Animator>())) continue;
-    if (!legacy && (legacy = c->As<LegacyAnimation>())) continue;
-    if (!field && (field = c->As<TextInputField>())) continue;
+  const Drawn& drawn = DrawnOf(o);
+  UiRect* rect = drawn.rect;
+  // The same sums as Placement::WorldPosition, WorldScale and UiRect::LocalRect, top down.
+  Place place;
+  if (!parent) {
+    place.world = o.GetPlacement().WorldPosition();
+    place.scale = o.GetPlacement().WorldScale();
+    if (rect) place.rect = rect->LocalRect();
+  } else {
+    const Placement& p = o.GetPlacement();
+    const Vec3 local = rect ? rect->LocalPositionIn(parent->rect) : p.LocalPosition();
+    place.world = parent->world + parent->scale.Scaled(local);
+    place.scale = parent->scale.Scaled(p.localScale);
+    if (rect) place.rect = rect->LocalRectIn(parent->rect);
   }
-  UiRect* rect = o.GetUiRect();
+  here_ = place;
+  const Image* image = drawn.image;
+  const TextLabel* label = drawn.label;
+  const ScrollView* scroll = drawn.scroll;
+  const Animator* animator = drawn.animator;
+  const LegacyAnimation* legacy = drawn.legacy;
+  const TextInputField* field = drawn.field;
 
   Transform local = t;
   if (animator || legacy) {
@@ -271,7 +330,7 @@ void SdlRenderer::DrawObject(SceneObject& o, const Transform& t) {
   }
   const auto& children = o.Children();
   for (size_t i = 0; i < children.size(); ++i)
-    DrawObject(*children[i], local);
+    DrawObject(*children[i], local, &place);
   if (clipped) PopClip();
 }
 
@@ -285,7 +344,10 @@ void SdlRenderer::DrawImage(const Image& image, const UiRect& rect, const SDL_FR
   SDL_FRect dst = r;
   const PictureCache::Entry* pic = nullptr;
   if (image.picture && !image.picture->file.empty()) pic = &pictures_.Get(image.picture->file);
-  if (pic && pic->waiting) return;
+  if (pic && pic->waiting) {
+    waited_ = true;
+    return;
+  }
   if (pic && !pic->texture) {
     dst.w *= fill;
     DrawPlaceholder(dst);
@@ -381,10 +443,15 @@ int SdlRenderer::BatchPage() const {
 
 void SdlRenderer::Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c) {
   SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+  Mark(reinterpret_cast<uintptr_t>(region.texture));
+  Mark(src);
+  Mark(dst);
+  Mark(static_cast<uint64_t>(col.r) << 24 | col.g << 16 | col.b << 8 | col.a);
   if (atlas_) {
     batch_.Quad(region, src, dst, col);
     return;
   }
+  if (lookOnly_) return;
   SDL_SetTextureColorMod(region.texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(region.texture, col.a);
   SDL_RenderCopyF(target_, region.texture, &src, &dst);
@@ -394,7 +461,7 @@ void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
   // A small rectangle (a caret, a bar) comes from the white block of the page in use, tinted, and
   // does not end the batch. A large one (a panel, a background) is filled directly: untextured
   // (and unblended when opaque) it costs a rasteriser far less per pixel than a textured copy.
-  if (atlas_ && r.w * r.h < kBatchedFillPixels) {
+  if (atlas_ && r.w * r.h < kBatchedFillPixels) {  // marked by Copy
     int page = BatchPage();
     AtlasRegion white = atlas_->White(page >= 0 ? page : 0);
     if (white.texture) {
@@ -403,6 +470,9 @@ void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
     }
   }
   FlushBatch();
+  Mark(r);
+  Mark(0x100000000ULL | (Rgb(c) << 8) | Byte(c.a));
+  if (lookOnly_) return;
   SDL_SetRenderDrawColor(target_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   // An opaque fill (a full-screen background) needs no blending, which a software renderer
   // would otherwise do for every pixel.
@@ -413,6 +483,11 @@ void SdlRenderer::Fill(const SDL_FRect& r, Color c) {
 
 void SdlRenderer::FlushBatch() {
   if (batch_.Empty()) return;
+  if (lookOnly_) {
+    // Gathered all the same, so that pictures come from the same pages as in a drawn frame.
+    batch_.Clear();
+    return;
+  }
   batches_ += static_cast<int>(batch_.Runs().size());
   batch_.Submit(target_, submission_);
   SDL_RenderSetClipRect(target_, clips_.empty() ? nullptr : &clips_.back());
@@ -525,6 +600,9 @@ void SdlRenderer::DrawLabel(const TextLabel& label, const UiRect& rect, const SD
     DrawPlaceholder(r);
     return;
   }
+  // The entry stands for the text's pixels: a new text is a new entry, while its place on a page
+  // may be one a text let go of earlier had.
+  Mark(reinterpret_cast<uintptr_t>(e));
   float tw = e->width * t.k, th = e->height * t.k;
   float x = r.x + (h == 0 ? 0 : h == 1 ? (r.w - tw) / 2 : r.w - tw);
   float y = r.y + (v == 0 ? 0 : v == 1 ? (r.h - th) / 2 : r.h - th);
@@ -555,6 +633,9 @@ void SdlRenderer::DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r) 
 void SdlRenderer::DrawPlaceholder(const SDL_FRect& r) {
   // Unmistakable for a designer, harmless for a player: a grey box with a cross.
   FlushBatch();
+  Mark(0x200000000ULL);
+  Mark(r);
+  if (lookOnly_) return;
   SDL_SetRenderDrawColor(target_, 200, 200, 200, 160);
   SDL_RenderFillRectF(target_, &r);
   SDL_SetRenderDrawColor(target_, 200, 40, 120, 255);
@@ -567,6 +648,9 @@ void SdlRenderer::DrawOutline(const SDL_FRect& r) {
   // A warm ring with a dark edge reads on light and dark buttons alike, and is thick enough for a
   // child to follow across the screen from a desk: never under 5 pixels, on a phone too.
   FlushBatch();
+  Mark(0x300000000ULL);
+  Mark(r);
+  if (lookOnly_) return;
   float gap = std::round(3 * sy_), ring = std::max(5.0f, std::round(6 * sy_));
   for (int i = 0; i <= static_cast<int>(ring); ++i) {
     float g = gap + i;
@@ -590,19 +674,22 @@ bool SdlRenderer::PushClip(const SDL_FRect& r) {
   }
   if (box.w <= 0 || box.h <= 0) return false;
   clips_.push_back(box);
+  Mark(0x400000000ULL);
+  Mark(box);
   if (atlas_)
     batch_.SetClip(&box);
-  else
+  else if (!lookOnly_)
     SDL_RenderSetClipRect(target_, &box);
   return true;
 }
 
 void SdlRenderer::PopClip() {
   clips_.pop_back();
+  Mark(0x500000000ULL);
   const SDL_Rect* clip = clips_.empty() ? nullptr : &clips_.back();
   if (atlas_)
     batch_.SetClip(clip);
-  else
+  else if (!lookOnly_)
     SDL_RenderSetClipRect(target_, clip);
 }
 

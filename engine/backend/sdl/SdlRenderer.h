@@ -23,6 +23,9 @@ class Engine;
 class Camera;
 class Image;
 class TextLabel;
+class ScrollView;
+class Animator;
+class LegacyAnimation;
 class TextInputField;
 class UiRect;
 class SceneObject;
@@ -47,7 +50,10 @@ class SdlRenderer {
 
   // Lays the scene out and draws it over the background, filling the renderer's output (the
   // engine's screen is stretched to it when the sizes differ). The caller presents.
-  void Draw(Engine& engine);
+  void Draw(Engine& engine) { Go(engine, false); }
+  // Goes through the frame as Draw would and leaves its digest in LastFrameLook(), drawing
+  // nothing (the caches still fill as Draw's would): whether a frame is worth drawing.
+  void Look(Engine& engine) { Go(engine, true); }
 
   Color background{0.12f, 0.14f, 0.18f, 1};
   // Batched: a sliced picture drawn at most this many pixels wide and high is composed once at
@@ -68,6 +74,14 @@ class SdlRenderer {
   int LastFrameBatches() const { return lastBatches_; }
   long long LastFrameQuads() const { return lastQuads_; }
   int AtlasPages() const { return atlas_ ? atlas_->Pages() : 0; }
+  // A digest of everything the last Draw put on the target (every copy, fill, outline and clip
+  // with its texture, places and colours, the output's size and the background): two frames with
+  // the same digest look the same, so the player presents a frame only when it differs from the
+  // one on screen.
+  uint64_t LastFrameLook() const { return lastLook_; }
+  // Whether the last Draw left out a picture still on its way (a browser's download): the frame
+  // will change when it comes, with no other sign.
+  bool LastFrameWaited() const { return lastWaited_; }
 
  private:
   // Where drawing goes for the subtree in hand: pixel = k·p + (tx, ty) on top of the canvas
@@ -78,7 +92,23 @@ class SdlRenderer {
     float tintAmount = 0;
   };
 
-  void DrawObject(SceneObject& o, const Transform& t);
+  // An object's world position and scale and its rectangle in its own space, made from its
+  // parent's on the way down the tree, so that no object walks up to the root for them.
+  struct Place {
+    Vec3 world{}, scale{1, 1, 1};
+    Rect2 rect{};
+  };
+
+  void Go(Engine& engine, bool lookOnly);
+  // `parent`: the parent's place (nullptr for a root canvas, whose place is asked for).
+  void DrawObject(SceneObject& o, const Transform& t, const Place* parent);
+  // Adds to the frame's digest.
+  void Mark(uint64_t v) {
+    look_ = (look_ ^ v) * 0x100000001b3ULL;
+    look_ ^= look_ >> 29;
+  }
+  void Mark(const SDL_FRect& r);
+  void Mark(const SDL_Rect& r);
   // The drawing primitives, batched or direct.
   void Copy(const AtlasRegion& region, const SDL_Rect& src, const SDL_FRect& dst, Color c);
   void Fill(const SDL_FRect& r, Color c);
@@ -100,7 +130,8 @@ class SdlRenderer {
   void DrawCaretInEmptyField(const UiRect& rect, const SDL_FRect& r);
   void DrawPlaceholder(const SDL_FRect& r);
   void DrawOutline(const SDL_FRect& r);
-  // The rectangle in output pixels (top-left origin), through the canvas mapping and `t`.
+  // The rectangle of the object being drawn (its place: here_) in output pixels (top-left
+  // origin), through the canvas mapping and `t`.
   SDL_FRect ScreenRect(const UiRect& rect, const Transform& t) const;
   // Output pixels per unit of the rectangle's own space, before animation scaling (vertically;
   // UnitPixelsX across).
@@ -128,12 +159,33 @@ class SdlRenderer {
   std::unordered_map<std::string, Scaled> scaled_;
   std::string scaledKey_;
   uint64_t frame_ = 0;
+  uint64_t look_ = 0, lastLook_ = 0;
+  bool waited_ = false, lastWaited_ = false;
+  bool lookOnly_ = false;  // Look: the digest only, nothing reaches the target
 
   // State of the frame being drawn.
   Engine* engine_ = nullptr;
   RenderMode mode_ = RenderMode::overlay;
   Camera* camera_ = nullptr;
   float sx_ = 1, sy_ = 1, screenHeight_ = 720;
+  Place here_;  // the object being drawn
+  // The components DrawObject draws from, per object in drawing order, found once while the tree
+  // keeps its shape (components come and go only with a change of it): a frame then reads them
+  // from one list instead of asking every component of every object what it is.
+  struct Drawn {
+    const SceneObject* object = nullptr;
+    UiRect* rect = nullptr;
+    const Image* image = nullptr;
+    const TextLabel* label = nullptr;
+    const ScrollView* scroll = nullptr;
+    const Animator* animator = nullptr;
+    const LegacyAnimation* legacy = nullptr;
+    const TextInputField* field = nullptr;
+  };
+  const Drawn& DrawnOf(const SceneObject& o);
+  std::vector<Drawn> drawn_;
+  size_t drawnAt_ = 0;
+  uint64_t drawnTree_ = ~uint64_t{0};
   SceneObject* selected_ = nullptr;
   bool selectedSeen_ = false;
   SDL_FRect selectedRect_{};

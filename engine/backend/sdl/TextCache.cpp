@@ -584,10 +584,14 @@ const TextCache::Entry* TextCache::Get(const Request& r, uint64_t frame) {
   static_assert(sizeof fields == sizeof LastRequest::fields);
   LastRequest* last = nullptr;
   if (r.owner) {
-    // Owners that are gone leave their lines behind; past a bound, start afresh.
-    if (last_.size() > 4 * entries_.size() + 256) last_.clear();
-    last = &last_[r.owner];
-    if (last->entry && last->text == *r.text && std::memcmp(last->fields, fields, sizeof fields) == 0) {
+    if (frame != turnFrame_) {
+      turnFrame_ = frame;
+      turn_ = 0;
+    }
+    if (turn_ == lastByTurn_.size()) lastByTurn_.emplace_back();
+    last = &lastByTurn_[turn_++];
+    if (last->owner == r.owner && last->entry && last->text == *r.text &&
+        std::memcmp(last->fields, fields, sizeof fields) == 0) {
       last->entry->lastUsed = frame;
       return last->entry;
     }
@@ -600,6 +604,7 @@ const TextCache::Entry* TextCache::Get(const Request& r, uint64_t frame) {
   if (it == entries_.end()) it = entries_.emplace(key_, Render(r)).first;
   it->second.lastUsed = frame;
   if (last) {
+    last->owner = r.owner;
     last->text = *r.text;
     std::memcpy(last->fields, fields, sizeof fields);
     last->entry = &it->second;
@@ -620,7 +625,7 @@ void TextCache::Clear() {
   for (auto& [k, e] : entries_)
     Release(e);
   entries_.clear();
-  last_.clear();
+  lastByTurn_.clear();
 }
 
 void TextCache::Sweep(uint64_t frame, uint64_t maxAge) {
@@ -630,7 +635,7 @@ void TextCache::Sweep(uint64_t frame, uint64_t maxAge) {
     if (it->second.lastUsed + maxAge < frame) {
       Release(it->second);
       it = entries_.erase(it);
-      last_.clear();
+      lastByTurn_.clear();
     } else {
       ++it;
     }

@@ -33,8 +33,8 @@ class TextCache {
     // line a small margin from the box's sides); breaking words only when none from pixelSize
     // down to the smallest does.
     bool keepWordsWhole = false;
-    // Who asks (a label), if anyone: a caller whose request has not changed since its last one gets
-    // the same entry without a key being built and looked up.
+    // Who asks (a label), if anyone: a caller whose request has not changed since its last one, in
+    // a frame drawn in the same order, gets the same entry without a key being built and looked up.
     const void* owner = nullptr;
   };
   struct Entry {
@@ -114,13 +114,19 @@ class TextCache {
   std::unique_ptr<Hyphenator> hyphenator_;
   std::vector<std::string> hyphenationFiles_;
   std::string key_;  // reused for lookups so a cached text costs no allocation
-  // Each owner's last request and its entry; emptied whenever entries are dropped.
+  // The last requests by their turn in a frame (the k-th owner to ask in a frame finds the k-th
+  // line): a scene drawn in the same order every frame finds each label's line where it left it,
+  // with no lookup. An owner out of turn (a label came or went) has its line replaced. Emptied
+  // whenever entries are dropped.
   struct LastRequest {
+    const void* owner = nullptr;
     std::string text;
     int32_t fields[6] = {};
     Entry* entry = nullptr;
   };
-  std::unordered_map<const void*, LastRequest> last_;
+  std::vector<LastRequest> lastByTurn_;
+  size_t turn_ = 0;
+  uint64_t turnFrame_ = ~uint64_t{0};
   int64_t renders_ = 0;
 };
 
