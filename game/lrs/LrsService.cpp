@@ -34,7 +34,6 @@ class LrsFrameSystem : public FrameSystem {
   void InputPhase(Engine&) override {
     if (LrsService* s = LrsService::Current()) s->Pump();
   }
-  // A player that sleeps while the screen is still wakes for the next try and for an answer.
   double QuietFor(const Engine&) const override {
     const LrsService* s = LrsService::Current();
     return s ? s->QuietFor() : Component::kQuiet;
@@ -138,10 +137,8 @@ void LrsService::Pump() {
 }
 
 double LrsService::QuietFor() const {
-  // The transport hands over an answer only when pumped.
-  constexpr double kAnswerPoll = 0.05;
-  if (sender_->Busy() || transport_->InFlight() > 0) return kAnswerPoll;
-  if (Waiting() == 0) return Component::kQuiet;
+  if (sender_->Busy() || transport_->InFlight() > 0) return 0.1;
+  if (sender_->Waiting() == 0) return Component::kQuiet;
   return std::max(0.0, sender_->NextTry() - SteadySeconds());
 }
 

@@ -44,8 +44,8 @@ class LrsService : public LearningListener {
   static void Finish(double seconds = 5);
 
   void Pump();
-  // As FrameSystem::QuietFor: how long the frame loop may sleep before Pump has something to do (a
-  // request on its way is polled for its answer; a wait after a failure ends at the next try).
+  // Seconds until Pump has something to do by itself: a request on its way is looked at every
+  // tenth of a second, waiting statements at their next try; kQuiet when nothing waits.
   double QuietFor() const;
   // Sends until nothing waits or `seconds` have passed (the end of a run); true when nothing waits.
   bool Drain(double seconds);
