@@ -205,7 +205,7 @@ const cases = {
       assert.equal(rows.length, 1, `one row: ${JSON.stringify(rows)}`);
       const [name, exercise, started, seconds, score, maxScore, mistakes, level, finished] = learnerRows[0];
       const row = rows[0];
-      assert.deepEqual([row[0], row[1], row[2]], [name, exercise, 'Κουίζ']);
+      assert.deepEqual([row[0], row[1], row[2]], [name, exercise, 'Κουίζ με εικόνες']);
       assert.equal(`${row[3].replace(' ', 'T')}${row[10].replace('UTC', '')}`, started, 'the start time and its offset');
       assert.deepEqual(row.slice(4, 10), [String(seconds), String(score), String(mistakes), String(level),
         finished ? 'ναι' : 'όχι', String(maxScore)]);
