@@ -684,6 +684,13 @@
     if (draft && draft.kind) fill(draft);
     else chooseKind(kinds[1].kind, false);
     studio.ready = true;
+    // The learners' results codes go into the results of the game beside the form (this browser's).
+    if (window.AskisiQrReader)
+      studio.reader = window.AskisiQrReader.mount($('results-reader'), {
+        importCode: function (text) {
+          return call('askisi_import_results', text);
+        },
+      });
     listSaved();
     preview();
     return true;

@@ -63,8 +63,9 @@ async function clickIn(page, frame, objectPath) {
     const o = JSON.parse(Module.ccall('askisi_web_rect', 'string', ['string'], [p]));
     if (!o) return null;
     const canvas = document.getElementById('canvas');
-    const k = canvas.getBoundingClientRect().width / canvas.width;
-    return { x: (o.x + o.width / 2) * k, y: (canvas.height - o.y - o.height / 2) * k };
+    const at = canvas.getBoundingClientRect();
+    const k = at.width / canvas.width;
+    return { x: at.left + (o.x + o.width / 2) * k, y: at.top + (canvas.height - o.y - o.height / 2) * k };
   }, objectPath);
   if (!r) throw new Error(`no ${objectPath} in the preview`);
   const box = await (await frame.frameElement()).boundingBox();
