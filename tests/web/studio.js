@@ -154,7 +154,8 @@ async function uploadOwn(page, file) {
 
 async function teacher(o) {
   const server = await h.serve(o.web);
-  const browser = await h.launch(path.join(o.work, 'teacher'));
+  // A stand-in microphone (a tone) that the page may use without asking.
+  const browser = await h.launch(path.join(o.work, 'teacher'), ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
@@ -295,6 +296,35 @@ async function teacher(o) {
     throw new Error(`the preview's pictures: ${asText}`);
   await page.click('#save');
   await h.waitFor(page, 'the picture exercise saved', () => /Τα φρούτα μας/.test(document.getElementById('status').textContent));
+
+  // A third: a picture and the teacher's own voice; a refused microphone is said first.
+  await page.click('#new');
+  await page.click('#kind-picture-sound');
+  await page.type('#title', 'Άκου και βρες');
+  await page.type('#rows-body tr:nth-child(1) input[data-column="0"]', 'common/pictures/fruit/μήλο.png');
+  await page.type('#rows-body tr:nth-child(2) input[data-column="0"]', 'common/pictures/shapes/κύκλος.png');
+  await page.type('#rows-body tr:nth-child(2) input[data-column="1"]', 'common/sounds/words/κύκλος.wav');
+  await page.evaluate(() => {
+    window.realGetUserMedia = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+    navigator.mediaDevices.getUserMedia = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'the refused microphone said', () => document.getElementById('problem').textContent.includes('δεν επέτρεψε το μικρόφωνο'));
+  await page.evaluate(() => {
+    navigator.mediaDevices.getUserMedia = window.realGetUserMedia;
+  });
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'half a second recorded', () => window.askisiStudio.listening > 0.5);
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'the recording kept', () => window.askisiStudio.recorded);
+  const recorded = await page.evaluate(() => window.askisiStudio.recorded);
+  await waitIn(frame, 'the preview playing the recorded voice', (name) => {
+    const d = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+    return d.scene === 'MY_Preview' && JSON.stringify(d).includes(name);
+  }, recorded);
+  const wav = await frame.evaluate((n) => Array.from(Module.FS.readFile('/content/' + n).subarray(0, 12)), recorded);
+  if (String.fromCharCode(...wav.slice(0, 4)) !== 'RIFF' || String.fromCharCode(...wav.slice(8, 12)) !== 'WAVE')
+    throw new Error(`the recording is not a WAV file: ${wav}`);
   await h.waitStored(frame);
   fs.writeFileSync(path.join(o.work, 'studio-pictures.png'), await page.screenshot({ type: 'png' }));
 
