@@ -732,8 +732,8 @@
     section.scrollIntoView();
   }
 
-  // An exercise with the teacher's own pictures goes as a file: the data and the pictures.
-  function shareFile(d) {
+  // An exercise with the teacher's own pictures or voice goes as a file: the data and the files.
+  function exerciseFile(d) {
     var m = game();
     var files = {};
     d.rows.forEach(function (r) {
@@ -746,7 +746,14 @@
         }
       });
     });
-    var blob = new Blob([JSON.stringify({ askisi: 1, data: d, files: files })], { type: 'application/json' });
+    return JSON.stringify({ askisi: 1, data: d, files: files });
+  }
+  studio.exerciseFile = function () {
+    return exerciseFile(data());
+  };
+
+  function shareFile(d) {
+    var blob = new Blob([exerciseFile(d)], { type: 'application/json' });
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = (d.title.replace(/[\\/:*?"<>|]+/g, ' ').trim() || 'άσκηση') + '.askisi';

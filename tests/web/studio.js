@@ -296,6 +296,8 @@ async function teacher(o) {
     throw new Error(`the preview's pictures: ${asText}`);
   await page.click('#save');
   await h.waitFor(page, 'the picture exercise saved', () => /Τα φρούτα μας/.test(document.getElementById('status').textContent));
+  // What «Μοιράσου» downloads for it: the data and the teacher's picture.
+  const pictureFile = await page.evaluate(() => window.askisiStudio.exerciseFile());
 
   // A third: a picture and the teacher's own voice; a refused microphone is said first.
   await page.click('#new');
@@ -407,8 +409,25 @@ async function teacher(o) {
     if (elements) throw new Error(`${what}: the notice shows markup`);
     console.log(`${what}: ${problem}`);
   }
-  const still = await h.state(lp);
-  if (still.scene !== opened.scene) throw new Error(`after the hostile input the game is on ${still.scene}`);
+  if ((await h.state(lp)).scene !== opened.scene) throw new Error('the hostile input moved the game off its exercise');
+  // The exercise file with the teacher's own picture, dropped on the learner's game: kept and played,
+  // its picture found.
+  await lp.evaluate((text) => window.askisiExercises.openFile(text, 'Τα φρούτα μας.askisi'), pictureFile);
+  await h.waitFor(lp, 'the exercise file opened', () => window.askisiExercises.opened && window.askisiExercises.opened.title === 'Τα φρούτα μας');
+  const fromFile = await lp.evaluate(() => window.askisiExercises.opened);
+  await h.waitForScene(lp, fromFile.scene);
+  const ownPath = JSON.parse(pictureFile).data.rows[2][0];
+  const found = await lp.evaluate((n) => {
+    try {
+      return Module.FS.stat('/content/' + n).size > 0 && Module.FS.stat('/data/exercises/' + n).size > 0;
+    } catch (e) {
+      return false;
+    }
+  }, ownPath);
+  if (!found) throw new Error(`the picture ${ownPath} of the exercise file is not kept`);
+  const missing = lp.consoleLines.filter((l) => l.includes(ownPath) && /missing|λείπει|cannot/i.test(l));
+  if (missing.length) throw new Error(`the game did not find the exercise file's picture:\n${missing.join('\n')}`);
+
   await learner.close();
   server.close();
 }
