@@ -716,8 +716,8 @@
     $('link').value = link;
     var qr = $('qr');
     qr.textContent = '';
-    var m = game();
-    var text = m && m._askisi_qr_svg ? m.ccall('askisi_qr_svg', 'string', ['string'], [link]) : '';
+    var code = call('askisi_qr_svg', link);
+    var text = code.ok ? code.svg : '';
     if (text) {
       // The code drawn by the game's own code, shown as a picture (never put in the page as markup).
       var img = document.createElement('img');
@@ -726,7 +726,7 @@
       img.id = 'qr-image';
       qr.appendChild(img);
     } else {
-      qr.textContent = 'Ο σύνδεσμος είναι πολύ μεγάλος για κωδικό QR· μοιράσου τον σύνδεσμο.';
+      qr.textContent = code.error + ' Μοιράσου τον σύνδεσμο.';
     }
     section.hidden = false;
     section.scrollIntoView();
@@ -828,13 +828,6 @@
     if (draft && draft.kind) fill(draft);
     else chooseKind(kinds[1].kind, false);
     studio.ready = true;
-    // The learners' results codes go into the results of the game beside the form (this browser's).
-    if (window.AskisiQrReader)
-      studio.reader = window.AskisiQrReader.mount($('results-reader'), {
-        importCode: function (text) {
-          return call('askisi_import_results', text);
-        },
-      });
     listSaved();
     preview();
     return true;
