@@ -90,6 +90,16 @@ function(askisi_web_targets)
     COMMAND ${CMAKE_COMMAND} -E touch "${fonts_out}/fonts.stamp"
     DEPENDS ${font_files} ${system_fonts} ${scene_texts} "${PROJECT_SOURCE_DIR}/scripts/web-fonts.sh" VERBATIM)
   add_custom_target(askisi-page-fonts DEPENDS "${fonts_out}/fonts.stamp")
+  # The menus draw in DejaVu Sans; the other families come when the game first asks for one (the
+  # learner's font setting), so the first frame waits for none of them: scripts/web-sounds.py lists
+  # their cut copies with the files fetched on first use, and the package leaves them out.
+  set(fetched_fonts "")
+  set(fetched_font_exclusions "")
+  foreach(f ${system_fonts})
+    get_filename_component(n "${f}" NAME)
+    list(APPEND fetched_fonts "${fonts_out}/${n}")
+    list(APPEND fetched_font_exclusions "SHELL:--exclude-file ${fonts_out}/${n}")
+  endforeach()
 
   # The sounds stay out of the content package: the page fetches each the first time it is played
   # (web/askisi-sounds.js), so the first frame waits for none. scripts/web-sounds.py copies them
@@ -100,8 +110,9 @@ function(askisi_web_targets)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(OUTPUT "${sounds_list}"
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" "${PROJECT_SOURCE_DIR}/content"
-      "${ASKISI_WEB_OUT}" "${sounds_list}"
-    DEPENDS ${sound_files} ${picture_files_for_list} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py" VERBATIM)
+      "${ASKISI_WEB_OUT}" "${sounds_list}" ${fetched_fonts}
+    DEPENDS ${sound_files} ${picture_files_for_list} "${PROJECT_SOURCE_DIR}/scripts/web-sounds.py"
+      "${fonts_out}/fonts.stamp" VERBATIM)
   add_custom_target(askisi-page-sounds DEPENDS "${sounds_list}")
   # The exercises' pictures are fetched on first use the same way (the same script lists them); the
   # folders the menus show at once (ui/, topics/) stay in the package.
@@ -125,7 +136,7 @@ function(askisi_web_targets)
     "SHELL:--exclude-file ${fonts_src}/*.ttf" "SHELL:--exclude-file ${fonts_src}/*.otf"
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/*.schema.json"
     "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/common/words/*"
-    "SHELL:--exclude-file ${fonts_out}/*.stamp" ${picture_exclusions}
+    "SHELL:--exclude-file ${fonts_out}/*.stamp" ${picture_exclusions} ${fetched_font_exclusions}
     "SHELL:--preload-file ${fonts_out}@/content/common/fonts"
     "SHELL:--preload-file ${ASKISI_WEB_HYPHEN_FILE}@/usr/share/hyphen/hyph_el_GR.dic"
     "SHELL:--pre-js ${web_dir}/askisi-pre.js"

@@ -4,7 +4,7 @@
 // the rounds interleaved (every page of a round before the next round) so that a busy machine
 // weighs on each alike:
 //   - first frame: from navigation start to the first presented frame (askisi's own mark; the peer's
-//     first love.draw; the DOM page's first contentful paint), on loopback and through a throttled
+//     first love.draw; the DOM page's first frame with its web font), on loopback and through a throttled
 //     link (chromium's own network emulation, 8 Mbit/s down and up, 20 ms latency), with the bytes
 //     received before it (every response finished by then, as sent on the wire);
 //   - per-frame work: the time inside the frame callback (emscripten's main loop iteration), median
@@ -21,7 +21,7 @@
 // 11.4.1 from npm (its single-threaded "compatibility" build, as askisi has no threads either), on a
 // copy of ../shared/peers/love-ui whose N and frame count are defaults and whose font is packed in.
 //   node scripts/web-bench.js --web build-web [--askisi build/app/askisi] [--rounds 5] [--frames 300]
-//                             [--peer love] [--mbit 8] [--only 'menu,16 buttons,1000 buttons'] [--scenes 0]
+//                             [--peer love] [--peers DIR] [--mbit 8] [--only 'start menu,16 buttons'] [--scenes 0]
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -31,10 +31,15 @@ const h = require('../tests/web/harness');
 
 const repo = path.resolve(__dirname, '..');
 const args = process.argv.slice(2);
-const opt = { web: 'build-web', rounds: '5', frames: '300', askisi: '', peer: '', only: '', mbit: '8', scenes: '1' };
+const opt = { web: 'build-web', rounds: '5', frames: '300', askisi: '', peer: '', only: '', mbit: '8', scenes: '1', peers: '' };
 for (let i = 0; i < args.length; i += 2) opt[args[i].replace(/^--/, '')] = args[i + 1];
 const web = path.resolve(opt.web);
 const rounds = Number(opt.rounds);
+// The peers' folder: --peers, else ../shared/peers beside the checkout (or beside a work tree's
+// folder of work trees).
+const peersDir = opt.peers ? path.resolve(opt.peers)
+  : [path.resolve(repo, '..', 'shared', 'peers'), path.resolve(repo, '..', '..', 'shared', 'peers')].find((d) => fs.existsSync(d)) ||
+    path.resolve(repo, '..', 'shared', 'peers');
 const frames = Number(opt.frames);
 
 function sizes() {
@@ -58,7 +63,7 @@ function sizes() {
 
 // The peers' scenes for 16 and 1000 buttons, packed as one extra content package for the page.
 function peerPackage(work) {
-  const maker = path.resolve(repo, '..', 'shared', 'peers', 'askisi-scenes.py');
+  const maker = path.join(peersDir, 'askisi-scenes.py');
   if (!fs.existsSync(maker)) return null;
   const out = path.join(work, 'peers');
   fs.rmSync(out, { recursive: true, force: true });
@@ -76,7 +81,7 @@ function peerPackage(work) {
 
 // The peer's pages for 16 and 1000 buttons: love.js from npm into the bench folder, a .love per size.
 function lovePages(work) {
-  const peerSrc = path.resolve(repo, '..', 'shared', 'peers', 'love-ui');
+  const peerSrc = path.join(peersDir, 'love-ui');
   if (!fs.existsSync(path.join(peerSrc, 'main.lua'))) return null;
   const dir = path.join(work, 'love');
   const cli = path.join(dir, 'node_modules', 'love.js', 'index.js');
@@ -144,7 +149,8 @@ function compressCopies(dir) {
 }
 
 // The same 16 buttons as plain HTML: the peer's layout, labels and timer bar, the text in the
-// page's own cut DejaVu Sans as a web font (the bytes askisi needs for its text too).
+// page's own cut DejaVu Sans as a web font (the bytes askisi needs for its text too). Its first
+// frame is the animation frame after the font is there, the first that shows the labels.
 function domPage(work) {
   const dir = path.join(work, 'dom');
   fs.rmSync(dir, { recursive: true, force: true });
@@ -171,7 +177,11 @@ button { position: absolute; height: 34px; font: inherit; text-align: left; padd
   background: #f2f2f2; border: 1px solid #1a1a1a; }
 button:hover { background: #ffe680; }
 </style></head><body><div id="bar"></div>
-${buttons}</body></html>
+${buttons}<script>
+document.fonts.load('20px "DejaVu Sans Page"').then(function () {
+  requestAnimationFrame(function () { window.benchFirstFrame = performance.now(); });
+});
+</script></body></html>
 `);
   compressCopies(dir);
   return dir;
@@ -203,17 +213,13 @@ async function measure(browser, url, kind, { mbit = 0, work = false } = {}) {
     });
   }
   await page.goto(url);
-  if (kind === 'love') {
+  if (kind === 'love' || kind === 'dom') {
     await page.waitForFunction(() => window.benchFirstFrame !== undefined, { timeout: 120000 });
-  } else if (kind === 'dom') {
-    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0, { timeout: 120000 });
   } else {
     await h.waitForFirstFrame(page);
   }
   const first = await page.evaluate((k) => {
-    const at = k === 'love' ? window.benchFirstFrame
-      : k === 'dom' ? performance.getEntriesByName('first-contentful-paint')[0].startTime
-        : window.askisiPage.firstFrameAt;
+    const at = k === 'askisi' ? window.askisiPage.firstFrameAt : window.benchFirstFrame;
     const sent = (e) => e.encodedBodySize || e.transferSize || 0;
     let bytes = 0;
     for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
@@ -245,6 +251,61 @@ async function measure(browser, url, kind, { mbit = 0, work = false } = {}) {
   }
   await context.close();
   return { first: first.at, bytes: first.bytes, work: spent };
+}
+
+// An exercise opened on a warm cache: a first visit in a fresh context installs the service worker
+// with the whole build; a second page opens the farm topic's screen from it, and a finger taps its
+// first exercise. The time runs from the tap to the end of the first frame that shows the exercise
+// with none of its files still on their way (the button's own 0.2 s before it loads included).
+async function openWarm(browser, base) {
+  const context = await browser.createBrowserContext();
+  try {
+    let page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+    page.consoleLines = [];
+    await page.goto(base);
+    await h.waitForFirstFrame(page);
+    await page.waitForFunction(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!reg || !reg.active) return false;
+      for (const n of await caches.keys()) if (await (await caches.open(n)).match('.askisi-complete')) return true;
+      return false;
+    }, { timeout: 120000, polling: 200 });
+    await page.close();
+    page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+    page.consoleLines = [];
+    page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
+    await page.goto(`${base}?start=TP_Farm`);
+    await h.waitForFirstFrame(page);
+    await h.waitFor(page, 'the farm topic with its pictures', () =>
+      !Object.entries(Module.askisiSounds.files).some(([name, f]) => f.state === 'downloading' && name.includes('/pictures/')));
+    const c = await h.centerOf(page, 'Canvas/Buttons/MP_FarmWords');
+    const started = page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          let tapped = null;
+          document.addEventListener('touchstart', () => {
+            if (tapped === null) tapped = performance.now();
+          }, { capture: true });
+          Module.postMainLoop = () => {
+            if (tapped === null) return;
+            const at = performance.now();
+            const scene = JSON.parse(UTF8ToString(Module._askisi_web_state())).scene;
+            const waiting = Object.entries(Module.askisiSounds.files).some(
+              ([name, f]) => f.state === 'downloading' && name.includes('/pictures/'));
+            if (scene === 'MP_FarmWords' && !waiting) {
+              Module.postMainLoop = null;
+              resolve(at - tapped);
+            }
+          };
+        })
+    );
+    await page.touchscreen.tap(c.x, c.y);
+    return await started;
+  } finally {
+    await context.close();
+  }
 }
 
 const spread = (v, digits = 0) =>
@@ -283,6 +344,7 @@ const spread = (v, digits = 0) =>
     for (const r of runs.filter((r) => r.row === 'start menu' || r.row === '16 buttons'))
       runs.push({ ...r, row: `${r.row} at ${mbit} Mbit/s`, mbit, work: false });
   }
+  runs.push({ row: 'an exercise opened, warm cache', who: 'askisi', url: askisi, kind: 'open' });
   const keep = opt.only ? opt.only.split(',') : null;
   const chosen = keep ? runs.filter((r) => keep.some((k) => r.row.startsWith(k))) : runs;
 
@@ -292,7 +354,7 @@ const spread = (v, digits = 0) =>
   try {
     for (let round = 0; round < rounds; round++) {
       for (const r of chosen) {
-        const m = await measure(browser, r.url, r.kind, r);
+        const m = r.kind === 'open' ? { first: await openWarm(browser, r.url), bytes: 0, work: [] } : await measure(browser, r.url, r.kind, r);
         const res = results.get(`${r.row}|${r.who}`);
         res.first.push(m.first);
         res.bytes.push(m.bytes / 1024);
@@ -330,17 +392,18 @@ const spread = (v, digits = 0) =>
     return a && b && f(a).length && f(b).length ? (median(f(a)) / median(f(b))).toFixed(2) : '-';
   };
   const pad = (t, n) => String(t).padEnd(n);
+  const width = 50;
   console.log(`\n== askisi, love.js and a DOM page in chromium (headless, swiftshader, 1280x720): median of ${rounds} interleaved rounds (min-max)`);
-  console.log(pad('', 44) + who.map((w) => pad(w, 24)).join('') + 'askisi/love.js  askisi/DOM');
+  console.log(pad('', width) + who.map((w) => pad(w, 24)).join('') + 'askisi/love.js  askisi/DOM');
   for (const row of rows) {
     const line = (label, f, digits) =>
-      console.log(pad(label, 44) + who.map((w) => pad(cell(row, w, (r) => spread(f(r), digits)), 24)).join('') +
+      console.log(pad(label, width) + who.map((w) => pad(cell(row, w, (r) => spread(f(r), digits)), 24)).join('') +
         pad(ratio(row, 'love.js', f), 16) + ratio(row, 'DOM page', f));
-    line(`first frame, ${row} (ms)`, (r) => r.first, 0);
+    line(row.startsWith('an exercise') ? 'exercise opened, warm cache: tap to frame (ms)' : `first frame, ${row} (ms)`, (r) => r.first, 0);
     if (row.includes('Mbit/s')) line(`  received before it (KB)`, (r) => r.bytes, 0);
     if ([...results.keys()].some((k) => k.startsWith(`${row}|`) && results.get(k).workMedians.length)) {
       line(`  work per frame, median (ms)`, (r) => r.workMedians, 2);
-      console.log(pad(`  work per frame, p99 of all frames (ms)`, 44) +
+      console.log(pad(`  work per frame, p99 of all frames (ms)`, width) +
         who.map((w) => pad(cell(row, w, (r) => (r.work.length ? p99(r.work).toFixed(2) : '-')), 24)).join(''));
     }
   }

@@ -11,7 +11,12 @@ which the page makes each file as it starts, zeros in place of the rest. Files a
 they change, and files no longer in CONTENT leave OUT/content. With --package-pictures, prints the
 pictures left out, one a line, for the page build to exclude from its package.
 
-  web-sounds.py CONTENT OUT LIST_JS
+Each FONT (a cut-down font of the families the settings offer beside DejaVu Sans) is left out of the
+package too: copied to OUT/content/common/fonts/ and listed with nothing kept, so the page makes it
+as zeros and fetches it when the game first asks for that family (engine/backend/sdl/TextCache.cpp
+draws the family's texts in DejaVu Sans until then).
+
+  web-sounds.py CONTENT OUT LIST_JS [FONT...]
   web-sounds.py --package-pictures CONTENT
 """
 import base64
@@ -25,6 +30,7 @@ SOUND_ENDINGS = ('.wav', '.ogg')  # exactly as the page build leaves them out of
 OGG_KEPT = 64
 PNG_KEPT = 33  # the signature and the IHDR chunk: the picture's size, read before decoding
 PICTURES = 'common/pictures'
+FONTS = 'common/fonts'
 PACKAGED_PICTURE_FOLDERS = ('ui', 'topics')  # shown by the menus at once: they stay in the package
 
 
@@ -90,11 +96,17 @@ def main():
         for rel in fetched_pictures(sys.argv[2]):
             print(os.path.join(sys.argv[2], rel))
         return
-    if len(sys.argv) != 4:
-        sys.exit('usage: web-sounds.py CONTENT OUT LIST_JS  |  web-sounds.py --package-pictures CONTENT')
-    content, out, list_js = sys.argv[1:]
+    if len(sys.argv) < 4:
+        sys.exit('usage: web-sounds.py CONTENT OUT LIST_JS [FONT...]  |  web-sounds.py --package-pictures CONTENT')
+    content, out, list_js = sys.argv[1:4]
     out_content = os.path.join(out, 'content')
-    listed, pictures = {}, {}
+    listed, pictures, fonts = {}, {}, {}
+    for font in sys.argv[4:]:
+        with open(font, 'rb') as f:
+            data = f.read()
+        rel = FONTS + '/' + os.path.basename(font)
+        write_if_changed(os.path.join(out_content, rel), data)
+        fonts['/content/' + rel] = {'size': len(data), 'keep': []}
     for folder, dirs, files in os.walk(content):
         dirs.sort()
         for name in sorted(files):
@@ -108,18 +120,20 @@ def main():
         for folder, dirs, files in os.walk(out_content, topdown=False):
             for name in files:
                 rel = os.path.relpath(os.path.join(folder, name), out_content).replace(os.sep, '/')
-                if '/content/' + rel not in listed and '/content/' + rel not in pictures:
+                if not any('/content/' + rel in kind for kind in (listed, pictures, fonts)):
                     os.remove(os.path.join(folder, name))
             if folder != out_content and not os.listdir(folder):
                 os.rmdir(folder)
     text = ('// Made by scripts/web-sounds.py: the sounds and pictures the page fetches on first use.\n'
             'Module.askisiSoundFiles = ' + json.dumps(listed, ensure_ascii=False, separators=(',', ':')) + ';\n'
-            'Module.askisiPictureFiles = ' + json.dumps(pictures, ensure_ascii=False, separators=(',', ':')) + ';\n')
+            'Module.askisiPictureFiles = ' + json.dumps(pictures, ensure_ascii=False, separators=(',', ':')) + ';\n'
+            'Module.askisiFontFiles = ' + json.dumps(fonts, ensure_ascii=False, separators=(',', ':')) + ';\n')
     write_if_changed(list_js, text.encode('utf-8'))
     total = sum(v['size'] for v in listed.values())
     pictures_total = sum(v['size'] for v in pictures.values())
-    print(f'web-sounds: {len(listed)} sounds, {total // 1024} KB, and {len(pictures)} pictures, '
-          f'{pictures_total // 1024} KB, fetched on first use')
+    fonts_total = sum(v['size'] for v in fonts.values())
+    print(f'web-sounds: {len(listed)} sounds, {total // 1024} KB, {len(pictures)} pictures, '
+          f'{pictures_total // 1024} KB, and {len(fonts)} fonts, {fonts_total // 1024} KB, fetched on first use')
 
 
 if __name__ == '__main__':

@@ -1,7 +1,8 @@
 // Linked in front of the game's module (--pre-js), after the lists scripts/web-sounds.py makes
-// (Module.askisiSoundFiles and Module.askisiPictureFiles: per file its size and the bytes the game
-// reads before it needs the rest). The sounds and the exercises' pictures are not in the content
-// package, so the first frame waits for none of them. Each file is made as the game starts: its
+// (Module.askisiSoundFiles, Module.askisiPictureFiles and Module.askisiFontFiles: per file its size
+// and the bytes the game reads before it needs the rest). The sounds, the exercises' pictures and
+// the fonts of the other families are not in the content package, so the first frame waits for
+// none of them. Each file is made as the game starts: its
 // header, then zeros (silence) in place of the rest, so the scenes find it and know a sound's length
 // as on the desktop. The first time the game plays a sound or draws a picture, its bytes are fetched
 // (from the service worker's cache after one visit) and written over it; until then the game keeps
@@ -17,7 +18,7 @@ var askisiSounds = (Module.askisiSounds = {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  var list = Object.assign({}, Module.askisiSoundFiles || {}, Module.askisiPictureFiles || {});
+  var list = Object.assign({}, Module.askisiSoundFiles || {}, Module.askisiPictureFiles || {}, Module.askisiFontFiles || {});
   Object.keys(list).forEach(function (path) {
     var entry = list[path];
     var bytes = new Uint8Array(entry.size);

@@ -191,10 +191,11 @@ struct WebBuild {
   fs::path dir;
   std::string js;    // askisi.js
   std::string data;  // askisi.data
-  std::pair<size_t, size_t> filesAt, soundsAt, picturesAt;
+  std::pair<size_t, size_t> filesAt, soundsAt, picturesAt, fontsAt;
   Json files;     // the content package's list: {"files": [{"filename", "start", "end"}...], ...}
   Json sounds;    // path -> {"size", "keep"}: the sounds fetched on first use
   Json pictures;  // path -> {"size", "keep"}: the exercises' pictures, fetched on first use too
+  Json fonts;     // path -> {"size", "keep"}: the other font families, fetched on first use too
 };
 
 WebBuild ReadWebBuild(const fs::path& dir) {
@@ -206,6 +207,7 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   web.filesAt = JsonObjectAfter(web.js, "loadPackage(");
   web.soundsAt = JsonObjectAfter(web.js, "askisiSoundFiles");
   web.picturesAt = JsonObjectAfter(web.js, "askisiPictureFiles");
+  web.fontsAt = JsonObjectAfter(web.js, "askisiFontFiles");
   if (web.filesAt.first == std::string::npos || web.soundsAt.first == std::string::npos)
     throw PackageError(js.string() +
                        " holds no list of its content and sounds: is it the page's game from `make web`?");
@@ -217,11 +219,14 @@ WebBuild ReadWebBuild(const fs::path& dir) {
         web.picturesAt.first == std::string::npos
             ? Json::object()
             : Json::parse(web.js.substr(web.picturesAt.first, web.picturesAt.second - web.picturesAt.first));
+    web.fonts = web.fontsAt.first == std::string::npos
+                    ? Json::object()
+                    : Json::parse(web.js.substr(web.fontsAt.first, web.fontsAt.second - web.fontsAt.first));
   } catch (const std::exception& e) {
     throw PackageError(js.string() + ": its content list does not read as JSON (" + e.what() + ")");
   }
   if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object() ||
-      !web.pictures.is_object())
+      !web.pictures.is_object() || !web.fonts.is_object())
     throw PackageError(js.string() + ": its content list has no \"files\"");
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
@@ -725,12 +730,13 @@ PackageResult MakePackage(const PackageOptions& o) {
   }
   files["remote_package_size"] = data.size();
   std::vector<std::pair<std::string, std::string>> entries;  // zip name -> bytes
-  // The files fetched on first use that the scenes need, each under its ASCII name.
-  auto fetchedOf = [&](const Json& list) {
+  // The files fetched on first use that the scenes need (every font: the learner picks one), each
+  // under its ASCII name.
+  auto fetchedOf = [&](const Json& list, bool all) {
     Json kept = Json::object();
     for (const auto& [name, entry] : list.items()) {
       const std::string rel = name.substr(9);
-      if (!SafeContentPath(name) || !sel.contentFiles.count(rel)) continue;
+      if (!SafeContentPath(name) || (!all && !sel.contentFiles.count(rel))) continue;
       packed.insert(rel);
       const std::string zipName = AsciiPackageName(name.substr(1));
       Json e = entry;
@@ -740,7 +746,8 @@ PackageResult MakePackage(const PackageOptions& o) {
     }
     return kept;
   };
-  const Json sounds = fetchedOf(web.sounds), pictures = fetchedOf(web.pictures);
+  const Json sounds = fetchedOf(web.sounds, false), pictures = fetchedOf(web.pictures, false),
+             fonts = fetchedOf(web.fonts, true);
   for (const std::string& rel : sel.contentFiles)
     if (!packed.count(rel))
       throw PackageError(dataLabel + ": content/" + rel +
@@ -750,10 +757,10 @@ PackageResult MakePackage(const PackageOptions& o) {
   // The lists are replaced from the last in the script to the first, so each earlier one's place
   // still holds.
   std::vector<std::pair<std::pair<size_t, size_t>, std::string>> lists = {
-      {web.filesAt, files.dump(-1, ' ', true)},
-      {web.soundsAt, sounds.dump(-1, ' ', true)},
-      {web.picturesAt, pictures.dump(-1, ' ', true)}};
-  if (web.picturesAt.first == std::string::npos) lists.pop_back();
+      {web.filesAt, files.dump(-1, ' ', true)}, {web.soundsAt, sounds.dump(-1, ' ', true)}};
+  if (web.picturesAt.first != std::string::npos)
+    lists.push_back({web.picturesAt, pictures.dump(-1, ' ', true)});
+  if (web.fontsAt.first != std::string::npos) lists.push_back({web.fontsAt, fonts.dump(-1, ' ', true)});
   std::sort(lists.begin(), lists.end(),
             [](const auto& a, const auto& b) { return a.first.first > b.first.first; });
   for (const auto& [at, text] : lists)

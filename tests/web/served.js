@@ -1,5 +1,6 @@
-// The page served as `make serve-web` serves it (scripts/web-serve.py), with the compressed copies
-// the build writes beside its files:
+// What the page downloads and how: served as `make serve-web` serves it (scripts/web-serve.py), with
+// the compressed copies the build writes beside its files, and the font families beside DejaVu Sans
+// fetched only when the game asks for one:
 //   node tests/web/served.js CASE --web BUILD_WEB_DIR --work SCRATCH_DIR
 'use strict';
 const assert = require('assert/strict');
@@ -111,6 +112,64 @@ const cases = {
       }
       assert.equal((await h.state(page)).scene, 'CS_StartMenu');
       await h.waitFor(page, 'the service worker active with the build cached whole', keptWhole, undefined, 30000);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  },
+
+  // The settings screen's first frame comes while every other family's font file is held at the
+  // server, and none is asked for; choosing OpenDyslexic, then Gentium Plus asks for each family's
+  // files (regular and bold at once), the game drawing on in DejaVu Sans meanwhile; once they come
+  // the labels are drawn in Gentium Plus.
+  async 'fonts-on-first-use'(o) {
+    const list = fs.readFileSync(path.join(o.web, 'askisi.js'), 'utf8').match(/askisiFontFiles\s*=\s*(\{.*?\});/);
+    assert.ok(list, 'askisi.js lists no fonts fetched on first use');
+    const fonts = Object.keys(JSON.parse(list[1]));
+    const family = (name) => fonts.filter((f) => path.basename(f).startsWith(name));
+    assert.equal(family('GentiumPlus').length, 2, `the fonts fetched on first use: ${fonts.join(', ')}`);
+    assert.equal(family('OpenDyslexic').length, 2, `the fonts fetched on first use: ${fonts.join(', ')}`);
+    const packed = fs.readFileSync(path.join(o.web, 'askisi.js'), 'utf8');
+    for (const f of fonts) assert.ok(!new RegExp(`"filename":\\s*"${f}"`).test(packed), `${f} is still in the content package`);
+
+    const server = await h.serve(o.web);
+    for (const f of fonts) server.hold.add(path.basename(f));
+    // Without the service worker, whose install fetches every file of the build: what the server
+    // is asked for is what the game asks for.
+    const browser = await h.launch(path.join(o.work, 'profile'));
+    try {
+      const page = await h.openGame(browser, `${server.url}?start=CS_Settings&no-offline`);
+      assert.deepEqual(server.requests.filter((r) => fonts.includes(r)), [], 'no font asked for before a family is chosen');
+      // What the server was asked for is known here, not in the page: waited for by polling it.
+      const askedFor = (names, what) =>
+        new Promise((resolve, reject) => {
+          const t0 = Date.now();
+          const poll = () => {
+            if (names.every((n) => server.requests.includes(n))) return resolve();
+            if (Date.now() - t0 > 15000) return reject(new Error(`${what} not asked for: ${server.requests.join(', ')}`));
+            setTimeout(poll, 50);
+          };
+          poll();
+        });
+      const choice = await h.centerOf(page, 'Canvas/Rows/Font/Choice');
+      await page.mouse.click(choice.x, choice.y);
+      await askedFor(family('OpenDyslexic'), "OpenDyslexic's files");
+      await page.mouse.click(choice.x, choice.y);
+      await askedFor(family('GentiumPlus'), "Gentium Plus's files");
+      const dump = await h.state(page);
+      assert.equal(h.preference(dump, 'Appearance.Font'), 'GentiumPlus');
+      // Still held: the game draws on, in DejaVu Sans.
+      await h.frames(page, 3);
+      const before = await h.canvasShot(page, path.join(o.work, 'gentium-held.png'));
+      server.release();
+      await h.waitFor(page, 'the Gentium Plus files there', (names) =>
+        names.every((n) => Module.askisiSounds.files[n] && Module.askisiSounds.files[n].state === 'arrived'), family('GentiumPlus'));
+      await h.frames(page, 3);
+      const after = await h.canvasShot(page, path.join(o.work, 'gentium-arrived.png'));
+      const diff = await h.comparePictures(page, before.toString('base64'), after.toString('base64'));
+      assert.ok(diff.differing > 0.001, `the labels did not change once Gentium Plus came (${JSON.stringify(diff)})`);
+      const log = (await h.state(page)).log || [];
+      assert.ok(!JSON.stringify(log).includes('did not come'), 'no font reported missing');
     } finally {
       await browser.close();
       server.close();

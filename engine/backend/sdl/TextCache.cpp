@@ -14,6 +14,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/backend/sdl/Hyphenator.h"
+#include "engine/backend/sdl/WebFetchedFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
 #include "engine/ui/TextLabel.h"
@@ -534,6 +535,26 @@ int TextCache::Family(const std::string& name, const std::string& text) {
   FamilyFaces& f = families_[i];
   // Family numbers share a font key with the pixel size and style (below 1 << 16).
   if (f.regular.empty() || i + 1 >= 0x8000) return 0;
+  // The page fetches a family's files when it is first asked for (WebFetchedFiles), all at once:
+  // until they are there its texts are drawn in the default family, and nothing about them is
+  // remembered. A face whose file did not come is dropped (a bold one is then made from the regular).
+  if (!f.whole) {
+    bool waiting = false;
+    for (std::string* face : {&f.regular, &f.bold, &f.italic, &f.boldItalic}) {
+      std::string why;
+      const FetchedFileState state =
+          face->empty() ? FetchedFileState::ready : WebFetchedFileState(*face, &why);
+      if (state == FetchedFileState::downloading) waiting = true;
+      if (state == FetchedFileState::failed) {
+        Log::Warning("The font file " + *face + " did not come: " + why +
+                     "; its texts are drawn in DejaVu Sans");
+        face->clear();
+      }
+    }
+    if (waiting) return 0;
+    f.whole = true;
+    if (f.regular.empty()) return 0;
+  }
   const int family = static_cast<int>(i) + 1;
   auto known = f.covers.find(text);
   if (known == f.covers.end()) {

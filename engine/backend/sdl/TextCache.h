@@ -105,6 +105,7 @@ class TextCache {
   struct FamilyFaces {
     std::string name, regular, bold, italic, boldItalic;
     std::unordered_map<std::string, bool> covers;  // text -> every letter has a glyph
+    bool whole = false;                            // its files are all there (the page fetches them)
   };
   std::vector<FamilyFaces> families_;
   std::unordered_map<uint32_t, TTF_Font*> fonts_;
