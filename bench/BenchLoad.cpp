@@ -2,8 +2,10 @@
 // scene of 100,000 objects (buttons, each a tinted picture, a Button and a Greek label on a child,
 // as the peers' load draws them). Each iteration reads and parses the file with nlohmann alone,
 // then loads it through the content folder (read, parse while building, set the values, resolve
-// the pictures); the counters give both times and their ratio. A second case makes the same scene
-// in code, the floor under any loader. Prints figures; asserts nothing.
+// the pictures); the counters give both times and their ratio. A second case also installs the
+// loaded scene in an engine with the UI (creation, enable and start steps: what a player waits
+// for before its first frame). A third makes the same scene in code, the floor under any loader.
+// Prints figures; asserts nothing.
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 
 using namespace askisi;
@@ -123,6 +126,53 @@ void BM_LoadAgainstParse(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_LoadAgainstParse)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndInstallAgainstParse(benchmark::State& state) {
+  RegisterAllTypes();
+  LoadFolder folder(static_cast<int>(state.range(0)));
+  const fs::path file = folder.root / "PERF_load.scene.json";
+  Engine engine;
+  InstallUi(engine);
+  double parseMs = 0, loadMs = 0, installMs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Json raw = Json::parse(ReadAllText(file.string(), kMaxSceneFileBytes));
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(raw);
+    ContentFolder content(folder.root);
+    auto t2 = std::chrono::steady_clock::now();
+    SceneLoadResult r = content.Load("PERF_load");
+    auto t3 = std::chrono::steady_clock::now();
+    if (!r.scene || !r.assetErrors.empty()) {
+      state.SkipWithError("the generated scene did not load cleanly");
+      break;
+    }
+    engine.InstallScene(std::move(r.scene));
+    auto t4 = std::chrono::steady_clock::now();
+    parseMs += Ms(t1 - t0);
+    loadMs += Ms(t3 - t2);
+    installMs += Ms(t4 - t3);
+    state.SetIterationTime(std::chrono::duration<double>(t4 - t2).count());
+    state.PauseTiming();
+    // The teardown is not part of the load: an empty scene replaces it, and a step frees it.
+    engine.InstallScene(std::make_unique<Scene>("empty"));
+    engine.Step(0);
+    raw = Json();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0) {
+    state.counters["parse_ms"] = parseMs / n;
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["install_ms"] = installMs / n;
+    state.counters["load_install_per_parse"] = parseMs > 0 ? (loadMs + installMs) / parseMs : 0;
+  }
+}
+BENCHMARK(BM_LoadAndInstallAgainstParse)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor under any loader: the same scene made in code, with the values already typed (no text,
 // no JSON), against the parse of its file. What a load costs beyond parse + build is the loader's.

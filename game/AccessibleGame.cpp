@@ -12,6 +12,7 @@
 #include "engine/ui/TextInputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/dragdrop/DragDropManager.h"
+#include "game/dragdrop/DropTally.h"
 #include "game/dragdrop/KeyboardDragDrop.h"
 #include "game/dragdrop/ObjectSettings.h"
 #include "game/dragdrop/PanelSettings.h"
@@ -67,6 +68,8 @@ void Piece(const SceneObject& o, AccessibleNode& node) {
   DragDropManager* ddm = DragDropManager::DDM.get();
   if (!piece || !ddm) return;
   node.pickable = true;
+  // On its way back from a refused drop it cannot be taken, as under a finger.
+  if (!piece->CanPickUp()) node.disabled = true;
   const std::string on = DragDropManager::GetObjectPanel(piece->Id);
   for (const auto& panel : ddm->AllPanels)
     if (panel && !on.empty() && panel->Id == on && !panel->Owner().GetComponent<ObjectSettings>()) {
@@ -112,7 +115,25 @@ void Panels(askisi::Engine& engine, std::vector<askisi::AccessibleExtra>& out) {
   DragDropManager* ddm = DragDropManager::DDM.get();
   auto* keys = engine.FindComponent<KeyboardDragDrop>();
   if (!ddm || !engine.InPlay(*ddm)) return;
+  // Once every piece is placed the end panel is over the screen, and the panels are done with.
+  for (DropTally* tally : engine.FindComponents<DropTally>())
+    if (tally->done && tally->donePanel && tally->donePanel->ActiveInHierarchy()) return;
   askisi::Ref<KeyboardDragDrop> keysRef(keys);
+  // The piece in hand lies under what catches a tap anywhere else (which puts it back), so the
+  // walk leaves it out; it stays in the tree, held, and pressing it again puts it back.
+  if (ObjectSettings* held = keys ? keys->Held() : nullptr)
+    if (askisi::UiRect* rect = held->Owner().GetUiRect()) {
+      askisi::AccessibleExtra e;
+      e.node.id = held->Owner().Id();
+      e.node.path = held->Owner().Path();
+      e.node.name = askisi::FoundName(held->Owner());
+      e.node.rect = askisi::ScreenRectOf(*rect);
+      e.node.pickable = e.node.selected = true;
+      e.activate = [keysRef] {
+        if (keysRef) keysRef->PutBack();
+      };
+      out.push_back(std::move(e));
+    }
   for (size_t i = 0; i < ddm->AllPanels.size(); ++i) {
     PanelSettings* panel = ddm->AllPanels[i].get();
     if (!panel || !panel->IsActiveAndEnabled()) continue;

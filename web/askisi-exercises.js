@@ -28,11 +28,17 @@
     return JSON.parse(m.ccall(name, 'string', ['string'], [text]));
   }
 
+  var hideTimer = null;
   function tell(text) {
     var notice = document.getElementById('notice');
     if (!notice) return;
     notice.textContent = text;
     notice.hidden = !text;
+    // Read, then out of the child's way.
+    if (hideTimer) clearTimeout(hideTimer);
+    hideTimer = setTimeout(function () {
+      if (notice.textContent === text) notice.hidden = true;
+    }, 8000);
   }
 
   function refuse(text) {

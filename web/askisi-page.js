@@ -291,15 +291,29 @@
       var waiting = reg && reg.waiting;
       if (!waiting) return;
       return new Promise(function (resolve) {
+        var settled = false;
+        function stay() {
+          if (settled) return;
+          settled = true;
+          navigator.serviceWorker.removeEventListener('controllerchange', restart);
+          resolve();
+        }
+        function restart() {
+          if (settled) return;
+          settled = true;
+          location.reload();
+        }
+        // Listened for before the question is asked: the worker takes over right after it answers,
+        // and the change may reach the page before the answer does.
+        navigator.serviceWorker.addEventListener('controllerchange', restart);
         // A worker that does not answer (stopped, or of a build that does not know the question)
-        // leaves the page on the build it has.
-        setTimeout(resolve, 3000);
+        // leaves the page on the build it has; so does one that said it takes over and did not.
+        var timer = setTimeout(stay, 3000);
         var channel = new MessageChannel();
         channel.port1.onmessage = function (event) {
-          if (!event.data || !event.data.activating) return resolve();
-          navigator.serviceWorker.addEventListener('controllerchange', function () {
-            location.reload();
-          });
+          if (!event.data || !event.data.activating) return stay();
+          clearTimeout(timer);
+          timer = setTimeout(stay, 10000);
         };
         waiting.postMessage({ type: 'activate-if-alone' }, [channel.port2]);
       });

@@ -4,7 +4,7 @@
 //   AskisiQrReader.mount(element, { importCode })   builds the reader's form inside element
 // Every element with data-askisi-qr-reader is given one when the page has loaded. importCode(text)
 // returns the game's answer {ok, added, known, part, parts} or {ok: false, error}; by default the
-// page's own game is asked (askisi_import_results).
+// game of the page or of one of its frames is asked (askisi_import_results).
 (function () {
   'use strict';
 
@@ -38,9 +38,27 @@
     return said;
   }
 
+  // The game that keeps the results: the page's own, or the one in a frame of the page (the
+  // studio plays the game beside its form), once it draws.
+  function findGame() {
+    var windows = [window];
+    for (var i = 0; i < window.frames.length; i++) windows.push(window.frames[i]);
+    for (var k = 0; k < windows.length; k++) {
+      try {
+        var w = windows[k];
+        if (w.Module && typeof w.Module._askisi_import_results === 'function' && w.askisiPage &&
+          w.askisiPage.firstFrameAt !== null)
+          return w.Module;
+      } catch (e) {
+        // a frame of another origin
+      }
+    }
+    return null;
+  }
+
   function gameImport(text) {
-    var M = window.Module;
-    if (!M || !M.ccall || !M.calledRun) return { ok: false, error: TEXT.noGame };
+    var M = findGame();
+    if (!M) return { ok: false, error: TEXT.noGame };
     return JSON.parse(M.ccall('askisi_import_results', 'string', ['string'], [text]));
   }
 

@@ -503,6 +503,8 @@
 
   var timer = null;
   function changed() {
+    // What was shared is the exercise as it was: a changed one is shared again.
+    if (!$('shared').hidden && JSON.stringify(data()) !== sharedData) $('shared').hidden = true;
     if (timer) clearTimeout(timer);
     timer = setTimeout(preview, 300);
     try {
@@ -551,8 +553,10 @@
     return new URL('index.html', location.href).href;
   }
 
+  var sharedData = '';
   function share() {
     var d = data();
+    sharedData = JSON.stringify(d);
     if (!save()) return;
     var own = d.rows.some(function (r) {
       return r.some(function (c) {

@@ -12,6 +12,7 @@
 #include "app/commands/SchemaWriter.h"
 #include "app/commands/ScriptParser.h"
 #include "app/commands/ScriptRunner.h"
+#include "app/commands/Share.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextForms.h"
 #include "engine/scenefile/ContentCheck.h"
@@ -294,6 +295,7 @@ int RunAskisi(const std::vector<std::string>& args, const Backends& backends, st
       {"schema", [&](const CommandLine& c) { return Schema(c, out, err); }},
       {"export", [&](const CommandLine& c) { return Export(c, out, err); }},
       {"new", [&](const CommandLine& c) { return New(c, out, err); }},
+      {"share", [&](const CommandLine& c) { return ShareExercise(c, out, err); }},
   };
   for (auto& [name, run] : commands)
     if (cl.command == name) return run(cl);

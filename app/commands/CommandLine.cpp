@@ -37,6 +37,7 @@ const std::vector<CommandForm>& Commands() {
       {"schema", {"out"}, {}, 0},
       {"export", {"csv", "data"}, {"csv"}, 0},
       {"new", {"content", "pairs", "title", "instruction"}, {"pairs"}, 2, {"menu"}, 2, "KIND NAME"},
+      {"share", {"content", "base", "png", "title"}, {}, 1, {}, 1, "SCENE"},
       {"help", {}, {}, 0},
   };
   return forms;
@@ -113,6 +114,7 @@ const Option* FindOption(const std::string& name) {
       {"seed", nullptr, ReadSeed},        {"frames", nullptr, ReadFrames},
       {"size", nullptr, ReadSize},        {"lrs", &CommandLine::lrs},
       {"lrs-netrc", &CommandLine::lrsNetrc}, {"mastery", nullptr, ReadMastery},
+      {"base", &CommandLine::base},       {"png", &CommandLine::png},
   };
   for (const Option& o : options)
     if (name == o.name) return &o;
@@ -242,6 +244,10 @@ usage:
 )") + NewExerciseKinds("        ") +
          R"(  askisi package --format scorm12|scorm2004|zip --out FILE.zip (--scenes A,B,... | --menu) [...]
       pack the web build with some exercises for a school's platform (askisi package --help)
+  askisi share SCENE [--base URL] [--png FILE] [--title TEXT] [--content DIR]
+      print the link of an exercise askisi new made (its data in the link, never its scene
+      file), beginning with --base (default https://askisi.invalid/: set your school's own), and
+      with --png write its QR code as a picture; see docs/sharing.md
   askisi --help
 
 options:

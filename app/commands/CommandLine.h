@@ -11,13 +11,16 @@
 namespace askisi {
 
 struct CommandLine {
-  std::string command;  // "run", "play", "shot", "check", "describe", "schema", "export", "new" or "help"
+  std::string
+      command;  // "run", "play", "shot", "check", "describe", "schema", "export", "new", "share" or "help"
   std::string content, start, data, script, out;
   std::string pairs;        // new: the pair list (CSV or tab-separated)
   std::string title;        // new: the menu button's text
   std::string instruction;  // new: what the exercise's screen says to do
   std::string format;       // describe: "text" (default) or "markdown"
   std::string csv;          // export: the CSV file to write
+  std::string base;         // share: the address the link begins with ("": askisi.invalid)
+  std::string png;          // share: the QR code's picture to write
   // run, play: the learning record store's xAPI endpoint (else the setting "lrsEndpoint"), the
   // netrc file with its credential (else "lrsNetrc", else ~/.netrc), the share that passes
   std::string lrs, lrsNetrc;

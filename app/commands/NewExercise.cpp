@@ -106,11 +106,11 @@ const Ordered* ParentOf(const Ordered& j, const std::string& name) {
   return nullptr;
 }
 
-// Whether a menu button's level is one a child plays from: an exercise (a scene of `exercises`) or a
-// topic screen (TP_), which lists exercises.
-bool LeadsToExercises(const std::string& level, const std::vector<std::string>& exercises) {
-  return level.rfind("TP_", 0) == 0 ||
-         std::find(exercises.begin(), exercises.end(), level) != exercises.end();
+// Whether the scene a menu button loads is one a child plays from: an exercise (a scene of
+// `exercises`) or a topic screen (TP_), which lists exercises.
+bool LeadsToExercises(const std::string& scene, const std::vector<std::string>& exercises) {
+  return scene.rfind("TP_", 0) == 0 ||
+         std::find(exercises.begin(), exercises.end(), scene) != exercises.end();
 }
 
 // The name of the last button of the group that holds `templateScene`'s button which loads an
@@ -199,7 +199,7 @@ std::string MenuWithButton(const std::string& menuFile, const std::string& templ
     for (size_t p = button.find(from); p != std::string::npos; p = button.find(from, p + to.size()))
       button.replace(p, from.size(), to);
   };
-  // Every mention of the copied scene in the button (its name, paths, the level it loads, keys
+  // Every mention of the copied scene in the button (its name, paths, the scene it loads, keys
   // named after it) names the new scene; then the label's text is the title.
   replaceAll(source, scene);
   // A topic tile's picture is its topic's: the exercise's button goes without it.

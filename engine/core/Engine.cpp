@@ -41,22 +41,18 @@ Engine* Engine::CurrentOrNull() {
   return current;
 }
 
-void Engine::Guard(const Component* c, const char* step, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    std::string what = std::string("Failure in the ") + step;
-    if (c)
-      what += std::string(" of a component on ") + (c->OwnerPtr() ? c->Owner().Path() : std::string("?"));
-    Log::Error(what + ": " + e.what());
-  }
+void Engine::ReportFailure(const Component* c, const char* step, const std::exception& e) {
+  std::string what = std::string("Failure in the ") + step;
+  if (c) what += std::string(" of a component on ") + (c->OwnerPtr() ? c->Owner().Path() : std::string("?"));
+  Log::Error(what + ": " + e.what());
 }
 
 // --- lifecycle
 
-void Engine::CreateAndEnable(Component* c) {
+void Engine::CreateAndEnable(Component* c, bool active) {
   if (c->destroyed_) return;
-  bool isPlacement = dynamic_cast<Placement*>(c) != nullptr;
+  // An object's placement is its first component and the one it points to.
+  const bool isPlacement = c->owner_ && c == c->owner_->placement_;
   if (!c->created_) {
     SceneObject::TreeChanged();
     c->created_ = true;
@@ -69,7 +65,7 @@ void Engine::CreateAndEnable(Component* c) {
     }
     Guard(c, "creation step", [c] { c->OnCreate(); });
   }
-  if (!c->enabledState_ && !c->destroyed_ && c->OwnerPtr()->ActiveInHierarchy()) {
+  if (!c->enabledState_ && !c->destroyed_ && (active || c->OwnerPtr()->ActiveInHierarchy())) {
     c->enabledState_ = true;
     Guard(c, "enable step", [c] { c->OnEnable(); });
   }
@@ -88,6 +84,7 @@ void Engine::OnBecameActive(SceneObject* obj) {
 }
 
 void Engine::OnBecameInactive(SceneObject* obj) {
+  ++hidings_;
   for (auto* o : Subtree(obj))
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -322,10 +319,16 @@ void Engine::TearDown(Scene& s) {
 void Engine::Activate(Scene& s) {
   s.live_ = true;
   SceneObject::TreeChanged();
-  s.Visit([this](SceneObject* o) {
+  // Most objects have a component beside their placement that takes frame steps and a start.
+  updateList_.reserve(updateList_.size() + s.ObjectCount());
+  pendingStart_.reserve(pendingStart_.size() + s.ObjectCount());
+  // Walked down from the roots through active objects only, so each one reached is active in
+  // the hierarchy, unless a step on the way hid something (then each asks again).
+  const uint64_t hidings = hidings_;
+  s.Visit([this, hidings](SceneObject* o) {
     if (!o->ActiveSelf()) return false;
     for (size_t i = 0; i < o->components_.size(); ++i)
-      CreateAndEnable(o->components_[i].get());
+      CreateAndEnable(o->components_[i].get(), hidings_ == hidings);
     return true;
   });
 }

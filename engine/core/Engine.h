@@ -163,11 +163,22 @@ class Engine {
   // Runs fn and logs a failure it does not handle, naming the step and the component's object
   // ("Failure in the start step of a component on Canvas/Menu: ..."); without a component, the
   // step alone ("Failure in the input phase: ...").
-  void Guard(const Component* c, const char* step, const std::function<void()>& fn);
+  template <class F>
+  void Guard(const Component* c, const char* step, F&& fn) {
+    // A template rather than a std::function: a scene's install runs this for every step of every
+    // component, and a std::function made each time is most of what a step with nothing to do costs.
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportFailure(c, step, e);
+    }
+  }
 
  private:
+  void ReportFailure(const Component* c, const char* step, const std::exception& e);
   SceneObject* Create(const std::string& name, SceneObject* parent, bool uiRect);
-  void CreateAndEnable(Component* c);
+  // `active`: the owner is known to be active in the hierarchy (the caller walked down to it).
+  void CreateAndEnable(Component* c, bool active = false);
   void DestroyPending();
   void DestroyNow(SceneObject* obj);
   void TearDown(Scene& s);
@@ -182,7 +193,9 @@ class Engine {
   const Scene* retiring_ = nullptr;  // while its teardown runs: destructions leave its objects be
   std::vector<Component*> updateList_;
   std::vector<Component*> pendingStart_;
-  uint64_t startsRun_ = 0;  // how many OnStarts have run, so a Step can tell that one ran
+  uint64_t startsRun_ = 0;
+  uint64_t hidings_ = 0;  // objects hidden so far (OnBecameInactive calls)  // how many OnStarts have run, so
+                          // a Step can tell that one ran
   bool layoutKept_ = false;
   Vec2 layoutKeptSize_{};
   std::vector<SceneObject*> pendingDestroy_;

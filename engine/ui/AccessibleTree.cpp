@@ -318,23 +318,22 @@ bool FocusAccessible(Engine& engine, uint64_t id) {
 }
 
 bool ActivateAccessible(Engine& engine, uint64_t id) {
-  SceneObject* o = ObjectWithId(engine, id);
-  if (Selectable* s = o ? o->GetComponent<Selectable>() : nullptr) {
-    if (!s->IsSelectable()) return false;
-    if (EventSystem* es = EventSystem::Current()) es->SetSelected(o);
-    Ref<Selectable> alive(s);
-    engine.Guard(s, "activation", [&] {
-      if (alive) alive->OnSubmit();
-    });
-    return true;
-  }
-  Walk walk = WalkTree(engine, true);
-  for (AccessibleExtra& e : walk.extras)
+  // What the game put in the tree itself goes first: it says what pressing it does now (a piece
+  // in hand is put back, where Submit on the piece would do something else).
+  for (AccessibleExtra& e : WalkTree(engine, true).extras)
     if (e.node.id == id && e.activate) {
       engine.Guard(nullptr, "activation", e.activate);
       return true;
     }
-  return false;
+  SceneObject* o = ObjectWithId(engine, id);
+  Selectable* s = o ? o->GetComponent<Selectable>() : nullptr;
+  if (!s || !s->IsSelectable()) return false;
+  if (EventSystem* es = EventSystem::Current()) es->SetSelected(o);
+  Ref<Selectable> alive(s);
+  engine.Guard(s, "activation", [&] {
+    if (alive) alive->OnSubmit();
+  });
+  return true;
 }
 
 }  // namespace askisi

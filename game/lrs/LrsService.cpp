@@ -2,6 +2,7 @@
 // returns); sending is a separate step of each frame.
 #include "game/lrs/LrsService.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -32,6 +33,10 @@ class LrsFrameSystem : public FrameSystem {
  public:
   void InputPhase(Engine&) override {
     if (LrsService* s = LrsService::Current()) s->Pump();
+  }
+  double QuietFor(const Engine&) const override {
+    const LrsService* s = LrsService::Current();
+    return s ? s->QuietFor() : Component::kQuiet;
   }
 };
 
@@ -129,6 +134,12 @@ void LrsService::Pump() {
   } catch (const std::exception& e) {
     Log::Error(std::string("Sending to the learning record store: ") + e.what());
   }
+}
+
+double LrsService::QuietFor() const {
+  if (sender_->Busy() || transport_->InFlight() > 0) return 0.1;
+  if (sender_->Waiting() == 0) return Component::kQuiet;
+  return std::max(0.0, sender_->NextTry() - SteadySeconds());
 }
 
 bool LrsService::Drain(double seconds) {

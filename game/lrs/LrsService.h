@@ -44,6 +44,9 @@ class LrsService : public LearningListener {
   static void Finish(double seconds = 5);
 
   void Pump();
+  // Seconds until Pump has something to do by itself: a request on its way is looked at every
+  // tenth of a second, waiting statements at their next try; kQuiet when nothing waits.
+  double QuietFor() const;
   // Sends until nothing waits or `seconds` have passed (the end of a run); true when nothing waits.
   bool Drain(double seconds);
 

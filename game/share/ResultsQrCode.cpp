@@ -119,8 +119,8 @@ void ResultsQrCode::Show() {
   const float side = static_cast<float>(matrix->size + 2 * kQuietModules);
   auto place = [side](askisi::SceneObject& c, const askisi::QrRect& r) {
     askisi::UiRect* m = c.GetUiRect();
-    m->SetAnchors({(kQuietModules + r.x) / side, 1 - (kQuietModules + r.y + r.h) / side, (kQuietModules + r.x + r.w) / side,
-                   1 - (kQuietModules + r.y) / side});
+    m->SetAnchors({(kQuietModules + r.x) / side, 1 - (kQuietModules + r.y + r.h) / side,
+                   (kQuietModules + r.x + r.w) / side, 1 - (kQuietModules + r.y) / side});
     m->pivot = {0.5f, 0.5f};
     m->anchoredPosition = {0, 0};
     m->sizeDelta = {0, 0};

@@ -103,7 +103,7 @@ const char* kScene = R"({
       "components": [ { "type": "Canvas" } ],
       "children": [ { "name": "Hidden", "active": false, "rect": { "size": [10, 10] } },
                     { "name": "HiddenField", "active": false, "rect": { "size": [10, 10] },
-                      "components": [ { "type": "TextInputField" } ] } ] }
+                      "components": [ { "type": "TextInputField" }, { "type": "AccessibleName", "name": "Όνομα" } ] } ] }
   ]
 })";
 

@@ -42,6 +42,36 @@ TEST(Mix, MusicAndTheTimeUpAndGameOverSoundsAddUpWithoutClipping) {
   EXPECT_EQ(r.clipped, 0u) << "samples cut off at full scale";
 }
 
+// A picture-and-sound exercise played with the menu's music going on: the sound card's select
+// sound and spoken word, then the right pair's sound, all heard over the music and none of it cut
+// off. The same run without the two picks is the music alone, measured over the same stretch.
+TEST(Mix, TheSpokenWordAndTheEffectsSoundOverTheMusicWithoutClipping) {
+  auto play = [](bool pick, Recording& r) {
+    RecordedRun run;
+    run.start = "CS_StartMenu";
+    run.storedVolume = 1;
+    run.frames = 100;
+    run.fromSample = 44100 * 2 * 12 / 60;  // from the picks on (frame 12), both channels
+    run.afterStep = [pick](Engine& engine, int frame) {
+      if (frame == 5) RunLines(engine, "load MP_FarmSounds\n");
+      if (pick && frame == 12) RunLines(engine, "call Canvas/SecondGroup/Pair0 Button Click\n");
+      if (pick && frame == 40) RunLines(engine, "call Canvas/FirstGroup/Pair0 Button Click\n");
+    };
+    PlayRecorded(run, r);
+  };
+  Recording music, picked;
+  ASSERT_NO_FATAL_FAILURE(play(false, music));
+  ASSERT_NO_FATAL_FAILURE(play(true, picked));
+  ASSERT_GT(picked.samples, 44100u) << "the disk driver recorded too little to judge";
+  EXPECT_GT(music.rms, 200.0) << "no music under the exercise";
+  // The word and the two effects add clearly to the music's energy over the same stretch.
+  EXPECT_GT(picked.rms, 1.3 * music.rms)
+      << "the word and the effects were barely heard: " << picked.rms << " against the music's " << music.rms;
+  EXPECT_EQ(picked.clipped, 0u) << "samples cut off at full scale";
+  RecordProperty("music_rms", std::to_string(music.rms));
+  RecordProperty("picked_rms", std::to_string(picked.rms));
+}
+
 }  // namespace
 }  // namespace askisi::testing
 

@@ -1,8 +1,9 @@
-// The start menu, the name entry, the quiz and the drag-and-drop screens laid out as a phone held
-// upright (390 x 844) and a tablet (1024 x 768) show them: every button a finger can press is at
-// least 44 x 44 pixels, every text is drawn inside its box, and no text runs into another text or
-// into a button it does not belong to. The texts are measured as the renderer draws them (the same
-// fit, the same font).
+// Every screen (the start menu and a topic, every exercise, the name entry, the quiz, the
+// results, progress, high-score and settings screens) laid out as a phone held upright
+// (390 x 844), a tablet (1024 x 768) and a desktop window show them: every button a finger can
+// press is at least 44 x 44 pixels and whole on the screen, every text is drawn inside its box at
+// 12 pixels or more, and no text runs into another text or into a button it does not belong to.
+// The texts are measured as the renderer draws them (the same fit, the same font).
 #if ASKISI_PLAYER_TESTS
 
 #include <algorithm>
@@ -70,24 +71,28 @@ const Screen kNamedScreens[] = {
     {"CS_Settings", ""},
 };
 
-// Every sorting and words-under-pictures board: the pieces' words lie side by side under their
-// pictures, and must not run into each other.
-std::vector<std::string> Boards() {
+// Every shipped exercise as it opens: the sorting and words-under-pictures boards, whose pieces'
+// words lie side by side under their pictures, and every matching exercise, whose instruction
+// may be long.
+std::vector<std::string> Exercises() {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kSource + "/content/dragdrop")) {
-    std::string file = entry.path().filename().string();
-    if (file.rfind("DD_", 0) == 0) names.push_back(file.substr(0, file.find('.')));
-  }
+  for (const char* folder : {"/content/dragdrop", "/content/matching"})
+    for (const auto& entry : fs::directory_iterator(kSource + folder)) {
+      std::string file = entry.path().filename().string();
+      if (file.rfind("DD_", 0) == 0 || file.rfind("MP_", 0) == 0)
+        names.push_back(file.substr(0, file.find('.')));
+    }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-// The smallest text a child reads on a phone held upright, in screen (CSS) pixels.
-constexpr int kSmallestPhoneText = 12;
+// The smallest text a child or a teacher reads on any of the screens, a phone held upright
+// included, in screen (CSS) pixels.
+constexpr int kSmallestText = 12;
 
 std::vector<Screen> Screens() {
   std::vector<Screen> all(std::begin(kNamedScreens), std::end(kNamedScreens));
-  for (const std::string& board : Boards())
+  for (const std::string& board : Exercises())
     if (std::none_of(all.begin(), all.end(), [&](const Screen& s) { return s.start == board; }))
       all.push_back({board, ""});
   return all;
@@ -223,10 +228,8 @@ TEST_P(PhoneLayout, TargetsAreFingerSizedAndTextsStayInsideAndApart) {
     for (size_t i = 0; i < texts.size(); ++i) {
       const DrawnText& a = texts[i];
       EXPECT_TRUE(a.fits) << "«" << a.text << "» (" << a.owner->name << ") runs past its box";
-      if (size.width < size.height) {
-        EXPECT_GE(a.pixels, kSmallestPhoneText)
-            << "«" << a.text << "» (" << a.owner->Path() << ") is drawn at " << a.pixels << " px";
-      }
+      EXPECT_GE(a.pixels, kSmallestText)
+          << "«" << a.text << "» (" << a.owner->Path() << ") is drawn at " << a.pixels << " px";
       for (size_t j = i + 1; j < texts.size(); ++j)
         EXPECT_FALSE(Overlap(a.box, texts[j].box))
             << "«" << a.text << "» runs into «" << texts[j].text << "»";

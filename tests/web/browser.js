@@ -163,7 +163,10 @@ function secondBuild(web, dir) {
 }
 
 // In a page: asks the browser to look for a new worker now and waits until its install ends;
-// gives the new worker's state ("redundant" when its install failed).
+// gives the new worker's state ("redundant" when its install failed, "unchanged" when the server's
+// worker is the one the browser runs). An install the browser began by itself (it looks again after
+// a navigation, a while later) got the files the server had then: it is waited out first, so that
+// what is given is the install of the files served now.
 async function updateWorker() {
   const reg = await navigator.serviceWorker.getRegistration();
   const settled = (w) =>
@@ -174,10 +177,15 @@ async function updateWorker() {
       w.addEventListener('statechange', check);
       check();
     });
-  if (reg.installing) return settled(reg.installing);
-  const found = new Promise((resolve) => reg.addEventListener('updatefound', () => resolve(reg.installing), { once: true }));
+  if (reg.installing) {
+    const state = await settled(reg.installing);
+    if (state !== 'redundant') return state; // it found every file whole: the new build
+  }
+  let fresh = null;
+  reg.addEventListener('updatefound', () => (fresh = fresh || reg.installing));
   await reg.update().catch(() => {});
-  return settled(reg.installing || (await found));
+  const worker = fresh || reg.installing || reg.waiting;
+  return worker ? settled(worker) : 'unchanged';
 }
 
 const cases = {

@@ -70,6 +70,23 @@ async function decodeInPage(page, png) {
   }, png.toString('base64'));
 }
 
+// The exercise's title as the progress screen names it (its scene file's table of titles).
+function titleOf(scene) {
+  const file = path.join(__dirname, '../../content/records/RC_Progress.scene.json');
+  const find = (list) => {
+    for (const o of list || []) {
+      for (const c of o.components || []) {
+        const t = c.type === 'ProgressScreen' && (c.titles || []).find((e) => e.scene === scene);
+        if (t) return t.title;
+      }
+      const f = find(o.children);
+      if (f) return f;
+    }
+    return null;
+  };
+  return find(JSON.parse(fs.readFileSync(file, 'utf8')).objects);
+}
+
 async function csvOf(page, work) {
   const downloads = path.join(work, `downloads-${Date.now()}`);
   fs.mkdirSync(downloads, { recursive: true });
@@ -205,7 +222,7 @@ const cases = {
       assert.equal(rows.length, 1, `one row: ${JSON.stringify(rows)}`);
       const [name, exercise, started, seconds, score, maxScore, mistakes, level, finished] = learnerRows[0];
       const row = rows[0];
-      assert.deepEqual([row[0], row[1], row[2]], [name, exercise, 'Κουίζ']);
+      assert.deepEqual([row[0], row[1], row[2]], [name, exercise, titleOf(exercise)]);
       assert.equal(`${row[3].replace(' ', 'T')}${row[10].replace('UTC', '')}`, started, 'the start time and its offset');
       assert.deepEqual(row.slice(4, 10), [String(seconds), String(score), String(mistakes), String(level),
         finished ? 'ναι' : 'όχι', String(maxScore)]);
@@ -225,6 +242,12 @@ const cases = {
         ['a zip bomb', deflated(' '.repeat(100000)), 'πολύ μεγάλη'],
         ['not JSON', deflated('<html><script>alert(1)</script></html>'), 'δεν περιέχει άσκηση'],
         ['not ours', 'https://example.org/#top', 'δεν περιέχει άσκηση'],
+        ['an unknown kind', deflated(JSON.stringify({ v: 1, kind: 'run-script', title: 'x', rows: [['a', 'b']] })),
+          'Άγνωστο είδος άσκησης'],
+        ['a scene file in disguise', deflated(fs.readFileSync(path.join(__dirname, '../../content/matching/MP_Opposites.scene.json'))),
+          'αρχείο σκηνής'],
+        ['a picture named by a path out of the library',
+          deflated(JSON.stringify({ v: 1, kind: 'picture-word', title: 'x', rows: [['../../../etc/passwd', 'λέξη']] })), 'δεν είναι εικόνα της βιβλιοθήκης'],
       ];
       for (const [what, link, message] of hostile) {
         const answer = JSON.parse(await teacher.evaluate((l) => Module.ccall('askisi_open_link', 'string', ['string'], [l]), link));
@@ -234,8 +257,8 @@ const cases = {
       const opened = JSON.parse(await teacher.evaluate((l) => Module.ccall('askisi_open_link', 'string', ['string'], [l]),
         `${server.url}index.html${good.link}`));
       assert.equal(opened.data.title, '<img src=x onerror=alert(1)>', 'markup in a name comes back as the same text');
-      const svg = await teacher.evaluate((t) => Module.ccall('askisi_qr_svg', 'string', ['string'], [t]), good.link);
-      assert.match(svg, /^<svg [^>]*role="img"/);
+      const svg = JSON.parse(await teacher.evaluate((t) => Module.ccall('askisi_qr_svg', 'string', ['string'], [t]), good.link));
+      assert.match(svg.svg, /^<svg [^>]*role="img"/);
       await tap(teacher, 'Canvas/Progress/Back');
       await h.waitFor(teacher, 'the game still plays: the menu opens', () =>
         JSON.parse(Module.UTF8ToString(Module._askisi_web_state())).scene === 'CS_StartMenu');

@@ -221,6 +221,8 @@ async function teacher(o) {
     return walk(d.objects).components['Zorbel.ZRBGameController'].pairsLeft === n - 1;
   }, before);
   const previewed = exerciseOf(await dumpIn(frame));
+  // Pictures of each step for docs/authoring.md (in the case's scratch folder).
+  fs.writeFileSync(path.join(o.work, 'studio-preview.png'), await page.screenshot({ type: 'png' }));
 
   // Saved among the learner's own exercises, then shared.
   await page.click('#save');
@@ -234,8 +236,16 @@ async function teacher(o) {
   fs.writeFileSync(path.join(o.work, 'studio-shared.png'), shot);
   const read = await readQr(page, shot);
   if (read !== link) throw new Error(`jsQR read ${JSON.stringify(read)} from the screenshot, not the link ${link}`);
-  const printed = await page.pdf({ format: 'A4' });
-  fs.writeFileSync(path.join(o.work, 'studio-print.pdf'), printed);
+  fs.writeFileSync(path.join(o.work, 'studio-share.png'), await (await page.$('#shared')).screenshot({ type: 'png' }));
+  // On paper: the title, the code and the link, nothing of the form.
+  await page.emulateMediaType('print');
+  const paper = await page.evaluate(() => {
+    const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none' && document.getElementById(id).getClientRects().length > 0;
+    return { title: shown('shared-name'), code: shown('qr-image'), form: shown('form'), preview: shown('preview') };
+  });
+  if (!paper.title || !paper.code || paper.form || paper.preview) throw new Error(`printed: ${JSON.stringify(paper)}`);
+  fs.writeFileSync(path.join(o.work, 'studio-print.png'), await page.screenshot({ type: 'png', fullPage: true }));
+  await page.emulateMediaType(null);
 
   // A second exercise: two pictures from the library by word, one of the teacher's own.
   await page.click('#new');
@@ -245,6 +255,7 @@ async function teacher(o) {
     await page.click(`#rows-body tr:nth-child(${row + 1}) td:nth-child(2) button`);
     await page.type('#picture-search', word);
     await page.waitForSelector('#picture-list button.pick');
+    if (row === 0) fs.writeFileSync(path.join(o.work, 'studio-library.png'), await page.screenshot({ type: 'png' }));
     await page.click('#picture-list button.pick');
   }
   const ownFile = path.join(o.work, 'own.png');

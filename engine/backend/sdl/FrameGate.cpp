@@ -37,7 +37,7 @@ bool FrameGate::Present(uint64_t look, bool windowAsked) {
 }
 
 double FrameGate::Sleep(bool input, double quiet) const {
-  if (input || still_ < kStillFrames || !(quiet >= kShortestSleep)) return 0;
+  if (!MaySleep(input) || !(quiet >= kShortestSleep)) return 0;
   return quiet;
 }
 

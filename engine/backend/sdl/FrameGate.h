@@ -34,6 +34,8 @@ class FrameGate {
   // events came before this frame; `quiet`: how long nothing is due (Engine::QuietFor and what the
   // backend waits for).
   double Sleep(bool input, double quiet) const;
+  // Whether Sleep may answer more than 0 (so that the quiet time need not be asked for at all).
+  bool MaySleep(bool input) const { return !input && still_ >= kStillFrames; }
   int Presented() const { return presented_; }
 
  private:

@@ -149,7 +149,7 @@ class PlayerLoop {
       lastEnd_ = end;
     }
     if (options_.afterFrame) options_.afterFrame(frame_);
-    sleep_ = options_.drawOnlyChanges ? gate_.Sleep(input, Quiet()) : 0;
+    sleep_ = options_.drawOnlyChanges && gate_.MaySleep(input) ? gate_.Sleep(input, Quiet()) : 0;
     return !(options_.maxFrames > 0 && frame_ >= options_.maxFrames);
   }
 
