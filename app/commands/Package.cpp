@@ -238,6 +238,14 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object() ||
       !web.pictures.is_object() || !web.fonts.is_object())
     throw PackageError(js.string() + ": its content list has no \"files\"");
+  // The page's minifier writes an offset in a short form of its own (281e3 for 281000): a whole
+  // number in any form is the number it is.
+  for (Json& f : web.files["files"])
+    for (const char* key : {"start", "end"})
+      if (f.is_object() && f.contains(key) && f[key].is_number_float()) {
+        const double v = f[key].get<double>();
+        if (v >= 0 && v <= 9007199254740992.0 && std::floor(v) == v) f[key] = static_cast<size_t>(v);
+      }
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
         !IsOffset(f["start"]) || !IsOffset(f["end"]) || f["end"].get<size_t>() < f["start"].get<size_t>() ||
