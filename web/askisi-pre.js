@@ -237,11 +237,27 @@ function askisiLetGo(claimant) {
 }
 
 function askisiStop() {
+  Module.askisiStopped = true;  // the game, asleep between frames, then stays paused
   if (Module.pauseMainLoop) Module.pauseMainLoop();
   var sdl = Module.SDL2;
   if (sdl && sdl.audioContext && sdl.audioContext.suspend) sdl.audioContext.suspend();
 }
 Module.askisiStop = askisiStop;
+
+// The game sleeps while nothing on its screen moves; the page's own calls into it (a new exercise,
+// a scene opened, a field focused by a screen reader) may change what it shows, so each wakes it.
+Module.postRun = Module.postRun || [];
+Module.postRun.push(function () {
+  Object.keys(Module).forEach(function (name) {
+    var call = Module[name];
+    if (name.indexOf('_askisi_') !== 0 || name === '_askisi_wake' || typeof call !== 'function') return;
+    Module[name] = function () {
+      var result = call.apply(this, arguments);
+      if (Module._askisi_wake) Module._askisi_wake();
+      return result;
+    };
+  });
+});
 
 function askisiReleased() {
   var st = askisiStorage;

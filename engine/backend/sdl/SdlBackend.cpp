@@ -259,6 +259,8 @@ struct WebSleep {
   }
   void Wake() {
     if (!asleep) return;
+    // The page stopped the game for good (another tab took the store over).
+    if (EM_ASM_INT({ return Module.askisiStopped ? 1 : 0; })) return;
     asleep = false;
     if (timer) emscripten_clear_timeout(timer);
     timer = 0;
@@ -278,9 +280,20 @@ struct WebSleep {
  private:
   float slept_ = 0;
 };
+WebSleep& Sleeper() {
+  static WebSleep sleeper;
+  return sleeper;
+}
 #endif
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The page calls this after each of its calls into the game (see askisi-pre.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void askisi_wake() {
+  Sleeper().Wake();
+}
+#endif
 
 std::vector<std::string> DefaultFontDirectories() {
   std::vector<std::string> dirs{"content/common/fonts"};
@@ -392,7 +405,7 @@ int RunSdlPlayer(Engine& engine, const PlayerOptions& options, std::string* erro
 #if defined(__EMSCRIPTEN__)
   // The browser owns the loop: one frame per requestAnimationFrame (vsync-paced by the browser).
   // Nothing is torn down, a page ends by being closed; the engine must outlive this call.
-  static WebSleep sleeper;
+  WebSleep& sleeper = Sleeper();
   sleeper.loop = loop.release();
   SDL_AddEventWatch(&WebSleep::OnEvent, &sleeper);
   emscripten_set_main_loop_arg(&WebSleep::Frame, &sleeper, 0, 0);

@@ -194,7 +194,7 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
     }
   ++frame_;
   lastLook_ = look_;
-  lastWaited_ = waited_;
+  lastWaited_ = waited_ || texts_.TakeFamilyWaited();
   engine_ = nullptr;
 }
 
