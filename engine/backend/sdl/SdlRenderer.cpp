@@ -129,6 +129,7 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
   screenHeight_ = screen.y;
   look_ = 0xcbf29ce484222325ULL;
   waited_ = false;
+  texts_.ClearWaited();
   Mark(static_cast<uint64_t>(outW) << 32 | static_cast<uint32_t>(outH));
   Mark(Rgb(background));
   clips_.clear();
@@ -194,7 +195,7 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
     }
   ++frame_;
   lastLook_ = look_;
-  lastWaited_ = waited_;
+  lastWaited_ = waited_ || texts_.Waited();
   engine_ = nullptr;
 }
 

@@ -551,7 +551,10 @@ int TextCache::Family(const std::string& name, const std::string& text) {
         face->clear();
       }
     }
-    if (waiting) return 0;
+    if (waiting) {
+      waited_ = true;
+      return 0;
+    }
     f.whole = true;
     if (f.regular.empty()) return 0;
   }

@@ -85,6 +85,10 @@ class TextCache {
   // Drops every text (they are rendered again when next asked for).
   void Clear();
   size_t Size() const { return entries_.size(); }
+  // Whether a text was drawn in the default family since the last ClearWaited because its own
+  // family's files are still on their way (the page's fetch): it changes when they come.
+  bool Waited() const { return waited_; }
+  void ClearWaited() { waited_ = false; }
   // How many texts have been laid out and rendered since the cache was made.
   int64_t Renders() const { return renders_; }
 
@@ -128,6 +132,7 @@ class TextCache {
   size_t turn_ = 0;
   uint64_t turnFrame_ = ~uint64_t{0};
   int64_t renders_ = 0;
+  bool waited_ = false;
 };
 
 }  // namespace askisi
