@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/core/Engine.h"
 #include "engine/scenefile/ContentFolder.h"
 #include "game/authoring/ExerciseData.h"
@@ -28,6 +30,14 @@ const char* Refused(const std::string& why) {
 std::filesystem::path Content() {
   auto* folder = dynamic_cast<askisi::ContentFolder*>(askisi::AssetResolver::Current());
   return folder ? folder->Root() : std::filesystem::path("/content");
+}
+
+// A scene loaded from the page, between frames: the player may be asleep (nothing moved on the
+// screen it had), and an event is what wakes it, so that the new scene starts moving at once.
+void WakePlayer() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
 }
 
 // The data as JSON, or why not.
@@ -62,6 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_preview_exercise(const char* 
   askisi::Engine* engine = askisi::Engine::CurrentOrNull();
   if (!engine) return Refused("Το παιχνίδι δεν έχει ξεκινήσει ακόμη.");
   if (!engine->LoadSceneNow(askisi::kPreviewExerciseScene, &error)) return Refused(error);
+  WakePlayer();
   return Answer({{"ok", true}, {"scene", askisi::kPreviewExerciseScene}});
 }
 
@@ -104,6 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* askisi_open_scene(const char* scene)
   std::string error;
   if (!engine) return Refused("Το παιχνίδι δεν έχει ξεκινήσει ακόμη.");
   if (!engine->LoadSceneNow(scene ? scene : "", &error)) return Refused(error);
+  WakePlayer();
   return Answer({{"ok", true}, {"scene", engine->SceneName()}});
 }
 #endif

@@ -41,7 +41,8 @@ for (const web of webs) {
     console.log(`${f.padEnd(12)} ${kb(bytes.length)}  ${kb(gz)}  ${kb(br)}`);
   }
   console.log(`${'all three'.padEnd(12)} ${kb(total[0])}  ${kb(total[1])}  ${kb(total[2])}`);
-  // The sounds a build fetches on first use, beside the page rather than in its package.
+  // The files a build fetches on first use (sounds, pictures, fonts), beside the page rather than
+  // in its package; their compressed copies are left out.
   const later = path.join(web, 'content');
   if (fs.existsSync(later)) {
     let sounds = [0, 0, 0, 0];
@@ -49,7 +50,7 @@ for (const web of webs) {
       for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
         const p = path.join(dir, e.name);
         if (e.isDirectory()) walk(p);
-        else {
+        else if (!/\.(br|gz)$/.test(e.name)) {
           const bytes = fs.readFileSync(p);
           sounds = [sounds[0] + 1, sounds[1] + bytes.length, sounds[2] + zlib.gzipSync(bytes, { level: 9 }).length,
             sounds[3] + zlib.brotliCompressSync(bytes).length];
@@ -57,7 +58,7 @@ for (const web of webs) {
       }
     };
     walk(later);
-    console.log(`${(sounds[0] + ' sounds').padEnd(12)} ${kb(sounds[1])}  ${kb(sounds[2])}  ${kb(sounds[3])}   (fetched on first use)`);
+    console.log(`${(sounds[0] + ' files').padEnd(12)} ${kb(sounds[1])}  ${kb(sounds[2])}  ${kb(sounds[3])}   (fetched on first use)`);
   }
 }
 

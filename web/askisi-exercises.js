@@ -7,7 +7,8 @@
 
   var MAX_FILE_BYTES = 4 << 20;
   var MAX_PICTURE_BYTES = 512 << 10;
-  var OWN_NAME = /^own\/[0-9a-f]{16}\.png$/;
+  var MAX_SOUND_BYTES = 1 << 20;
+  var OWN_NAME = /^own\/[0-9a-f]{16}\.(png|wav)$/;
 
   var exercises = (window.askisiExercises = {
     opened: null, // {scene, title} of the exercise last opened from a link or a file
@@ -92,6 +93,11 @@
     keep(r.data);
   }
 
+  function isWav(bytes) {
+    var text = String.fromCharCode.apply(null, bytes.subarray(0, 12));
+    return text.slice(0, 4) === 'RIFF' && text.slice(8, 12) === 'WAVE';
+  }
+
   function isPng(bytes) {
     var sig = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
     for (var i = 0; i < sig.length; i++) if (bytes[i] !== sig[i]) return false;
@@ -138,8 +144,10 @@
         refuse('Το αρχείο «' + name + '» είναι χαλασμένο (μια εικόνα του δεν διαβάζεται).');
         return;
       }
-      if (bytes.length > MAX_PICTURE_BYTES || !isPng(bytes)) {
-        refuse('Το αρχείο «' + name + '» έχει εικόνα που δεν είναι PNG ή είναι πολύ μεγάλη.');
+      var wav = /\.wav$/.test(n);
+      if (bytes.length > (wav ? MAX_SOUND_BYTES : MAX_PICTURE_BYTES) || !(wav ? isWav(bytes) : isPng(bytes))) {
+        refuse('Το αρχείο «' + name + '» έχει ' + (wav ? 'ηχογράφηση που δεν είναι WAV' : 'εικόνα που δεν είναι PNG') +
+          ' ή είναι πολύ μεγάλη.');
         return;
       }
       pictures.push({ name: n, bytes: bytes });

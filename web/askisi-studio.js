@@ -15,6 +15,8 @@
     saved: null, // the scene of the exercise last saved
     link: '', // the link last shared
     editing: null, // true: this tab edits; false: another tab does
+    listening: 0, // seconds recorded so far while recording
+    recorded: null, // the recording last kept (own/….wav)
   });
 
   var MAX_PICTURE_BYTES = 8 << 20; // a file to pick from
@@ -162,6 +164,17 @@
       input.dataset.column = String(i);
       input.addEventListener('input', changed);
       td.appendChild(input);
+      if (c.sound) {
+        var rec = document.createElement('button');
+        rec.type = 'button';
+        rec.className = 'record';
+        rec.textContent = 'Ηχογράφησε';
+        rec.setAttribute('aria-label', 'Ηχογράφησε τη φωνή σου, γραμμή ' + (body.rows.length + 1));
+        rec.addEventListener('click', function () {
+          record(input, rec);
+        });
+        td.appendChild(rec);
+      }
       if (c.picture) {
         input.className = 'picture-path';
         var img = document.createElement('img');
@@ -466,7 +479,7 @@
               .then(function (png) {
                 return crypto.subtle.digest('SHA-256', png).then(function (d) {
                   var name = 'own/' + hex(d).slice(0, 16) + '.png';
-                  var stored = keepOwnPicture(name, new Uint8Array(png));
+                  var stored = keepOwnFile(name, new Uint8Array(png));
                   if (stored) return problem(stored);
                   ownPictures[name] = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
                   return name;
@@ -483,9 +496,9 @@
       });
   }
 
-  // Writes the picture where the game finds it now (its content folder) and where it keeps it (the
-  // learner's data, which the page stores in the browser). Why not, or ''.
-  function keepOwnPicture(name, bytes) {
+  // Writes a picture or a recording where the game finds it now (its content folder) and where it
+  // keeps it (the learner's data, which the page stores in the browser). Why not, or ''.
+  function keepOwnFile(name, bytes) {
     var m = game();
     if (!m) return 'Το παιχνίδι της προεπισκόπησης δεν έχει ξεκινήσει ακόμη.';
     try {
@@ -494,9 +507,133 @@
       m.FS.writeFile('/content/' + name, bytes);
       m.FS.writeFile('/data/exercises/' + name, bytes);
     } catch (e) {
-      return 'Η εικόνα δεν χωρά στον χώρο του φυλλομετρητή (' + e + ').';
+      return 'Δεν χωρά στον χώρο του φυλλομετρητή (' + e + ').';
     }
     return '';
+  }
+
+  // --- the teacher's own voice ------------------------------------------------------------------
+  // Recorded from the microphone as plain samples and kept as a WAV file, which the game plays
+  // as it plays its own spoken words (a browser's recorder gives compressed formats it does not).
+
+  var MAX_RECORD_SECONDS = 10;
+  var RECORD_RATE = 22050;
+  var recording = null;
+
+  function wavOf(samples, rate) {
+    var out = new DataView(new ArrayBuffer(44 + samples.length * 2));
+    var put = function (at, text) {
+      for (var i = 0; i < text.length; i++) out.setUint8(at + i, text.charCodeAt(i));
+    };
+    put(0, 'RIFF');
+    out.setUint32(4, 36 + samples.length * 2, true);
+    put(8, 'WAVE');
+    put(12, 'fmt ');
+    out.setUint32(16, 16, true);
+    out.setUint16(20, 1, true);
+    out.setUint16(22, 1, true);
+    out.setUint32(24, rate, true);
+    out.setUint32(28, rate * 2, true);
+    out.setUint16(32, 2, true);
+    out.setUint16(34, 16, true);
+    put(36, 'data');
+    out.setUint32(40, samples.length * 2, true);
+    for (var i = 0; i < samples.length; i++) {
+      var v = Math.max(-1, Math.min(1, samples[i]));
+      out.setInt16(44 + i * 2, v < 0 ? v * 0x8000 : v * 0x7fff, true);
+    }
+    return new Uint8Array(out.buffer);
+  }
+
+  function stopRecording() {
+    var r = recording;
+    if (!r) return;
+    recording = null;
+    clearTimeout(r.limit);
+    r.node.disconnect();
+    r.source.disconnect();
+    r.stream.getTracks().forEach(function (t) {
+      t.stop();
+    });
+    r.context.close();
+    r.button.textContent = 'Ηχογράφησε';
+    // Down to the game's rate by averaging each step's samples.
+    var step = r.context.sampleRate / RECORD_RATE;
+    var total = r.chunks.reduce(function (n, c) {
+      return n + c.length;
+    }, 0);
+    var all = new Float32Array(total);
+    var at = 0;
+    r.chunks.forEach(function (c) {
+      all.set(c, at);
+      at += c.length;
+    });
+    var samples = new Float32Array(Math.floor(total / step));
+    for (var i = 0; i < samples.length; i++) {
+      var from = Math.floor(i * step),
+        to = Math.max(from + 1, Math.floor((i + 1) * step)),
+        sum = 0;
+      for (var k = from; k < to; k++) sum += all[k];
+      samples[i] = sum / (to - from);
+    }
+    if (samples.length < RECORD_RATE / 10) {
+      say('problem', 'Η ηχογράφηση ήταν πολύ σύντομη· πάτησε «Ηχογράφησε», μίλησε και μετά πάτησε «Σταμάτα».');
+      return;
+    }
+    var wav = wavOf(samples, RECORD_RATE);
+    crypto.subtle.digest('SHA-256', wav).then(function (d) {
+      var name = 'own/' + hex(d).slice(0, 16) + '.wav';
+      var stored = keepOwnFile(name, wav);
+      if (stored) {
+        say('problem', stored);
+        return;
+      }
+      r.input.value = name;
+      studio.recorded = name;
+      say('status', 'Η ηχογράφηση φυλάχτηκε (' + (samples.length / RECORD_RATE).toFixed(1) + ' δευτερόλεπτα).');
+      changed();
+    });
+  }
+
+  function record(input, button) {
+    if (recording) {
+      stopRecording();
+      return;
+    }
+    var media = navigator.mediaDevices;
+    if (!media || !media.getUserMedia) {
+      say('problem', 'Αυτός ο φυλλομετρητής δεν ηχογραφεί (δεν δίνει πρόσβαση σε μικρόφωνο).');
+      return;
+    }
+    media.getUserMedia({ audio: true }).then(
+      function (stream) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        var context = new Context();
+        var source = context.createMediaStreamSource(stream);
+        var node = context.createScriptProcessor(4096, 1, 1);
+        var r = { stream: stream, context: context, source: source, node: node, chunks: [], input: input, button: button };
+        studio.listening = 0;
+        node.onaudioprocess = function (e) {
+          r.chunks.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+          studio.listening += e.inputBuffer.duration;
+        };
+        source.connect(node);
+        node.connect(context.destination);
+        r.limit = setTimeout(stopRecording, MAX_RECORD_SECONDS * 1000);
+        recording = r;
+        button.textContent = 'Σταμάτα';
+        say('status', 'Ηχογραφώ… (το πολύ ' + MAX_RECORD_SECONDS + ' δευτερόλεπτα· πάτησε «Σταμάτα» όταν τελειώσεις)');
+      },
+      function (e) {
+        var refused = e && (e.name === 'NotAllowedError' || e.name === 'SecurityError');
+        say(
+          'problem',
+          refused
+            ? 'Ο φυλλομετρητής δεν επέτρεψε το μικρόφωνο. Επίτρεψέ το στις ρυθμίσεις του φυλλομετρητή για αυτή τη σελίδα και δοκίμασε ξανά.'
+            : 'Δεν βρέθηκε μικρόφωνο (' + ((e && e.name) || 'σφάλμα') + ').'
+        );
+      }
+    );
   }
 
   // --- preview, save, share ----------------------------------------------------------------------
@@ -579,8 +716,8 @@
     $('link').value = link;
     var qr = $('qr');
     qr.textContent = '';
-    var m = game();
-    var text = m && m._askisi_qr_svg ? m.ccall('askisi_qr_svg', 'string', ['string'], [link]) : '';
+    var code = call('askisi_qr_svg', link);
+    var text = code.ok ? code.svg : '';
     if (text) {
       // The code drawn by the game's own code, shown as a picture (never put in the page as markup).
       var img = document.createElement('img');
@@ -589,14 +726,14 @@
       img.id = 'qr-image';
       qr.appendChild(img);
     } else {
-      qr.textContent = 'Ο σύνδεσμος είναι πολύ μεγάλος για κωδικό QR· μοιράσου τον σύνδεσμο.';
+      qr.textContent = code.error + ' Μοιράσου τον σύνδεσμο.';
     }
     section.hidden = false;
     section.scrollIntoView();
   }
 
-  // An exercise with the teacher's own pictures goes as a file: the data and the pictures.
-  function shareFile(d) {
+  // An exercise with the teacher's own pictures or voice goes as a file: the data and the files.
+  function exerciseFile(d) {
     var m = game();
     var files = {};
     d.rows.forEach(function (r) {
@@ -609,7 +746,14 @@
         }
       });
     });
-    var blob = new Blob([JSON.stringify({ askisi: 1, data: d, files: files })], { type: 'application/json' });
+    return JSON.stringify({ askisi: 1, data: d, files: files });
+  }
+  studio.exerciseFile = function () {
+    return exerciseFile(data());
+  };
+
+  function shareFile(d) {
+    var blob = new Blob([exerciseFile(d)], { type: 'application/json' });
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = (d.title.replace(/[\\/:*?"<>|]+/g, ' ').trim() || 'άσκηση') + '.askisi';

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -198,6 +199,15 @@ struct WebBuild {
   Json fonts;     // path -> {"size", "keep"}: the other font families, fetched on first use too
 };
 
+// A byte offset of the content list. The size-optimised script writes round numbers in exponent
+// form (281000 as 281e3), which reads as a floating-point number.
+bool IsOffset(const Json& v) {
+  if (v.is_number_unsigned()) return true;
+  if (!v.is_number_float()) return false;
+  const double d = v.get<double>();
+  return d >= 0 && d <= 9007199254740992.0 && std::floor(d) == d;
+}
+
 WebBuild ReadWebBuild(const fs::path& dir) {
   WebBuild web;
   web.dir = dir;
@@ -228,10 +238,18 @@ WebBuild ReadWebBuild(const fs::path& dir) {
   if (!web.files.contains("files") || !web.files["files"].is_array() || !web.sounds.is_object() ||
       !web.pictures.is_object() || !web.fonts.is_object())
     throw PackageError(js.string() + ": its content list has no \"files\"");
+  // The page's minifier writes an offset in a short form of its own (281e3 for 281000): a whole
+  // number in any form is the number it is.
+  for (Json& f : web.files["files"])
+    for (const char* key : {"start", "end"})
+      if (f.is_object() && f.contains(key) && f[key].is_number_float()) {
+        const double v = f[key].get<double>();
+        if (v >= 0 && v <= 9007199254740992.0 && std::floor(v) == v) f[key] = static_cast<size_t>(v);
+      }
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
-        !f["start"].is_number_unsigned() || !f["end"].is_number_unsigned() ||
-        f["end"].get<size_t>() < f["start"].get<size_t>() || f["end"].get<size_t>() > web.data.size())
+        !IsOffset(f["start"]) || !IsOffset(f["end"]) || f["end"].get<size_t>() < f["start"].get<size_t>() ||
+        f["end"].get<size_t>() > web.data.size())
       throw PackageError(js.string() + ": content entry " + f.dump() + " does not fit " +
                          (dir / "askisi.data").string() + " (" + std::to_string(web.data.size()) +
                          " bytes): the two are from different builds; make the web build again");

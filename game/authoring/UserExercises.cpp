@@ -56,14 +56,15 @@ std::optional<Json> ReadData(const fs::path& file, std::string& error) {
   return std::nullopt;
 }
 
-// The teacher's own pictures kept beside the exercises (exercises/own/<16 hex digits>.png), as rows
-// name them ("own/…"); the page puts a copy of each where the content folder finds it.
+// The teacher's own pictures and recordings kept beside the exercises (exercises/own/<16 hex
+// digits>.png or .wav), as rows name them ("own/…"); the page puts a copy of each where the content
+// folder finds it.
 std::set<std::string> OwnFiles() {
   std::set<std::string> out;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(UserExerciseFolder() / "own", ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == 20 && name.compare(16, 4, ".png") == 0 &&
+    if (name.size() == 20 && (name.compare(16, 4, ".png") == 0 || name.compare(16, 4, ".wav") == 0) &&
         std::all_of(name.begin(), name.begin() + 16,
                     [](char c) {
                       return std::isxdigit(static_cast<unsigned char>(c)) &&

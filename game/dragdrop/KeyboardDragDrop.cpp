@@ -271,6 +271,7 @@ void KeyboardDragDrop::FollowHalo() {
 
 // The hold ends: the halo goes and the UI's navigation comes back.
 void KeyboardDragDrop::EndHold() {
+  if (ObjectSettings* piece = Held()) piece->EndKeyHold();
   if (halo_) askisi::Engine::Current().Destroy(halo_.get());
   halo_ = {};
   Release();

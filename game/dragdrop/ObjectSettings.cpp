@@ -33,12 +33,15 @@ void ObjectSettings::PointerDown(std::string state, std::string AIPanel) {
 void ObjectSettings::KeyPickUp() {
   if (!DDM || !thisRT || !UserControl) return;
   // "Keys": neither the pointer nor a scripted move carries it.
-  if (PickUpTestPasses()) BeginDragging("Keys", "");
+  if (!PickUpTestPasses()) return;
+  BeginDragging("Keys", "");
+  keyHold_ = true;
 }
 
 bool ObjectSettings::PointerHoldToKeys() {
   if (!PDown || !thisRT) return false;
   PDown = false;
+  keyHold_ = true;
   thisRT->SetWorldPosition(CurrentPos);
   return true;
 }
@@ -154,6 +157,7 @@ ObjectSettings* ObjectSettings::Failing() {
 
 void ObjectSettings::CheckObjectPos() {
   PDown = false;
+  keyHold_ = false;
   CheckStatus = false;
   bool overPanel = false;
   // Every panel that contains the object where the accepted drops so far have put it is tried;

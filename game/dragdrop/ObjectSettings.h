@@ -60,11 +60,14 @@ class ObjectSettings : public askisi::Component {
   void PointerDown(std::string state, std::string AIPanel);
   // Lets go of the object and resolves the drop; state as for PointerDown.
   void PointerUp(std::string state);
-  // True while the user holds the object (it follows the pointer).
-  bool Held() const { return PDown; }
+  // True while the user holds the object: the pointer (it follows the pointer), or keys or taps
+  // (it waits to be carried).
+  bool Held() const { return PDown || keyHold_; }
   // Takes hold of the object for keys or a pad: as a pointer press, but the object stays where it
   // is until it is moved; PointerUp("User") then drops it where it was moved to.
   void KeyPickUp();
+  // The hold for keys ends without a drop (the piece was put back where it was taken).
+  void EndKeyHold() { keyHold_ = false; }
   // Turns the pointer's hold into a hold for keys: the object no longer follows the pointer and
   // goes back to where the press found it, still taken (as KeyPickUp leaves it). False when the
   // pointer does not hold it.
@@ -111,6 +114,7 @@ class ObjectSettings : public askisi::Component {
   askisi::Vec3 CurrentPos{0, 0, 0};
   askisi::Vec3 MousePos{0, 0, 0};
   bool PDown = false;
+  bool keyHold_ = false;
   bool CheckStatus = false;
   float differenceX = 0;
   float differenceY = 0;

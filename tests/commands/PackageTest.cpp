@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -98,8 +99,8 @@ struct WebBuild {
     WriteFile(
         dir.path() / "index.html",
         "<html><body><script src=\"askisi-scorm.js\"></script>\n<script src=\"askisi-page.js\"></script>");
-    for (const char* f :
-         {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi-a11y.js", "askisi.wasm", "askisi.webmanifest"})
+    for (const char* f : {"askisi-page.js", "askisi-page.css", "askisi-scorm.js", "askisi-a11y.js",
+                          "askisi.wasm", "askisi.webmanifest"})
       WriteFile(dir.path() / f, f);
   }
 
@@ -274,6 +275,40 @@ TEST(Package, RefusesWithTheFileAndPlaceAndLeavesNoZip) {
       ++files;
     EXPECT_EQ(files, 1u) << "nothing is left beside it";
   }
+}
+
+// The page's minifier writes the content list's offsets as it likes (281e3, 1.5e3): the package
+// reads them as the numbers they are and packs the same bytes; a part offset is still refused.
+TEST(Package, ReadsTheOffsetsOfAMinifiedContentList) {
+  WebBuild web;
+  std::string js = ReadBytes(web.dir.path() / "askisi.js");
+  const std::regex offset(R"re("(start|end)":(\d+))re");
+  const std::string minified = std::regex_replace(js, offset, "\"$1\":$2e0");
+  ASSERT_NE(minified, js);
+  WriteFile(web.dir.path() / "askisi.js", minified);
+  askisi::testing::TempDir out;
+  PackageOptions o = web.Options(out / "p.zip");
+  o.scenes = {"MP_Apple"};
+  MakePackage(o);
+  const auto entries = Unzip(out / "p.zip");
+  const Json files = ListAfter(entries.at("askisi.js"), "loadPackage(");
+  const std::string& data = entries.at("askisi.data");
+  for (const Json& f : files["files"]) {
+    const size_t start = f["start"], end = f["end"];
+    EXPECT_EQ(data.substr(start, end - start), web.packed.at(f["filename"].get<std::string>()));
+  }
+  EXPECT_EQ(files["files"].size(), 4u);
+
+  WriteFile(web.dir.path() / "askisi.js",
+            std::regex_replace(js, std::regex(R"re("end":(\d+))re"), "\"end\":$1.5"));
+  o.out = out / "q.zip";
+  try {
+    MakePackage(o);
+    ADD_FAILURE() << "packed with an offset of 1.5 bytes";
+  } catch (const PackageError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("does not fit"));
+  }
+  EXPECT_FALSE(fs::exists(out / "q.zip"));
 }
 
 TEST(Package, RefusesAWebBuildWhoseListsDoNotFitItsData) {

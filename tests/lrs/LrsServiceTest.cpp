@@ -120,5 +120,27 @@ TEST_F(LrsServiceTest, TheLabelSaysHowManyWaitAndNothingOnceTheyAreSent) {
   EXPECT_EQ(text->text, "");
 }
 
+// How long a still screen may sleep before the service has something to do: for ever with nothing
+// to send, not at all with a statement waiting, a short poll while its answer is on its way, and
+// until the next try after the store failed; a player that slept past a try would send nothing.
+TEST_F(LrsServiceTest, TheFrameLoopMaySleepOnlyUntilTheNextThingToSend) {
+  EXPECT_EQ(service->QuietFor(), Component::kQuiet);
+  LearningEvents::Started({"RC_Quiz", "Κουίζ", 8});
+  EXPECT_EQ(service->QuietFor(), 0.0) << "a statement waits to be sent";
+  service->Pump();
+  ASSERT_EQ(transport->pending.size(), 1u);
+  const double polling = service->QuietFor();
+  EXPECT_GT(polling, 0.0);
+  EXPECT_LE(polling, 0.1) << "an answer on its way is polled for";
+  HttpResponse down;
+  down.status = 503;
+  auto done = std::move(transport->pending[0].second);
+  transport->pending.clear();
+  done(down);
+  const double untilRetry = service->QuietFor();
+  EXPECT_GT(untilRetry, 0.0);
+  EXPECT_LE(untilRetry, XapiSender::Options().firstWait) << "the next try is at most the first wait away";
+}
+
 }  // namespace
 }  // namespace askisi

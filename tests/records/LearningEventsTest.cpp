@@ -50,8 +50,9 @@ class LearningEventsTest : public ::testing::Test {
     askisi::SetDataDirectory("");
   }
   // Plays `script` on the shipped content from `start`; returns the exit code.
-  int Play(const std::string& start, const std::string& script) {
-    const std::string file = (data_.path() / "play.script").string();
+  int Play(const std::string& start, const std::string& script) { return Play(start, script, data_); }
+  int Play(const std::string& start, const std::string& script, const askisi::testing::TempDir& data) {
+    const std::string file = (data.path() / "play.script").string();
     std::ofstream(file) << script << "expect-no-log error\n";
     askisi::LearningSubscription listening(recorder_);
     const std::vector<std::string> args = {"run",
@@ -60,7 +61,7 @@ class LearningEventsTest : public ::testing::Test {
                                            "--start",
                                            start,
                                            "--data",
-                                           data_.path().string(),
+                                           data.path().string(),
                                            "--seed",
                                            "3",
                                            "--script",
@@ -156,6 +157,31 @@ TEST_F(LearningEventsTest, ASortingExerciseTellsEachPiecePlacedAndEachRefusedDro
   EXPECT_EQ(answers[1].interaction, answers[0].interaction);
   EXPECT_TRUE(answers[1].correct);
   EXPECT_EQ(answers[1].response, "Φρούτα");
+}
+
+// A piece carried by two taps or by the keys is the learner's as much as a dragged one: its
+// refused drop names it.
+TEST_F(LearningEventsTest, ARefusedDropByTapsOrKeysNamesThePieceCarried) {
+  struct Way {
+    const char* name;
+    const char* script;
+  };
+  for (const Way& way : {Way{"taps", "click Canvas/Pieces/μήλο\nclick Canvas/PanelAnimals\nframe 60\n"},
+                         Way{"keys",
+                             "select Canvas/Pieces/μήλο\npress Return\nframe\npress UpArrow\nframe\n"
+                             "press RightArrow\nframe\nexpect DDM KeyboardDragDrop.targetPanel == 1\n"
+                             "press Return\nframe 60\n"}}) {
+    SCOPED_TRACE(way.name);
+    LearningEvents::Reset();
+    recorder_.events.clear();
+    askisi::testing::TempDir data;
+    ASSERT_EQ(Play("DD_Sorting", way.script, data), 0) << err_.str() << out_.str();
+    const std::vector<AnswerInfo> answers = recorder_.Answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].correct);
+    EXPECT_EQ(answers[0].prompt, "μήλο");
+    EXPECT_EQ(answers[0].interaction, "piece-1");
+  }
 }
 
 TEST_F(LearningEventsTest, AListenerLeavingOrFailingWhileToldStopsNoOther) {

@@ -63,8 +63,9 @@ async function clickIn(page, frame, objectPath) {
     const o = JSON.parse(Module.ccall('askisi_web_rect', 'string', ['string'], [p]));
     if (!o) return null;
     const canvas = document.getElementById('canvas');
-    const k = canvas.getBoundingClientRect().width / canvas.width;
-    return { x: (o.x + o.width / 2) * k, y: (canvas.height - o.y - o.height / 2) * k };
+    const at = canvas.getBoundingClientRect();
+    const k = at.width / canvas.width;
+    return { x: at.left + (o.x + o.width / 2) * k, y: at.top + (canvas.height - o.y - o.height / 2) * k };
   }, objectPath);
   if (!r) throw new Error(`no ${objectPath} in the preview`);
   const box = await (await frame.frameElement()).boundingBox();
@@ -153,7 +154,8 @@ async function uploadOwn(page, file) {
 
 async function teacher(o) {
   const server = await h.serve(o.web);
-  const browser = await h.launch(path.join(o.work, 'teacher'));
+  // A stand-in microphone (a tone) that the page may use without asking.
+  const browser = await h.launch(path.join(o.work, 'teacher'), ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (m) => page.consoleLines.push(`${m.type()}: ${m.text()}`));
@@ -294,6 +296,37 @@ async function teacher(o) {
     throw new Error(`the preview's pictures: ${asText}`);
   await page.click('#save');
   await h.waitFor(page, 'the picture exercise saved', () => /Τα φρούτα μας/.test(document.getElementById('status').textContent));
+  // What «Μοιράσου» downloads for it: the data and the teacher's picture.
+  const pictureFile = await page.evaluate(() => window.askisiStudio.exerciseFile());
+
+  // A third: a picture and the teacher's own voice; a refused microphone is said first.
+  await page.click('#new');
+  await page.click('#kind-picture-sound');
+  await page.type('#title', 'Άκου και βρες');
+  await page.type('#rows-body tr:nth-child(1) input[data-column="0"]', 'common/pictures/fruit/μήλο.png');
+  await page.type('#rows-body tr:nth-child(2) input[data-column="0"]', 'common/pictures/shapes/κύκλος.png');
+  await page.type('#rows-body tr:nth-child(2) input[data-column="1"]', 'common/sounds/words/κύκλος.wav');
+  await page.evaluate(() => {
+    window.realGetUserMedia = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+    navigator.mediaDevices.getUserMedia = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'the refused microphone said', () => document.getElementById('problem').textContent.includes('δεν επέτρεψε το μικρόφωνο'));
+  await page.evaluate(() => {
+    navigator.mediaDevices.getUserMedia = window.realGetUserMedia;
+  });
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'half a second recorded', () => window.askisiStudio.listening > 0.5);
+  await page.click('#rows-body tr:nth-child(1) button.record');
+  await h.waitFor(page, 'the recording kept', () => window.askisiStudio.recorded);
+  const recorded = await page.evaluate(() => window.askisiStudio.recorded);
+  await waitIn(frame, 'the preview playing the recorded voice', (name) => {
+    const d = JSON.parse(Module.UTF8ToString(Module._askisi_web_state()));
+    return d.scene === 'MY_Preview' && JSON.stringify(d).includes(name);
+  }, recorded);
+  const wav = await frame.evaluate((n) => Array.from(Module.FS.readFile('/content/' + n).subarray(0, 12)), recorded);
+  if (String.fromCharCode(...wav.slice(0, 4)) !== 'RIFF' || String.fromCharCode(...wav.slice(8, 12)) !== 'WAVE')
+    throw new Error(`the recording is not a WAV file: ${wav}`);
   await h.waitStored(frame);
   fs.writeFileSync(path.join(o.work, 'studio-pictures.png'), await page.screenshot({ type: 'png' }));
 
@@ -376,8 +409,25 @@ async function teacher(o) {
     if (elements) throw new Error(`${what}: the notice shows markup`);
     console.log(`${what}: ${problem}`);
   }
-  const still = await h.state(lp);
-  if (still.scene !== opened.scene) throw new Error(`after the hostile input the game is on ${still.scene}`);
+  if ((await h.state(lp)).scene !== opened.scene) throw new Error('the hostile input moved the game off its exercise');
+  // The exercise file with the teacher's own picture, dropped on the learner's game: kept and played,
+  // its picture found.
+  await lp.evaluate((text) => window.askisiExercises.openFile(text, 'Τα φρούτα μας.askisi'), pictureFile);
+  await h.waitFor(lp, 'the exercise file opened', () => window.askisiExercises.opened && window.askisiExercises.opened.title === 'Τα φρούτα μας');
+  const fromFile = await lp.evaluate(() => window.askisiExercises.opened);
+  await h.waitForScene(lp, fromFile.scene);
+  const ownPath = JSON.parse(pictureFile).data.rows[2][0];
+  const found = await lp.evaluate((n) => {
+    try {
+      return Module.FS.stat('/content/' + n).size > 0 && Module.FS.stat('/data/exercises/' + n).size > 0;
+    } catch (e) {
+      return false;
+    }
+  }, ownPath);
+  if (!found) throw new Error(`the picture ${ownPath} of the exercise file is not kept`);
+  const missing = lp.consoleLines.filter((l) => l.includes(ownPath) && /missing|λείπει|cannot/i.test(l));
+  if (missing.length) throw new Error(`the game did not find the exercise file's picture:\n${missing.join('\n')}`);
+
   await learner.close();
   server.close();
 }

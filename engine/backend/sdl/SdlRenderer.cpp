@@ -129,7 +129,6 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
   screenHeight_ = screen.y;
   look_ = 0xcbf29ce484222325ULL;
   waited_ = false;
-  texts_.ClearWaited();
   Mark(static_cast<uint64_t>(outW) << 32 | static_cast<uint32_t>(outH));
   Mark(Rgb(background));
   clips_.clear();
@@ -195,7 +194,7 @@ void SdlRenderer::Go(Engine& engine, bool lookOnly) {
     }
   ++frame_;
   lastLook_ = look_;
-  lastWaited_ = waited_ || texts_.Waited();
+  lastWaited_ = waited_ || texts_.TakeFamilyWaited();
   engine_ = nullptr;
 }
 

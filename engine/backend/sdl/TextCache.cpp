@@ -552,7 +552,7 @@ int TextCache::Family(const std::string& name, const std::string& text) {
       }
     }
     if (waiting) {
-      waited_ = true;
+      familyWaited_ = true;
       return 0;
     }
     f.whole = true;

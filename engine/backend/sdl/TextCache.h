@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/TextureAtlas.h"
@@ -75,6 +76,9 @@ class TextCache {
   // name, for a family in no font folder (one warning each) and for a text with a letter the
   // family lacks, which is then drawn whole in the default family rather than in a mix of two.
   int Family(const std::string& name, const std::string& text);
+  // Whether a text was given the default family since the last call because its own family's
+  // files were still on their way (the page's player then looks again soon, with no event).
+  bool TakeFamilyWaited() { return std::exchange(familyWaited_, false); }
   // The distance between lines of the regular face at a size (for a caret in an empty field).
   int LineHeight(int pixelSize);
   const std::string& RegularFontPath();
@@ -85,10 +89,6 @@ class TextCache {
   // Drops every text (they are rendered again when next asked for).
   void Clear();
   size_t Size() const { return entries_.size(); }
-  // Whether a text was drawn in the default family since the last ClearWaited because its own
-  // family's files are still on their way (the page's fetch): it changes when they come.
-  bool Waited() const { return waited_; }
-  void ClearWaited() { waited_ = false; }
   // How many texts have been laid out and rendered since the cache was made.
   int64_t Renders() const { return renders_; }
 
@@ -112,6 +112,7 @@ class TextCache {
     bool whole = false;                            // its files are all there (the page fetches them)
   };
   std::vector<FamilyFaces> families_;
+  bool familyWaited_ = false;
   std::unordered_map<uint32_t, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_map<std::string, int> fits_;
@@ -132,7 +133,6 @@ class TextCache {
   size_t turn_ = 0;
   uint64_t turnFrame_ = ~uint64_t{0};
   int64_t renders_ = 0;
-  bool waited_ = false;
 };
 
 }  // namespace askisi

@@ -11,6 +11,8 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+
+#include <SDL.h>
 #endif
 
 namespace askisi {
@@ -57,18 +59,33 @@ void WebAccessibilityAfterFrame(Engine& engine) {
 }  // namespace askisi
 
 #if defined(__EMSCRIPTEN__)
+namespace {
+// A page that has nothing new sleeps until SDL queues an event (engine/backend/sdl/SdlBackend.cpp);
+// what the layer did came with none, and the next frame must show it (and send it back).
+void WakePlayer() {
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
 // The learner moved the page's focus to the element of node `id` (a double: JavaScript's numbers).
 extern "C" EMSCRIPTEN_KEEPALIVE int askisi_a11y_focus(double id) {
   askisi::Engine* engine = askisi::Engine::CurrentOrNull();
-  return engine && askisi::FocusAccessible(*engine, static_cast<uint64_t>(id)) ? 1 : 0;
+  const bool done = engine && askisi::FocusAccessible(*engine, static_cast<uint64_t>(id));
+  WakePlayer();
+  return done ? 1 : 0;
 }
 // The learner activated it (a click, Enter or Space, a screen reader's double tap).
 extern "C" EMSCRIPTEN_KEEPALIVE int askisi_a11y_activate(double id) {
   askisi::Engine* engine = askisi::Engine::CurrentOrNull();
-  return engine && askisi::ActivateAccessible(*engine, static_cast<uint64_t>(id)) ? 1 : 0;
+  const bool done = engine && askisi::ActivateAccessible(*engine, static_cast<uint64_t>(id));
+  WakePlayer();
+  return done ? 1 : 0;
 }
 // The page made its layer again: send the whole tree with the next frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void askisi_a11y_reset() {
   if (askisi::PageMirror()) askisi::PageMirror()->Reset();
+  WakePlayer();
 }
 #endif
