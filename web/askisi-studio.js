@@ -11,6 +11,7 @@
   var studio = (window.askisiStudio = {
     ready: false, // the preview's game runs and the form is built
     previews: 0, // exercises played in the preview
+    pending: false, // a change of the form waits to be played in the preview
     problem: '', // what the form says is wrong, as last said
     saved: null, // the scene of the exercise last saved
     link: '', // the link last shared
@@ -643,6 +644,7 @@
     // What was shared is the exercise as it was: a changed one is shared again.
     if (!$('shared').hidden && JSON.stringify(data()) !== sharedData) $('shared').hidden = true;
     if (timer) clearTimeout(timer);
+    studio.pending = true;
     timer = setTimeout(preview, 300);
     try {
       sessionStorage.setItem('askisi-studio-draft', JSON.stringify(data()));
@@ -651,6 +653,7 @@
 
   function preview() {
     timer = null;
+    studio.pending = false;
     if (!studio.ready) return;
     var d = data();
     if (!d.title) d.title = 'Χωρίς τίτλο';
