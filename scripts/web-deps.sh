@@ -25,9 +25,10 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# One set of flags for every library: size-leaning optimisation (the download is what a phone waits for),
+# One set of flags for every library: optimised for size (the download is what a phone waits for; SQLite
+# alone is 969 KB of code at -O2 and 524 KB at -Oz),
 # no threads. A change here changes every stamp, so the libraries are rebuilt to match.
-opt_flags=${ASKISI_WEB_DEPS_CFLAGS:--O2}
+opt_flags=${ASKISI_WEB_DEPS_CFLAGS:--Oz}
 flags_id="emcc-$(emcc -dumpversion 2>/dev/null || echo unknown) $opt_flags"
 sources=(libsdl2 freetype libsdl2-image libsdl2-ttf libsdl2-mixer sqlite3 hyphen zlib qrencode)
 

@@ -251,11 +251,13 @@ Module.postRun.push(function () {
   Object.keys(Module).forEach(function (name) {
     var call = Module[name];
     if (name.indexOf('_askisi_') !== 0 || name === '_askisi_wake' || typeof call !== 'function') return;
-    Module[name] = function () {
+    var woken = function () {
       var result = call.apply(this, arguments);
+      Module[name] = woken;  // a first call puts the bare export in its place
       if (Module._askisi_wake) Module._askisi_wake();
       return result;
     };
+    Module[name] = woken;
   });
 });
 

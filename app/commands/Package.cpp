@@ -199,15 +199,6 @@ struct WebBuild {
   Json fonts;     // path -> {"size", "keep"}: the other font families, fetched on first use too
 };
 
-// A byte offset of the content list. The size-optimised script writes round numbers in exponent
-// form (281000 as 281e3), which reads as a floating-point number.
-bool IsOffset(const Json& v) {
-  if (v.is_number_unsigned()) return true;
-  if (!v.is_number_float()) return false;
-  const double d = v.get<double>();
-  return d >= 0 && d <= 9007199254740992.0 && std::floor(d) == d;
-}
-
 WebBuild ReadWebBuild(const fs::path& dir) {
   WebBuild web;
   web.dir = dir;
@@ -248,8 +239,8 @@ WebBuild ReadWebBuild(const fs::path& dir) {
       }
   for (const Json& f : web.files["files"]) {
     if (!f.contains("filename") || !f["filename"].is_string() || !f.contains("start") || !f.contains("end") ||
-        !IsOffset(f["start"]) || !IsOffset(f["end"]) || f["end"].get<size_t>() < f["start"].get<size_t>() ||
-        f["end"].get<size_t>() > web.data.size())
+        !f["start"].is_number_unsigned() || !f["end"].is_number_unsigned() ||
+        f["end"].get<size_t>() < f["start"].get<size_t>() || f["end"].get<size_t>() > web.data.size())
       throw PackageError(js.string() + ": content entry " + f.dump() + " does not fit " +
                          (dir / "askisi.data").string() + " (" + std::to_string(web.data.size()) +
                          " bytes): the two are from different builds; make the web build again");

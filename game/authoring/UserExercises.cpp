@@ -138,12 +138,6 @@ AddedExercise AddUserExercise(const Json& data, const fs::path& content) {
   return out;
 }
 
-bool RemoveUserExercise(const std::string& scene) {
-  if (!SafeSceneName(scene)) return false;
-  std::error_code ec;
-  return fs::remove(FileOf(scene), ec);
-}
-
 std::string SetPreviewExercise(const Json& data, const fs::path& content) {
   MadeExercise made = MakeExerciseFromJson(data, kPreviewExerciseScene, content, OwnFiles());
   if (!made.scene) return made.error;

@@ -39,8 +39,6 @@ struct AddedExercise {
 // Checks the data, makes its scene (so that what does not fit its screen is refused now, not when a
 // child opens it) and keeps it.
 AddedExercise AddUserExercise(const Json& data, const std::filesystem::path& content);
-// Removes a kept exercise; false when there was none.
-bool RemoveUserExercise(const std::string& scene);
 
 // The preview's exercise, made from the data (which must pass the checks); empty `error` on success.
 std::string SetPreviewExercise(const Json& data, const std::filesystem::path& content);

@@ -44,6 +44,13 @@ void ResultsQrCode::OnEnable() {
   pending_ = true;
 }
 
+double ResultsQrCode::QuietFor() const {
+  if (pending_) return 0;
+  if (codes_.size() < 2) return kQuiet;
+  const double next = shownAt_ + secondsPerPart - askisi::Engine::Current().clock.unscaledTime;
+  return next > 0 ? next : 0;
+}
+
 void ResultsQrCode::OnUpdate() {
   if (pending_) {
     pending_ = false;

@@ -28,6 +28,8 @@ class ResultsQrCode : public askisi::Component {
 
   void OnEnable() override;
   void OnUpdate() override;
+  // Codes of several parts turn by themselves: quiet until the next turn.
+  double QuietFor() const override;
   // Reads the learner's rows again and shows the first code.
   void Refresh();
   // Shows the next code (after the last, the first).

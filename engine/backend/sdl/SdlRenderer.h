@@ -79,8 +79,9 @@ class SdlRenderer {
   // the same digest look the same, so the player presents a frame only when it differs from the
   // one on screen.
   uint64_t LastFrameLook() const { return lastLook_; }
-  // Whether the last Draw left out a picture still on its way (a browser's download): the frame
-  // will change when it comes, with no other sign.
+  // Whether the last Draw left out a picture, or drew a text in the default family, because its
+  // file is still on its way (a browser's download): the frame will change when it comes, with
+  // no other sign.
   bool LastFrameWaited() const { return lastWaited_; }
 
  private:
