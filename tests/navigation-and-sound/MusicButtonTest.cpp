@@ -132,12 +132,6 @@ class MusicButton : public ::testing::Test {
   KeptDataDirectory kept;
 };
 
-// The drag-drop screens still lack one: their keyboard and pad routes walk every button by
-// position, and a button in any corner of them cuts into those routes and into the end panel's.
-bool StillWithoutMusicButton(const std::string& screen) {
-  return screen.starts_with("DD_");
-}
-
 // A screen added without a music button fails here, whichever folder it is in.
 TEST_F(MusicButton, EveryScreenHasAControlThatSilencesTheMusicInOnePress) {
   const std::vector<std::string> screens = ScreensOfTheGame();
@@ -151,10 +145,6 @@ TEST_F(MusicButton, EveryScreenHasAControlThatSilencesTheMusicInOnePress) {
     AudioSource* music = Music(engine);
     ASSERT_TRUE(music && Heard(*music)) << "no music plays on arrival";
     std::vector<SceneObject*> controls = MusicControls(engine);
-    if (StillWithoutMusicButton(screen)) {
-      EXPECT_TRUE(controls.empty()) << "has a music control now: take it off StillWithoutMusicButton";
-      continue;
-    }
     if (controls.empty()) {
       ADD_FAILURE() << "nothing on the screen stops the music";
       continue;
@@ -196,7 +186,7 @@ TEST_F(MusicButton, OnAnExerciseItStopsOnlyTheMusicAndTheChoiceOutlivesScenesAnd
     EXPECT_GT(voice->playCount, before);
     EXPECT_GT(voice->volume, 0);
 
-    ASSERT_NO_FATAL_FAILURE(Go(engine, "RC_Quiz"));
+    ASSERT_NO_FATAL_FAILURE(Go(engine, "DD_Sorting"));
     EXPECT_FALSE(Music(engine)->playing) << "the music came back on the next screen";
     EXPECT_FALSE(engine.Find("MusicToggle")->GetComponent<Zorbel::Types::ZRBToggleMusic>()->musicOn);
     Frames(engine, 30);
