@@ -7,6 +7,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Image.h"
 #include "game/matching/ZRBGlobalMusic.h"
+#include "game/matching/ZRBToggleSound.h"
 
 namespace Zorbel::Types {
 
@@ -29,15 +30,7 @@ void ZRBToggleMusic::OnCreate() {
 
 void ZRBToggleMusic::SetMusic() {
   askisi::PreferenceStore::Current().SetFloat(playerPref, musicOn ? 1.0f : 0.0f);
-  if (auto* image = GetComponent<askisi::Image>()) {
-    const askisi::Color base = image->materialColor;
-    if (pictureOff) {
-      image->picture = musicOn ? pictureOn : pictureOff;
-      image->color = {base.r, base.g, base.b, 1.0f};
-    } else {
-      image->color = {base.r, base.g, base.b, musicOn ? 1.0f : 0.5f};
-    }
-  }
+  if (auto* image = GetComponent<askisi::Image>()) ShowOnOff(*image, musicOn, pictureOn, pictureOff);
   if (musicTag.empty()) return;
   for (askisi::SceneObject* o : askisi::Engine::Current().FindAllWithTag(musicTag))
     if (auto* music = o->GetComponent<Zorbel::ZRBGlobalMusic>()) music->FollowPreference();
