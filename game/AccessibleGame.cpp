@@ -21,6 +21,7 @@
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
 #include "game/matching/ZRBPlaySound.h"
+#include "game/matching/ZRBToggleMusic.h"
 #include "game/matching/ZRBToggleSound.h"
 
 namespace {
@@ -102,6 +103,11 @@ bool Describe(const SceneObject& o, AccessibleNode& node) {
     node.name = "Ήχος";
     node.checked = toggle->currentState != toggle->volumeOff;
   }
+  if (const auto* toggle = o.GetComponent<Zorbel::Types::ZRBToggleMusic>()) {
+    node.role = askisi::AccessibleRole::Toggle;
+    if (node.name.empty()) node.name = "Μουσική";
+    node.checked = toggle->musicOn;
+  }
   if (const auto* speak = o.GetComponent<Zorbel::SpeakText>(); speak && node.name.empty()) {
     const std::string spoken = OneLine(speak->SpokenText());
     node.name = spoken.empty() ? "Άκουσε" : "Άκουσε: " + spoken;
@@ -160,7 +166,7 @@ void CheckButtonNames(const askisi::Scene& scene, const std::string& file, const
   scene.Visit([&](SceneObject* o) {
     auto* s = o->GetComponent<askisi::Selectable>();
     if (!s || o->GetComponent<ZRBButton>() || o->GetComponent<Zorbel::Types::ZRBToggleSound>() ||
-        o->GetComponent<Zorbel::SpeakText>())
+        o->GetComponent<Zorbel::Types::ZRBToggleMusic>() || o->GetComponent<Zorbel::SpeakText>())
       return true;
     std::string name = askisi::AuthoredName(*o);
     if (auto* field = s->As<askisi::TextInputField>()) {

@@ -968,6 +968,25 @@ def _(c):
     c.sticker(cross, WHITE, 4)
 
 
+def note(c):
+    # Two eighth notes joined by a beam, the heads slanted as drawn by hand.
+    heads = Union(Ellipse(34, 96, 15, 11, -20), Ellipse(86, 86, 15, 11, -20))
+    stems = Union(Rect(42, 30, 51, 96), Rect(94, 20, 103, 86))
+    beam = Polygon([(42, 26), (103, 14), (103, 34), (42, 46)])
+    c.sticker(Union(heads, stems, beam), WHITE, 4)
+
+
+@picture("ui/music_on", "two white music notes: the music is on", 128, 128)
+def _(c):
+    note(c)
+
+
+@picture("ui/music_off", "two white music notes crossed out: the music is off", 128, 128)
+def _(c):
+    note(c)
+    c.sticker(Capsule((14, 14), (114, 114), 12), hex_colour("E53935"), 4)
+
+
 @picture("ui/speak", "a white speaker with sound waves on an orange disc: reads a text aloud", 128, 128)
 def _(c):
     c.sticker(Circle(64, 64, 60), hex_colour("E8772E"), 4)

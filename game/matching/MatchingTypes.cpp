@@ -6,7 +6,6 @@
 #include "game/matching/StarRow.h"
 #include "game/matching/StoredVolume.h"
 #include "game/matching/VoiceCheck.h"
-#include "game/matching/ZRBToggleSound.h"
 #include "game/matching/ZRBButton.h"
 #include "game/matching/ZRBGameController.h"
 #include "game/matching/ZRBGlobalMusic.h"
@@ -19,6 +18,8 @@
 #include "game/matching/ZRBPairsTextTextMulti.h"
 #include "game/matching/ZRBPlaySound.h"
 #include "game/matching/ZRBSelectButton.h"
+#include "game/matching/ZRBToggleMusic.h"
+#include "game/matching/ZRBToggleSound.h"
 
 namespace Zorbel {
 void RegisterMatchingTypes(askisi::TypeRegistry& r) {
@@ -37,6 +38,7 @@ void RegisterMatchingTypes(askisi::TypeRegistry& r) {
   r.Add<ZRBLoadLevel>("Zorbel.ZRBLoadLevel");
   r.Add<ZRBGlobalMusic>("Zorbel.ZRBGlobalMusic");
   r.Add<Types::ZRBToggleSound>("Zorbel.Types.ZRBToggleSound");
+  r.Add<Types::ZRBToggleMusic>("Zorbel.Types.ZRBToggleMusic");
   r.Add<ZRBSelectButton>("Zorbel.ZRBSelectButton");
   r.Add<::StoredVolume>("StoredVolume");
   r.Add<StarRow>("Zorbel.StarRow");

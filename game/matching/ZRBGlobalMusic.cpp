@@ -3,13 +3,19 @@
 // same scene survive: the first is created before the second exists as music, the second is not.
 #include "game/matching/ZRBGlobalMusic.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace Zorbel {
 
 void ZRBGlobalMusic::Describe(askisi::TypeDescriber<ZRBGlobalMusic>& d) {
-  d.Field("musicTag", &ZRBGlobalMusic::musicTag).State("instanceTime", &ZRBGlobalMusic::instanceTime);
+  d.Field("musicTag", &ZRBGlobalMusic::musicTag)
+      .State("instanceTime", &ZRBGlobalMusic::instanceTime)
+      .Field("musicPref", &ZRBGlobalMusic::musicPref)
+      .Help("the preference that stops the music while it is 0 (\"\": never stopped)")
+      .Operation("FollowPreference", &ZRBGlobalMusic::FollowPreference);
 }
 
 void ZRBGlobalMusic::OnCreate() {
@@ -29,6 +35,21 @@ void ZRBGlobalMusic::OnCreate() {
 
 void ZRBGlobalMusic::OnStart() {
   askisi::Engine::Current().KeepAcrossLoads(OwnerPtr());
+  FollowPreference();
+}
+
+void ZRBGlobalMusic::FollowPreference() {
+  if (musicPref.empty()) return;
+  auto* source = GetComponent<askisi::AudioSource>();
+  if (!source) return;
+  const bool off = askisi::PreferenceStore::Current().GetFloat(musicPref, 1.0f) == 0;
+  if (off && source->playing) {
+    source->Stop();
+    stopped_ = true;
+  } else if (!off && stopped_) {
+    stopped_ = false;
+    source->Play();
+  }
 }
 
 }  // namespace Zorbel

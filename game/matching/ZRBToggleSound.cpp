@@ -10,6 +10,17 @@
 
 namespace Zorbel::Types {
 
+void ShowOnOff(askisi::Image& image, bool on, const askisi::PictureRef& pictureOn,
+               const askisi::PictureRef& pictureOff) {
+  const askisi::Color base = image.materialColor;
+  if (pictureOff) {
+    image.picture = on ? pictureOn : pictureOff;
+    image.color = {base.r, base.g, base.b, 1.0f};
+  } else {
+    image.color = {base.r, base.g, base.b, on ? 1.0f : 0.5f};
+  }
+}
+
 void ZRBToggleSound::Describe(askisi::TypeDescriber<ZRBToggleSound>& d) {
   d.Field("soundObjectTag", &ZRBToggleSound::soundObjectTag)
       .Field("soundObject", &ZRBToggleSound::soundObject)
@@ -43,16 +54,8 @@ void ZRBToggleSound::OnCreate() {
 void ZRBToggleSound::SetSound() {
   FindSoundObject();
   askisi::PreferenceStore::Current().SetFloat(playerPref, currentState);
-  if (auto* image = GetComponent<askisi::Image>()) {
-    const bool on = currentState == volumeOn;
-    const askisi::Color base = image->materialColor;
-    if (pictureOff) {
-      image->picture = on ? pictureOn : pictureOff;
-      image->color = {base.r, base.g, base.b, 1.0f};
-    } else {
-      image->color = {base.r, base.g, base.b, on ? 1.0f : 0.5f};
-    }
-  }
+  if (auto* image = GetComponent<askisi::Image>())
+    ShowOnOff(*image, currentState == volumeOn, pictureOn, pictureOff);
   if (soundObject)
     if (auto* source = soundObject->GetComponent<askisi::AudioSource>()) source->SetVolume(currentState);
 }

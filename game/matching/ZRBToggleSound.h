@@ -10,7 +10,16 @@
 #include "engine/core/Placement.h"
 #include "engine/reflect/TypeRegistry.h"
 
+namespace askisi {
+class Image;
+}
+
 namespace Zorbel::Types {
+
+// An on/off button's look: pictureOff set, the picture of the state at full colour; unset, the
+// one picture, dimmed while off.
+void ShowOnOff(askisi::Image& image, bool on, const askisi::PictureRef& pictureOn,
+               const askisi::PictureRef& pictureOff);
 
 class ZRBToggleSound : public askisi::Component {
  public:

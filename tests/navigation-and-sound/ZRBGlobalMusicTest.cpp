@@ -90,5 +90,19 @@ TEST_F(ZRBGlobalMusicTest, TwoMusicObjectsInTheSameSceneKeepTheFirstCreated) {
   EXPECT_EQ(AllMusic(), std::vector<SceneObject*>{kept});
 }
 
+TEST_F(ZRBGlobalMusicTest, TheMusicPreferenceStopsAndRestartsOnlyWhatItStopped) {
+  store.SetFloat("MusicVolume", 0);
+  Start("A");
+  Run(0.1f);
+  auto* music = engine.Find("MusicA")->GetComponent<AudioSource>();
+  EXPECT_FALSE(music->playing) << "a stored 0 must keep the music off from the first frame";
+  store.SetFloat("MusicVolume", 1);
+  Run(0.1f);
+  EXPECT_TRUE(music->playing);
+  music->Stop();  // stopped by something else: not the preference's to restart
+  Run(0.1f);
+  EXPECT_FALSE(music->playing);
+}
+
 }  // namespace
 }  // namespace services_test
