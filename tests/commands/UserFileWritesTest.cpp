@@ -274,12 +274,15 @@ TEST(UserFiles, TheDesktopOfferIsFlushedBeforeItIsMovedInAndItsFolderAfter) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const std::string log = dir / "strace.log";
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "strace -f -y -qq -o " + ShellQuote(log) +
-                          " -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat " +
-                          ShellQuote(self) +
-                          " --gtest_filter=UserFiles.TheDesktopOfferNeverWritesThroughALinkOrOverADatabase"
-                          " >" +
-                          ShellQuote(dir / "out.txt") + " 2>&1";
+  // Under the sanitizers the traced test binary leaves out the leak check, which cannot run under
+  // ptrace (the untraced run of the same test has it).
+  const std::string cmd =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -y -qq -o " +
+      ShellQuote(log) + " -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat " +
+      ShellQuote(self) +
+      " --gtest_filter=UserFiles.TheDesktopOfferNeverWritesThroughALinkOrOverADatabase"
+      " >" +
+      ShellQuote(dir / "out.txt") + " 2>&1";
   const int status = std::system(cmd.c_str());
   Trace t;
   std::istringstream in(ReadText(log));
