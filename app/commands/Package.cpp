@@ -21,6 +21,7 @@
 
 #include "engine/core/Join.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextForms.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/Value.h"
 #include "engine/scenefile/ContentCheck.h"
@@ -511,29 +512,6 @@ Selection SelectContent(const PackageOptions& o, const fs::path& root, const std
 
 // ---------------------------------------------------------------------------------------------
 // The manifest
-
-std::string XmlText(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 struct Item {
   std::string id, title, parameters;

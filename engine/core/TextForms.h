@@ -57,6 +57,10 @@ size_t Utf8SequenceLength(std::string_view s, size_t at);
 size_t FindInvalidUtf8(std::string_view s);
 // True when s is well-formed UTF-8 throughout (the empty text is).
 bool IsValidUtf8(std::string_view s);
+
+// The text as XML text or an attribute value: markup characters escaped, control characters (which
+// XML 1.0 does not allow) left out.
+std::string XmlText(std::string_view s);
 // Code points of s; each ill-formed part (a maximal invalid subsequence) becomes one U+FFFD.
 std::vector<char32_t> DecodeUtf8(std::string_view s);
 // The UTF-8 bytes of c; surrogates and values past U+10FFFF give U+FFFD.

@@ -396,3 +396,17 @@ TEST(TextFormsTest, EncodeUtf8RoundTripsAndReplacesNonCharacters) {
 
 }  // namespace
 }  // namespace askisi
+
+TEST(TextFormsTest, XmlTextEscapesMarkupAndLeavesOutControlCharacters) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Αντίθετα", "Αντίθετα"},
+      {"<b>Τίτλος</b>", "&lt;b&gt;Τίτλος&lt;/b&gt;"},
+      {"A & B", "A &amp; B"},
+      {"\"εισαγωγικά\" 'μονά'", "&quot;εισαγωγικά&quot; &apos;μονά&apos;"},
+      {std::string("α\x01\x1f" "β\tγ\n"), "αβ\tγ\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(askisi::XmlText(c.in), c.out) << c.in;
+}

@@ -232,6 +232,25 @@ function objectAt(dump, objectPath) {
   return walk(dump.objects) || walk(dump.kept);
 }
 
+// The text of the QR code in a PNG picture (a buffer), read by jsQR in the page (which has a canvas
+// to read it with), or null; jsQR is put in the page first when it is not there.
+async function qrText(page, png) {
+  if (!(await page.evaluate(() => typeof window.jsQR === 'function')))
+    await page.addScriptTag({ path: require.resolve('jsqr/dist/jsQR.js') });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const code = window.jsQR(g.getImageData(0, 0, c.width, c.height).data, c.width, c.height);
+    return code ? code.data : null;
+  }, png.toString('base64'));
+}
+
 // Compares two PNG pictures (as buffers) in the page: the share of pixels whose colour differs by
 // more than `tolerance` in some channel, and the number of distinct colours of the first.
 async function comparePictures(page, pngA, pngB, tolerance = 48) {
@@ -407,6 +426,7 @@ function serveBuilt(dir) {
 }
 
 module.exports = {
+  qrText,
   SKIP,
   serveBuilt,
   caseOptions,

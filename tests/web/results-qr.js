@@ -54,22 +54,6 @@ function rowsOfCode(text) {
   return JSON.parse(zlib.inflateSync(Buffer.from(m[3], 'base64url')).toString('utf8'));
 }
 
-// jsQR in the page, on a PNG: the text of the code in it, or null.
-async function decodeInPage(page, png) {
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const found = window.jsQR(g.getImageData(0, 0, c.width, c.height).data, c.width, c.height);
-    return found ? found.data : null;
-  }, png.toString('base64'));
-}
-
 // The exercise's title as the progress screen names it (its scene file's table of titles).
 function titleOf(scene) {
   const file = path.join(__dirname, '../../content/records/RC_Progress.scene.json');
@@ -160,7 +144,7 @@ const cases = {
         document.body.appendChild(box);
         window.reader = window.AskisiQrReader.mount(box);
       });
-      assert.equal(await decodeInPage(teacher, shot), shown, 'jsQR reads the screenshot as the code the game shows');
+      assert.equal(await h.qrText(teacher, shot), shown, 'jsQR reads the screenshot as the code the game shows');
 
       const readCount = () => teacher.evaluate(() => window.reader.results.length);
       const lastAnswer = () => teacher.evaluate(() => window.reader.results[window.reader.results.length - 1].answer);

@@ -87,24 +87,6 @@ async function paste(page, selector, text) {
   );
 }
 
-// Decodes the QR code in a PNG screenshot with jsQR, in the page (which has a canvas to read it).
-async function readQr(page, png) {
-  await page.addScriptTag({ path: require.resolve('jsqr/dist/jsQR.js') });
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height);
-    const code = jsQR(d.data, d.width, d.height);
-    return code ? code.data : null;
-  }, png.toString('base64'));
-}
-
 // A PNG whose acTL chunk says it moves (an animated PNG's first frame is an ordinary image).
 function animatedPng() {
   const crc = (buf) => {
@@ -233,7 +215,7 @@ async function teacher(o) {
   await page.evaluate(() => document.getElementById('qr-image').decode());
   const shot = await page.screenshot({ type: 'png', fullPage: true });
   fs.writeFileSync(path.join(o.work, 'studio-shared.png'), shot);
-  const read = await readQr(page, shot);
+  const read = await h.qrText(page, shot);
   if (read !== link) throw new Error(`jsQR read ${JSON.stringify(read)} from the screenshot, not the link ${link}`);
   fs.writeFileSync(path.join(o.work, 'studio-share.png'), await (await page.$('#shared')).screenshot({ type: 'png' }));
   // On paper: the title, the code and the link, nothing of the form.
